@@ -1,0 +1,16 @@
+.PHONY: run test build bench clean
+
+build:
+	./scripts/setup.sh
+
+run: build
+	./scripts/run.sh
+
+test: build
+	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2
+
+bench: build
+	./build/bench/pennywren_bench
+
+clean:
+	rm -rf build

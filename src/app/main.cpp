@@ -1,0 +1,37 @@
+#include <QApplication>
+#include <QTimer>
+#include <iostream>
+
+#include "app/program_state.h"
+#include "app/startup.h"
+#include "app/ui/main_window.h"
+#include "app/ui/termination_signals.h"
+#include "platform/clock.h"
+#include "platform/ui/dialogs.h"
+
+using namespace pennywren;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pennywren"));
+    ProgramState state;
+    QtDialogs dialogs;
+    SystemClock clock;
+
+    if (Status prepared = prepareDataFolders(state, Environment::fromProcess()); !prepared) {
+        std::cerr << prepared.message() << std::endl;
+        dialogs.showMessage(nullptr, QStringLiteral("提示"),
+                            QString::fromStdString(prepared.message()), MessageIcon::Critical);
+        return 1;
+    }
+
+    MainWindow window(state, dialogs, clock);
+    TerminationSignals termination;
+    // Closing every window lets the normal exit steps run, message boxes included.
+    QObject::connect(&termination, &TerminationSignals::received, &app,
+                     &QApplication::closeAllWindows);
+    window.show();
+    // Start-up runs once the event loop turns, as the window's "created" step.
+    QTimer::singleShot(0, &window, &MainWindow::startUp);
+    return QApplication::exec();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ledger/date_time.h"
+
+namespace pennywren {
+
+// An amount counts as non-zero only beyond this tolerance.
+inline constexpr double kAmountTolerance = 0.0000001;
+bool isNonZeroAmount(double amount);
+
+// "%.13g": at most 13 significant digits, no trailing zeros (0.1 + 0.2 -> "0.3").
+std::string numberText(double value);
+std::string wholeNumberText(long long value);
+// "真" or "假".
+std::string truthText(bool value);
+// 2010年5月3日, followed by 9时, 9时4分 or 9时4分5秒 depending on the smallest
+// non-zero part of the time of day.
+std::string dateTimeText(const DateTime& t);
+
+// The longest leading decimal number after blanks, with full-width digits,
+// signs, points and the ideographic space read as their ASCII forms; 0 when
+// the text does not start with a number.
+double textToNumber(std::string_view text);
+// textToNumber truncated toward zero.
+long long textToWholeNumber(std::string_view text);
+
+// Reads every date form the program writes: "2010/05/03 09:04:05", a day key
+// with or without a time, "2010-05-03 09:04:05", and "2010年5月3日" with or
+// without "9时4分5秒". Anything else gives kNoDate.
+DateTime textToDateTime(std::string_view text);
+
+}  // namespace pennywren

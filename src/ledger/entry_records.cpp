@@ -1,0 +1,81 @@
+#include "ledger/entry_records.h"
+
+#include "ledger/conversions.h"
+#include "ledger/date_texts.h"
+#include "ledger/ledger_schema.h"
+
+namespace pennywren {
+
+namespace col = schema::entry;
+
+namespace {
+
+// The calendar date the range queries test, at midnight.
+std::string storedDateOf(const Entry& entry) {
+    return storedDateTimeText(dateOnly(textToDateTime(entry.dateText)));
+}
+
+}  // namespace
+
+Entry makeEntry(const DateTime& when, double income, double expense, std::string note,
+                std::string person) {
+    Entry entry;
+    entry.dateText = timestampText(when);
+    entry.income = income;
+    entry.expense = expense;
+    entry.note = std::move(note);
+    entry.person = std::move(person);
+    const DateKeys keys = dateKeysOf(entry.dateText);
+    entry.dayKey = keys.day;
+    entry.monthKey = keys.month;
+    entry.yearKey = keys.year;
+    return entry;
+}
+
+Result<int> addEntry(LedgerCursor& cursor, const Entry& entry) {
+    if (Status opened = cursor.openTable(schema::kEntryTable); !opened) return opened;
+    cursor.addNew();
+    cursor.setText(col::kTimestamp, entry.dateText);
+    cursor.setNumber(col::kIncome, entry.income);
+    cursor.setNumber(col::kExpense, entry.expense);
+    cursor.setText(col::kNote, entry.note);
+    cursor.setText(col::kPerson, entry.person);
+    cursor.setText(col::kDayKey, entry.dayKey);
+    cursor.setText(col::kMonthKey, entry.monthKey);
+    cursor.setText(col::kYearKey, entry.yearKey);
+    cursor.setText(col::kDate, storedDateOf(entry));
+    const Status saved = cursor.update();
+    const auto id = static_cast<int>(cursor.lastInsertId());
+    cursor.closeCursor();
+    if (!saved) return saved;
+    return id;
+}
+
+Status changeEntry(LedgerCursor& cursor, const Entry& entry) {
+    const Status changed = cursor.query(
+        "UPDATE home_sz SET 我的日期 = ?, 我的收入 = ?, 我的支出 = ?, 我的备注 = ?, "
+        "我的操作员 = ?, 我的年 = ?, 我的月 = ?, 我的日 = ?, 我的时间 = ? WHERE 我的编号 = ?",
+        {entry.dateText, entry.income, entry.expense, entry.note, entry.person, entry.yearKey,
+         entry.monthKey, entry.dayKey, storedDateOf(entry), entry.id});
+    const long long count = cursor.changedRowCount();
+    cursor.closeCursor();
+    if (!changed) return changed;
+    if (count == 0) return Status::error("要修改的记录已不存在");
+    return Status::ok();
+}
+
+Entry entryAt(const LedgerCursor& cursor) {
+    Entry entry;
+    entry.id = cursor.getInt(col::kId);
+    entry.dateText = cursor.getText(col::kTimestamp);
+    entry.income = cursor.getNumber(col::kIncome);
+    entry.expense = cursor.getNumber(col::kExpense);
+    entry.note = cursor.getText(col::kNote);
+    entry.person = cursor.getText(col::kPerson);
+    entry.dayKey = cursor.getText(col::kDayKey);
+    entry.monthKey = cursor.getText(col::kMonthKey);
+    entry.yearKey = cursor.getText(col::kYearKey);
+    return entry;
+}
+
+}  // namespace pennywren

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "ledger/date_time.h"
+#include "ledger/entry.h"
+#include "ledger/ledger_store.h"
+
+namespace pennywren {
+
+// An Entry stamped with the given time, its keys cut from its timestamp text.
+Entry makeEntry(const DateTime& when, double income, double expense, std::string note,
+                std::string person);
+
+// Adds the Entry as a new row; returns the id the database gave it.
+Result<int> addEntry(LedgerCursor& cursor, const Entry& entry);
+// Writes every column of the Entry with the same id. Fails when it no longer exists.
+Status changeEntry(LedgerCursor& cursor, const Entry& entry);
+// The Entry on the cursor's current row.
+Entry entryAt(const LedgerCursor& cursor);
+
+}  // namespace pennywren

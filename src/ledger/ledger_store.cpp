@@ -1,0 +1,291 @@
+#include "ledger/ledger_store.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "ledger/conversions.h"
+#include "ledger/date_texts.h"
+#include "platform/sqlite_connection.h"
+
+namespace pennywren {
+
+namespace {
+
+constexpr std::string_view kRowIdColumn = "__rowid";
+
+std::string quoted(std::string_view identifier) {
+    std::string text = "\"";
+    for (char c : identifier) {
+        text += c;
+        if (c == '"') text += '"';
+    }
+    return text + "\"";
+}
+
+bool sameColumn(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+Status notConnected() { return Status::error("帐本数据库未连接"); }
+
+struct TextOf {
+    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(long long v) const { return wholeNumberText(v); }
+    std::string operator()(double v) const { return numberText(v); }
+    std::string operator()(const std::string& v) const { return v; }
+    std::string operator()(const Blob& v) const { return std::string(v.begin(), v.end()); }
+};
+
+struct NumberOf {
+    double operator()(std::monostate) const { return 0.0; }
+    double operator()(long long v) const { return static_cast<double>(v); }
+    double operator()(double v) const { return v; }
+    double operator()(const std::string& v) const { return textToNumber(v); }
+    double operator()(const Blob&) const { return 0.0; }
+};
+
+}  // namespace
+
+LedgerStore::~LedgerStore() { disconnect(); }
+
+Status LedgerStore::connect(const std::string& path, const std::string& databasePassword) {
+    disconnect();
+    if (!databasePassword.empty()) return Status::error("不支持数据库密码: " + path);
+    auto opened = SqliteConnection::open(path);
+    if (!opened) return opened.status();
+    connection_ = std::move(opened).value();
+    path_ = path;
+    return Status::ok();
+}
+
+bool LedgerStore::isConnected() const { return connection_ && connection_->isOpen(); }
+
+void LedgerStore::disconnect() {
+    if (connection_) connection_->close();
+    connection_.reset();
+    path_.clear();
+}
+
+void LedgerStore::bindCursor(LedgerCursor& cursor) const {
+    cursor.closeCursor();
+    cursor.connection_ = connection_;
+}
+
+Status LedgerStore::beginTransaction() {
+    if (!isConnected()) return notConnected();
+    return connection_->run("BEGIN").status();
+}
+
+Status LedgerStore::commit() {
+    if (!isConnected()) return notConnected();
+    return connection_->run("COMMIT").status();
+}
+
+Status LedgerStore::rollback() {
+    if (!isConnected()) return notConnected();
+    return connection_->run("ROLLBACK").status();
+}
+
+Status LedgerCursor::load(std::string_view sql, const std::vector<SqlValue>& params) {
+    closeCursor();
+    if (!connection_ || !connection_->isOpen()) return notConnected();
+    auto result = connection_->run(sql, params);
+    if (!result) return result.status();
+    changedRowCount_ = result->changes;
+    columns_ = std::move(result->columns);
+    rows_ = std::move(result->rows);
+    return Status::ok();
+}
+
+Status LedgerCursor::openTableAs(std::string_view table, std::string selectSql) {
+    // Reading no rows checks the table and gives the column names.
+    if (Status checked = load(selectSql + " LIMIT 0", {}); !checked) return checked;
+    columns_.erase(columns_.begin());  // the hidden row id
+    table_ = std::string(table);
+    deferredSql_ = std::move(selectSql);
+    return Status::ok();
+}
+
+const LedgerCursor::Rows& LedgerCursor::rows() const {
+    if (deferredSql_.empty()) return rows_;
+    const std::string sql = std::move(deferredSql_);
+    deferredSql_.clear();
+    if (!connection_ || !connection_->isOpen()) {
+        deferredStatus_ = notConnected();
+        return rows_;
+    }
+    auto result = connection_->run(sql);
+    if (!result) {
+        deferredStatus_ = result.status();
+        return rows_;
+    }
+    rows_ = std::move(result->rows);
+    rowIds_.reserve(rows_.size());
+    for (auto& row : rows_) {
+        rowIds_.push_back(std::get<long long>(row.front().variant()));
+        row.erase(row.begin());
+    }
+    return rows_;
+}
+
+Status LedgerCursor::query(std::string_view sql, std::vector<SqlValue> params) {
+    return load(sql, params);
+}
+
+Status LedgerCursor::openTable(std::string_view table) {
+    return openTableAs(
+        table, "SELECT rowid AS " + std::string(kRowIdColumn) + ", * FROM " + quoted(table));
+}
+
+Status LedgerCursor::openTableSorted(std::string_view table, std::string_view order) {
+    return openTableAs(table, "SELECT rowid AS " + std::string(kRowIdColumn) + ", * FROM " +
+                                  quoted(table) + " ORDER BY " + std::string(order));
+}
+
+void LedgerCursor::moveNext() {
+    if (position_ < rows().size()) ++position_;
+    pending_.clear();
+}
+
+const SqlValue* LedgerCursor::value(std::string_view column) const {
+    if (atEnd()) return nullptr;  // also reads deferred rows
+    const auto found = std::find_if(columns_.begin(), columns_.end(), [&](const std::string& name) {
+        return sameColumn(name, column);
+    });
+    if (found == columns_.end()) return nullptr;
+    return &rows_[position_][static_cast<std::size_t>(found - columns_.begin())];
+}
+
+bool LedgerCursor::hasColumn(std::string_view column) const {
+    return std::any_of(columns_.begin(), columns_.end(),
+                       [&](const std::string& name) { return sameColumn(name, column); });
+}
+
+std::string LedgerCursor::getText(std::string_view column) const {
+    const SqlValue* v = value(column);
+    return v ? std::visit(TextOf{}, v->variant()) : std::string();
+}
+
+double LedgerCursor::getNumber(std::string_view column) const {
+    const SqlValue* v = value(column);
+    return v ? std::visit(NumberOf{}, v->variant()) : 0.0;
+}
+
+int LedgerCursor::getInt(std::string_view column) const {
+    const double number = std::trunc(getNumber(column));
+    return static_cast<int>(std::clamp(number, double(INT_MIN), double(INT_MAX)));
+}
+
+DateTime LedgerCursor::getDateTime(std::string_view column) const {
+    const SqlValue* v = value(column);
+    if (!v || v->isNull()) return kNoDate;
+    return textToDateTime(std::visit(TextOf{}, v->variant()));
+}
+
+Blob LedgerCursor::getBytes(std::string_view column) const {
+    const SqlValue* v = value(column);
+    if (!v) return {};
+    if (const auto* bytes = std::get_if<Blob>(&v->variant())) return *bytes;
+    if (const auto* text = std::get_if<std::string>(&v->variant()))
+        return Blob(text->begin(), text->end());
+    return {};
+}
+
+void LedgerCursor::addNew() {
+    adding_ = true;
+    pending_.clear();
+}
+
+void LedgerCursor::set(std::string_view column, SqlValue value) {
+    const auto found = std::find_if(pending_.begin(), pending_.end(), [&](const auto& entry) {
+        return sameColumn(entry.first, column);
+    });
+    if (found != pending_.end()) {
+        found->second = std::move(value);
+    } else {
+        pending_.emplace_back(std::string(column), std::move(value));
+    }
+}
+
+void LedgerCursor::setText(std::string_view column, std::string_view value) { set(column, value); }
+void LedgerCursor::setNumber(std::string_view column, double value) { set(column, value); }
+void LedgerCursor::setInt(std::string_view column, long long value) { set(column, value); }
+void LedgerCursor::setDateTime(std::string_view column, const DateTime& value) {
+    set(column, storedDateTimeText(value));
+}
+void LedgerCursor::setBytes(std::string_view column, Blob value) { set(column, std::move(value)); }
+
+Status LedgerCursor::insertPending() {
+    std::string sql = "INSERT INTO " + quoted(table_);
+    std::vector<SqlValue> params;
+    if (pending_.empty()) {
+        sql += " DEFAULT VALUES";
+    } else {
+        std::string names;
+        std::string marks;
+        for (auto& [column, value] : pending_) {
+            names += (names.empty() ? "" : ", ") + quoted(column);
+            marks += marks.empty() ? "?" : ", ?";
+            params.push_back(value);
+        }
+        sql += " (" + names + ") VALUES (" + marks + ")";
+    }
+    auto result = connection_->run(sql, params);
+    if (!result) return result.status();
+    lastInsertId_ = result->lastInsertId;
+    adding_ = false;
+    pending_.clear();
+    return Status::ok();
+}
+
+Status LedgerCursor::updateCurrent() {
+    if (table_.empty()) return Status::error("查询结果不能修改");
+    if (atEnd()) return deferredStatus_ ? Status::error("没有可修改的记录") : deferredStatus_;
+    std::string sql = "UPDATE " + quoted(table_) + " SET ";
+    std::vector<SqlValue> params;
+    for (auto& [column, value] : pending_) {
+        sql += (params.empty() ? "" : ", ") + quoted(column) + " = ?";
+        params.push_back(value);
+    }
+    sql += " WHERE rowid = ?";
+    params.emplace_back(rowIds_[position_]);
+    auto result = connection_->run(sql, params);
+    if (!result) return result.status();
+    if (result->changes == 0) return Status::error("记录已不存在");
+    for (auto& [column, value] : pending_) {
+        const auto found =
+            std::find_if(columns_.begin(), columns_.end(),
+                         [&](const std::string& name) { return sameColumn(name, column); });
+        if (found != columns_.end()) {
+            rows_[position_][static_cast<std::size_t>(found - columns_.begin())] = value;
+        }
+    }
+    pending_.clear();
+    return Status::ok();
+}
+
+Status LedgerCursor::update() {
+    if (!adding_ && pending_.empty()) return Status::ok();
+    if (!connection_ || !connection_->isOpen()) return notConnected();
+    if (adding_ && table_.empty()) return Status::error("查询结果不能添加记录");
+    return adding_ ? insertPending() : updateCurrent();
+}
+
+void LedgerCursor::closeCursor() {
+    columns_.clear();
+    rows_.clear();
+    rowIds_.clear();
+    deferredSql_.clear();
+    deferredStatus_ = Status::ok();
+    table_.clear();
+    position_ = 0;
+    adding_ = false;
+    pending_.clear();
+    changedRowCount_ = 0;
+}
+
+}  // namespace pennywren

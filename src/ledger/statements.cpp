@@ -1,0 +1,22 @@
+#include "ledger/statements.h"
+
+#include <string>
+
+namespace pennywren {
+
+Status selectWhere(LedgerCursor& cursor, std::string_view table, std::string_view condition,
+                   std::vector<SqlValue> params) {
+    return cursor.query("SELECT * FROM " + std::string(table) + " WHERE " + std::string(condition),
+                        std::move(params));
+}
+
+Status deleteWhere(LedgerCursor& cursor, std::string_view table, std::string_view condition,
+                   std::vector<SqlValue> params) {
+    Status deleted =
+        cursor.query("DELETE FROM " + std::string(table) + " WHERE " + std::string(condition),
+                     std::move(params));
+    cursor.closeCursor();
+    return deleted;
+}
+
+}  // namespace pennywren

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "ledger/ledger_store.h"
+
+namespace pennywren {
+
+// "select * from <table> where <condition>"; the rows stay in the cursor. The
+// condition is the program's own text with "?" for every value, which comes in
+// params.
+Status selectWhere(LedgerCursor& cursor, std::string_view table, std::string_view condition,
+                   std::vector<SqlValue> params = {});
+// "delete from <table> where <condition>", then the cursor is closed.
+Status deleteWhere(LedgerCursor& cursor, std::string_view table, std::string_view condition,
+                   std::vector<SqlValue> params = {});
+
+}  // namespace pennywren

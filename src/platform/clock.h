@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ledger/date_time.h"
+
+namespace pennywren {
+
+// The one source of the current time. Windows read it; tests set their own.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual DateTime now() const = 0;
+};
+
+// Local time of the machine.
+class SystemClock : public Clock {
+  public:
+    DateTime now() const override;
+};
+
+}  // namespace pennywren
