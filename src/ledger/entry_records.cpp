@@ -11,9 +11,7 @@ namespace col = schema::entry;
 namespace {
 
 // The calendar date the range queries test, at midnight.
-std::string storedDateOf(const Entry& entry) {
-    return storedDateTimeText(dateOnly(textToDateTime(entry.dateText)));
-}
+DateTime calendarDateOf(const Entry& entry) { return dateOnly(textToDateTime(entry.dateText)); }
 
 }  // namespace
 
@@ -43,7 +41,7 @@ Result<int> addEntry(LedgerCursor& cursor, const Entry& entry) {
     cursor.setText(col::kDayKey, entry.dayKey);
     cursor.setText(col::kMonthKey, entry.monthKey);
     cursor.setText(col::kYearKey, entry.yearKey);
-    cursor.setText(col::kDate, storedDateOf(entry));
+    cursor.setDateTime(col::kDate, calendarDateOf(entry));
     const Status saved = cursor.update();
     const auto id = static_cast<int>(cursor.lastInsertId());
     cursor.closeCursor();
@@ -56,7 +54,7 @@ Status changeEntry(LedgerCursor& cursor, const Entry& entry) {
         "UPDATE home_sz SET 我的日期 = ?, 我的收入 = ?, 我的支出 = ?, 我的备注 = ?, "
         "我的操作员 = ?, 我的年 = ?, 我的月 = ?, 我的日 = ?, 我的时间 = ? WHERE 我的编号 = ?",
         {entry.dateText, entry.income, entry.expense, entry.note, entry.person, entry.yearKey,
-         entry.monthKey, entry.dayKey, storedDateOf(entry), entry.id});
+         entry.monthKey, entry.dayKey, storedDateTimeText(calendarDateOf(entry)), entry.id});
     const long long count = cursor.changedRowCount();
     cursor.closeCursor();
     if (!changed) return changed;
