@@ -11,14 +11,6 @@ namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-    });
-    return lower;
-}
-
 // Byte length of the UTF-8 character starting at the given position.
 std::size_t characterLength(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
@@ -50,6 +42,14 @@ std::string textAfter(std::string_view text, std::string_view separator) {
     return std::string(text.substr(cut));
 }
 
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    });
+    return lower;
+}
+
 std::string padRight(std::string_view text, std::size_t width) {
     const std::size_t current = gbWidth(text);
     std::string padded(text);
@@ -79,7 +79,7 @@ std::string withBackslash(std::string_view folder) {
 }
 
 std::vector<std::string> listFilesWithExtension(std::string_view folder, std::string_view pattern) {
-    const std::string wanted = asciiLower(pattern.substr(std::min<std::size_t>(2, pattern.size())));
+    const std::string wanted = lowerCase(pattern.substr(std::min<std::size_t>(2, pattern.size())));
     const bool anyExtension = pattern == "*.*";
     const std::string base = withBackslash(folder);
     std::vector<std::string> paths;
@@ -87,7 +87,7 @@ std::vector<std::string> listFilesWithExtension(std::string_view folder, std::st
     for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
         if (!entry.is_regular_file(error)) continue;
         const std::string name = entry.path().filename().string();
-        const std::string extension = asciiLower(extensionOf(name));
+        const std::string extension = lowerCase(extensionOf(name));
         if (anyExtension ? !extension.empty() : extension == wanted) paths.push_back(base + name);
     }
     std::sort(paths.begin(), paths.end());

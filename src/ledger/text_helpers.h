@@ -13,6 +13,8 @@ std::string textBefore(std::string_view text, std::string_view separator);
 // The text after the first separator. When the separator is absent, the text
 // without as many leading bytes (in GB18030) as the separator is long.
 std::string textAfter(std::string_view text, std::string_view separator);
+// The text with A-Z turned into a-z; every other character stays.
+std::string lowerCase(std::string_view text);
 // The text followed by blanks up to the width, counted in GB18030 bytes.
 std::string padRight(std::string_view text, std::size_t width);
 

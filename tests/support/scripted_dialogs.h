@@ -1,27 +1,72 @@
 #pragma once
 
 #include <QString>
+#include <deque>
 #include <vector>
 
 #include "platform/ui/dialogs.h"
 
 namespace pennywren::testing {
 
-// Records every message a window shows instead of showing it.
+// Stands in for the real dialogs: records every message and question and
+// answers from the queues the test filled. A question with no queued answer
+// is counted in `unanswered` and gets No or the empty text.
 class ScriptedDialogs : public Dialogs {
   public:
-    struct Message {
-        QString caption;
+    enum class Kind { Message, YesNo, Text, File };
+    struct Shown {
+        Kind kind;
+        QString caption;  // the title of an input box or file dialog
         QString text;
-        MessageIcon icon;
+        MessageIcon icon = MessageIcon::Information;
+        bool masked = false;
     };
 
     void showMessage(QWidget*, const QString& caption, const QString& text,
                      MessageIcon icon) override {
-        messages.push_back({caption, text, icon});
+        shown.push_back({Kind::Message, caption, text, icon});
+    }
+    bool askYesNo(QWidget*, const QString& caption, const QString& text,
+                  MessageIcon icon) override {
+        shown.push_back({Kind::YesNo, caption, text, icon});
+        return next(yesNoAnswers, false);
+    }
+    QString askText(QWidget*, const QString& title, bool masked) override {
+        shown.push_back({Kind::Text, title, {}, MessageIcon::Question, masked});
+        return next(textAnswers, QString());
+    }
+    QString chooseFileToOpen(QWidget*, const QString& caption, const QString&) override {
+        shown.push_back({Kind::File, caption, {}});
+        return next(fileAnswers, QString());
     }
 
-    std::vector<Message> messages;
+    std::vector<Shown> messages() const { return only(Kind::Message); }
+    std::vector<Shown> questions(Kind kind) const { return only(kind); }
+
+    std::deque<bool> yesNoAnswers;
+    std::deque<QString> textAnswers;
+    std::deque<QString> fileAnswers;
+    std::vector<Shown> shown;
+    int unanswered = 0;
+
+  private:
+    template <typename T>
+    T next(std::deque<T>& answers, T fallback) {
+        if (answers.empty()) {
+            ++unanswered;
+            return fallback;
+        }
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<Shown> only(Kind kind) const {
+        std::vector<Shown> found;
+        for (const Shown& s : shown) {
+            if (s.kind == kind) found.push_back(s);
+        }
+        return found;
+    }
 };
 
 }  // namespace pennywren::testing

@@ -6,6 +6,7 @@
 
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "ledger/ledger_catalogue.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -34,7 +35,7 @@ class MainWindowTest : public QObject {
         MainWindow window(state, dialogs, clock);
         window.startUp();
 
-        QVERIFY(dialogs.messages.empty());
+        QVERIFY(dialogs.shown.empty());
         QCOMPARE(window.windowTitle(),
                  QString::fromStdString("Pennywren v6.0 - " + folder.file("home") +
                                         "/Pennywren/Data/baby.mdb"));
@@ -49,6 +50,28 @@ class MainWindowTest : public QObject {
         QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - [小明]")));
     }
 
+    void startingOnAPasswordedLedgerAsksForItsPassword() {
+        testing::TempFolder folder;
+        ProgramState state;
+        prepare(state, folder);
+        QVERIFY(openCurrentLedger(state).isOk());
+        QVERIFY(
+            saveLedgerProfile(state.currentLedgerPath, "小明", PasswordChange::Set, "pw").isOk());
+        state.ledger.disconnect();
+        testing::ScriptedDialogs dialogs;
+        dialogs.textAnswers = {QStringLiteral("PW")};
+        testing::FixedClock clock({2010, 5, 3, 0, 0, 0});
+        MainWindow window(state, dialogs, clock);
+        window.startUp();
+
+        const auto asked = dialogs.questions(testing::ScriptedDialogs::Kind::Text);
+        QCOMPARE(asked.size(), std::size_t{1});
+        QCOMPARE(asked[0].caption, QStringLiteral("请输入帐本[小明]的授权密码"));
+        QVERIFY(asked[0].masked);
+        QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - [小明]")));
+        QCOMPARE(state.rememberedPassword, std::string("PW"));
+    }
+
     void aLedgerThatCannotBeOpenedIsNamedInAMessage() {
         testing::TempFolder folder;
         ProgramState state;
@@ -59,9 +82,10 @@ class MainWindowTest : public QObject {
         MainWindow window(state, dialogs, clock);
         window.startUp();
 
-        QCOMPARE(dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(dialogs.messages[0].caption, QStringLiteral("提示"));
-        QVERIFY(dialogs.messages[0].text.contains(QString::fromStdString(state.currentLedgerPath)));
+        const auto messages = dialogs.messages();
+        QCOMPARE(messages.size(), std::size_t{1});
+        QCOMPARE(messages[0].caption, QStringLiteral("提示"));
+        QVERIFY(messages[0].text.contains(QString::fromStdString(state.currentLedgerPath)));
         QCOMPARE(testing::readBytes(state.currentLedgerPath), std::string("not a database"));
         QVERIFY(!state.ledger.isConnected());
     }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QTableView;
 
 namespace pennywren {
@@ -11,8 +12,8 @@ class Clock;
 class Dialogs;
 struct ProgramState;
 
-// The program's home window. For now a shell: caption, date label and the
-// area where the entry list goes.
+// The program's home window. For now: caption, date label, the quick menu
+// with the ledger catalogue, and the area where the entry list goes.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -20,15 +21,21 @@ class MainWindow : public QWidget {
                QWidget* parent = nullptr);
 
     // The start-up sequence: open the current ledger (saying which file fails),
-    // caption the window and show today's date.
+    // caption the window, show today's date and check the ledger's password.
     void startUp();
     void updateTitle();
+    // Opens "请选择帐本" modal over this window.
+    void openCatalogue();
+
+    // Whether the current ledger may be shown; asks for its password when needed.
+    bool checkAccess();
 
   private:
     ProgramState& state_;
     Dialogs& dialogs_;
     const Clock& clock_;
     QLabel* dateLabel_;
+    QMenu* quickMenu_;
     QTableView* entryList_;
 };
 

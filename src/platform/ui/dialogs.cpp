@@ -1,6 +1,9 @@
 #include "platform/ui/dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
+
+#include "platform/ui/input_box.h"
 
 namespace pennywren {
 
@@ -26,6 +29,40 @@ void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QStri
                             MessageIcon icon) {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text,
+                         MessageIcon icon) {
+    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtDialogs::askText(QWidget* parent, const QString& title, bool masked) {
+    InputBox box(title, masked, parent);
+    box.exec();
+    return box.text();
+}
+
+QString QtDialogs::chooseFileToOpen(QWidget* parent, const QString& caption,
+                                    const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+void DialogPrompts::showMessage(const std::string& caption, const std::string& text,
+                                MessageIcon icon) {
+    dialogs_.showMessage(parent_, QString::fromStdString(caption), QString::fromStdString(text),
+                         icon);
+}
+
+bool DialogPrompts::askYesNo(const std::string& caption, const std::string& text,
+                             MessageIcon icon) {
+    return dialogs_.askYesNo(parent_, QString::fromStdString(caption), QString::fromStdString(text),
+                             icon);
+}
+
+std::string DialogPrompts::askText(const std::string& title, bool masked) {
+    return dialogs_.askText(parent_, QString::fromStdString(title), masked).toStdString();
 }
 
 }  // namespace pennywren

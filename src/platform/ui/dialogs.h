@@ -2,19 +2,27 @@
 
 #include <QString>
 
+#include "platform/prompts.h"
+
 class QWidget;
 
 namespace pennywren {
 
-enum class MessageIcon { Information, Warning, Critical, Question };
-
-// Every message a window shows goes through here, so tests can script the
-// answers instead of poking real message boxes.
+// Every message and question a window shows goes through here, so tests can
+// script the answers instead of poking real dialogs.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
     virtual void showMessage(QWidget* parent, const QString& caption, const QString& text,
                              MessageIcon icon) = 0;
+    // Yes/No; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text,
+                          MessageIcon icon) = 0;
+    // The input box: the title is the question; cancelling gives the empty text.
+    virtual QString askText(QWidget* parent, const QString& title, bool masked) = 0;
+    // The open-file dialog; the empty text when cancelled.
+    virtual QString chooseFileToOpen(QWidget* parent, const QString& caption,
+                                     const QString& filter) = 0;
 };
 
 // Real, modal Qt dialogs.
@@ -22,6 +30,26 @@ class QtDialogs : public Dialogs {
   public:
     void showMessage(QWidget* parent, const QString& caption, const QString& text,
                      MessageIcon icon) override;
+    bool askYesNo(QWidget* parent, const QString& caption, const QString& text,
+                  MessageIcon icon) override;
+    QString askText(QWidget* parent, const QString& title, bool masked) override;
+    QString chooseFileToOpen(QWidget* parent, const QString& caption,
+                             const QString& filter) override;
+};
+
+// Lets the core ask its questions through a window's dialogs.
+class DialogPrompts : public Prompts {
+  public:
+    DialogPrompts(Dialogs& dialogs, QWidget* parent) : dialogs_(dialogs), parent_(parent) {}
+
+    void showMessage(const std::string& caption, const std::string& text,
+                     MessageIcon icon) override;
+    bool askYesNo(const std::string& caption, const std::string& text, MessageIcon icon) override;
+    std::string askText(const std::string& title, bool masked) override;
+
+  private:
+    Dialogs& dialogs_;
+    QWidget* parent_;
 };
 
 }  // namespace pennywren

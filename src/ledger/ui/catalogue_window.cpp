@@ -1,0 +1,156 @@
+#include "ledger/ui/catalogue_window.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/program_state.h"
+#include "ledger/ledger_catalogue.h"
+#include "ledger/ledger_editor.h"
+#include "ledger/ui/ledger_editor_window.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/window_style.h"
+
+namespace pennywren {
+
+namespace {
+
+enum Column { kName, kFileName, kProtection, kPath };
+
+}  // namespace
+
+CatalogueWindow::CatalogueWindow(ProgramState& state, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      dialogs_(dialogs),
+      list_(new QTreeWidget(this)),
+      editButton_(new QPushButton(QStringLiteral("编辑"), this)),
+      deleteButton_(new QPushButton(QStringLiteral("删除"), this)),
+      switchButton_(new QPushButton(QStringLiteral("确定(&A)"), this)) {
+    setObjectName("catalogueWindow");
+    setWindowTitle(QStringLiteral("请选择帐本 (软件目录\\Data\\)"));
+    paintBackground(this);
+    resize(440, 320);
+
+    list_->setObjectName("ledgerList");
+    list_->setAccessibleName(QStringLiteral("帐本列表"));
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setHeaderLabels({QStringLiteral("帐本名称"), QStringLiteral("数据库名称"),
+                            QStringLiteral("授权等级"), QStringLiteral("FilePath")});
+    list_->setColumnWidth(kName, 200);
+    list_->setColumnWidth(kFileName, 120);
+    list_->setColumnWidth(kProtection, 80);
+    list_->setColumnHidden(kPath, true);
+
+    auto* createButton = new QPushButton(QStringLiteral("新建"), this);
+    auto* closeButton = new QPushButton(QStringLiteral("退出(&E)"), this);
+    createButton->setObjectName("createButton");
+    editButton_->setObjectName("editButton");
+    deleteButton_->setObjectName("deleteButton");
+    switchButton_->setObjectName("switchButton");
+    closeButton->setObjectName("closeButton");
+    switchButton_->setDefault(true);
+
+    connect(createButton, &QPushButton::clicked, this, &CatalogueWindow::createLedger);
+    connect(editButton_, &QPushButton::clicked, this, &CatalogueWindow::editSelected);
+    connect(deleteButton_, &QPushButton::clicked, this, &CatalogueWindow::deleteSelected);
+    connect(switchButton_, &QPushButton::clicked, this, &CatalogueWindow::switchToSelected);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, &CatalogueWindow::updateButtons);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, &CatalogueWindow::editSelected);
+
+    auto* hint = new QLabel(QStringLiteral("如果家里有多个宝宝,可选择<新建>帐本"), this);
+    hint->setTextFormat(Qt::PlainText);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button :
+         {createButton, editButton_, deleteButton_, switchButton_, closeButton}) {
+        buttons->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+
+    fillCatalogue();
+}
+
+void CatalogueWindow::fillCatalogue() {
+    list_->clear();
+    const QIcon arrow = style()->standardIcon(QStyle::SP_ArrowRight);
+    for (const CatalogueRow& row : listLedgers(ledgerFolder(state_))) {
+        auto* item = new QTreeWidgetItem(list_);
+        item->setIcon(kName, arrow);
+        item->setText(kName, QString::fromStdString(row.name));
+        item->setText(kFileName, QString::fromStdString(row.fileName));
+        item->setText(kProtection, QString::fromStdString(row.protection));
+        item->setText(kPath, QString::fromStdString(row.path));
+        if (row.path == state_.currentLedgerPath) {
+            list_->setCurrentItem(item);
+            list_->scrollToItem(item);
+        }
+    }
+    updateButtons();
+}
+
+QString CatalogueWindow::selectedPath() const {
+    const auto selected = list_->selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text(kPath);
+}
+
+void CatalogueWindow::updateButtons() {
+    const bool any = !list_->selectedItems().isEmpty();
+    for (QPushButton* button : {editButton_, deleteButton_, switchButton_}) button->setEnabled(any);
+}
+
+void CatalogueWindow::reportFailure(const std::string& message) {
+    dialogs_.showMessage(this, QStringLiteral("提示"), QString::fromStdString(message),
+                         MessageIcon::Warning);
+}
+
+void CatalogueWindow::switchToSelected() {
+    DialogPrompts prompts(dialogs_, this);
+    const auto switched = switchLedger(state_, selectedPath().toStdString(), prompts);
+    if (!switched) return reportFailure(switched.status().message());
+    if (!*switched) return;
+    emit ledgerSwitched();
+    accept();
+}
+
+void CatalogueWindow::editSelected() {
+    const QString path = selectedPath();
+    DialogPrompts prompts(dialogs_, this);
+    const auto allowed = mayEditLedger(path.toStdString(), prompts);
+    if (!allowed) return reportFailure(allowed.status().message());
+    if (*allowed) openEditor(false, path);
+}
+
+void CatalogueWindow::createLedger() { openEditor(true, QString()); }
+
+void CatalogueWindow::openEditor(bool create, const QString& path) {
+    const auto mode = create ? LedgerEditorMode::Create : LedgerEditorMode::Edit;
+    auto* editor =
+        new LedgerEditorWindow(mode, ledgerFolder(state_), path.toStdString(), dialogs_, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &QDialog::accepted, this, &CatalogueWindow::fillCatalogue);
+    editor->open();
+}
+
+void CatalogueWindow::deleteSelected() {
+    DialogPrompts prompts(dialogs_, this);
+    const auto deleted = deleteLedger(state_, selectedPath().toStdString(), prompts);
+    if (!deleted) return reportFailure(deleted.status().message());
+    if (*deleted) fillCatalogue();
+}
+
+void CatalogueWindow::done(int result) {
+    if (Status attached = reattachCurrentLedger(state_); !attached)
+        reportFailure(attached.message());
+    QDialog::done(result);
+}
+
+}  // namespace pennywren

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace pennywren {
+
+enum class MessageIcon { Information, Warning, Critical, Question };
+
+// What the core asks of the user while it carries out an action: messages,
+// yes/no questions and the one-line input box. The windows supply it.
+class Prompts {
+  public:
+    virtual ~Prompts() = default;
+    virtual void showMessage(const std::string& caption, const std::string& text,
+                             MessageIcon icon) = 0;
+    virtual bool askYesNo(const std::string& caption, const std::string& text,
+                          MessageIcon icon) = 0;
+    // The input box: its title is the question. Cancelling gives the empty text.
+    virtual std::string askText(const std::string& title, bool masked) = 0;
+};
+
+}  // namespace pennywren

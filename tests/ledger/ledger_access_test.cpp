@@ -1,0 +1,62 @@
+#include "ledger/ledger_access.h"
+
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+
+namespace pennywren {
+namespace {
+
+using testing::ProgramTest;
+
+TEST(StoredPassword, IsAHashAndLetterCaseDoesNotCount) {
+    const auto stored = storedPasswordFor("Abc");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->rfind("$argon2id$", 0), 0u) << *stored;
+    EXPECT_EQ(stored->find("Abc"), std::string::npos);
+    EXPECT_TRUE(passwordAccepted(*stored, "abc"));
+    EXPECT_TRUE(passwordAccepted(*stored, "ABC"));
+    EXPECT_FALSE(passwordAccepted(*stored, "abd"));
+    EXPECT_FALSE(passwordAccepted(*stored, ""));
+    EXPECT_EQ(storedPasswordFor("").value(), "");
+    EXPECT_TRUE(passwordAccepted("", "anything"));
+    EXPECT_FALSE(passwordAccepted("plain", "plain"));  // only hashes open a ledger
+}
+
+TEST_F(ProgramTest, ALedgerWithoutPasswordOpensWithoutAsking) {
+    const auto access = checkLedgerAccess(state, prompts);
+    ASSERT_TRUE(access);
+    EXPECT_TRUE(*access);
+    EXPECT_TRUE(prompts.inputTitles.empty());
+}
+
+TEST_F(ProgramTest, ThePasswordIsAskedOnceAndRemembered) {
+    ASSERT_TRUE(saveLedgerProfile(state.currentLedgerPath, "小明", PasswordChange::Set, "Abc"));
+    prompts.textAnswers = {"aBC"};
+    ASSERT_TRUE(checkLedgerAccess(state, prompts).value());
+    EXPECT_EQ(prompts.inputTitles, (std::vector<std::string>{"请输入帐本[小明]的授权密码"}));
+    EXPECT_TRUE(prompts.lastInputMasked);
+    EXPECT_EQ(state.rememberedPassword, "aBC");
+    EXPECT_EQ(state.currentProfile.name, "小明");
+
+    ASSERT_TRUE(checkLedgerAccess(state, prompts).value());
+    EXPECT_EQ(prompts.inputTitles.size(), 1u);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ProgramTest, AWrongOrCancelledAnswerRefusesAccess) {
+    ASSERT_TRUE(saveLedgerProfile(state.currentLedgerPath, "小明", PasswordChange::Set, "Abc"));
+    prompts.textAnswers = {"wrong", ""};
+    EXPECT_FALSE(checkLedgerAccess(state, prompts).value());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "认证结果");
+    EXPECT_EQ(prompts.messages[0].text, "授权密码错误");
+    EXPECT_EQ(state.rememberedPassword, "wrong");
+
+    EXPECT_FALSE(checkLedgerAccess(state, prompts).value());  // cancelled: no message
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.inputTitles.size(), 2u);
+}
+
+}  // namespace
+}  // namespace pennywren

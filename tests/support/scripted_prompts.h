@@ -1,0 +1,46 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace pennywren::testing {
+
+// The core's questions answered from queues; everything asked is recorded.
+class ScriptedPrompts : public Prompts {
+  public:
+    struct Message {
+        std::string caption;
+        std::string text;
+    };
+
+    void showMessage(const std::string& caption, const std::string& text, MessageIcon) override {
+        messages.push_back({caption, text});
+    }
+    bool askYesNo(const std::string& caption, const std::string& text, MessageIcon) override {
+        questions.push_back({caption, text});
+        if (yesNoAnswers.empty()) return false;
+        const bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
+    std::string askText(const std::string& title, bool masked) override {
+        inputTitles.push_back(title);
+        lastInputMasked = masked;
+        if (textAnswers.empty()) return {};
+        std::string answer = textAnswers.front();
+        textAnswers.pop_front();
+        return answer;
+    }
+
+    std::deque<bool> yesNoAnswers;
+    std::deque<std::string> textAnswers;
+    std::vector<Message> messages;
+    std::vector<Message> questions;
+    std::vector<std::string> inputTitles;
+    bool lastInputMasked = false;
+};
+
+}  // namespace pennywren::testing
