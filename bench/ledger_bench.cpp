@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "entries/entry_queries.h"
+#include "entries/entry_listing.h"
 #include "ledger/entry_records.h"
 #include "ledger/ledger_store.h"
 #include "ledger/templates.h"
@@ -77,8 +77,9 @@ BENCHMARK(BM_Insert100kEntriesInOneTransaction)->Unit(benchmark::kMillisecond)->
 void BM_Recent100WithTies(benchmark::State& state) {
     Ledger& ledger = filledLedger();
     for (auto _ : state) {
-        if (!queryRecentEntries(ledger.cursor)) state.SkipWithError("query");
-        benchmark::DoNotOptimize(ledger.cursor.recordCount());
+        auto listing = queryListing(ledger.cursor, ListView::Recent, {}, DateTime{2020, 1, 1});
+        if (!listing) state.SkipWithError("query");
+        benchmark::DoNotOptimize(listing);
     }
 }
 BENCHMARK(BM_Recent100WithTies)->Unit(benchmark::kMicrosecond);

@@ -49,6 +49,14 @@ DateTime addDays(const DateTime& t, int days) {
     return result;
 }
 
+long long secondsBetween(const DateTime& from, const DateTime& to) {
+    const auto seconds = [](const DateTime& t) {
+        const auto days = std::chrono::sys_days{calendarDay(t)}.time_since_epoch().count();
+        return static_cast<long long>(days) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    };
+    return seconds(to) - seconds(from);
+}
+
 int weekday(const DateTime& t) {
     return static_cast<int>(
         std::chrono::weekday{std::chrono::sys_days{calendarDay(t)}}.c_encoding());

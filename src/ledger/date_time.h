@@ -32,6 +32,9 @@ DateTime addMonths(const DateTime& t, int months);
 // Moves by whole days.
 DateTime addDays(const DateTime& t, int days);
 
+// Seconds from the first date-time to the second (negative when it is earlier).
+long long secondsBetween(const DateTime& from, const DateTime& to);
+
 // 0 for Sunday through 6 for Saturday.
 int weekday(const DateTime& t);
 

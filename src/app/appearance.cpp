@@ -1,0 +1,40 @@
+#include "app/appearance.h"
+
+#include "ledger/conversions.h"
+#include "platform/files.h"
+
+namespace pennywren::embedded {
+extern const EmbeddedFile kReportImages[];
+extern const std::size_t kReportImagesCount;
+}  // namespace pennywren::embedded
+
+namespace pennywren {
+
+std::vector<EmbeddedFile> reportImages() {
+    return {embedded::kReportImages, embedded::kReportImages + embedded::kReportImagesCount};
+}
+
+Status writeReportImages(const std::string& htmlFolder) {
+    if (Status made = makeFolders(htmlFolder); !made) return made;
+    for (const EmbeddedFile& image : reportImages()) {
+        if (Status written = writeFileAtomically(htmlFolder + image.name, image.bytes());
+            !written) {
+            return written;
+        }
+    }
+    return Status::ok();
+}
+
+std::string htmlFolderOf(const std::string& dataFolder) { return dataFolder + "/Html/"; }
+
+Status rememberSummaryPanel(const Settings& settings, bool summaryShown) {
+    return settings.writeSetting(setting::kSummaryPanelShown, truthText(summaryShown));
+}
+
+int windowStateSetting(const Settings& settings, const SettingKey& key, int fallback) {
+    const std::string value = settings.readSetting(key.name, std::to_string(fallback));
+    const long long state = textToWholeNumber(value);
+    return state >= 0 && state <= 3 ? static_cast<int>(state) : fallback;
+}
+
+}  // namespace pennywren

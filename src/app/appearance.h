@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "platform/embedded_file.h"
+#include "platform/status.h"
+
+namespace pennywren {
+
+// The nine pictures the report pages name: pic1.gif ... pic9.gif.
+std::vector<EmbeddedFile> reportImages();
+// Creates the report folder and writes the pictures into it, replacing older copies.
+Status writeReportImages(const std::string& htmlFolder);
+
+// The report folder of a data folder: DataFolder + "/Html/".
+std::string htmlFolderOf(const std::string& dataFolder);
+
+// Remembers in "切换外观" whether the summary panel is shown.
+Status rememberSummaryPanel(const Settings& settings, bool summaryShown);
+
+// A window state from the settings ("位置"), or the fallback when the value
+// is no state 0 to 3.
+int windowStateSetting(const Settings& settings, const SettingKey& key, int fallback);
+
+}  // namespace pennywren

@@ -1,0 +1,169 @@
+#include "reports/summary.h"
+
+#include <cmath>
+
+#include "ledger/conversions.h"
+#include "ledger/date_texts.h"
+#include "ledger/text_helpers.h"
+
+namespace pennywren {
+
+namespace {
+
+constexpr double kRoundDownTolerance = 0.000000000001;
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+long long cut(double value) { return static_cast<long long>(std::trunc(value)); }
+
+struct PeriodSums {
+    std::string key;
+    long long expense = 0;
+    long long income = 0;
+};
+
+// Sums per month or year key, newest first. The key column is the program's own name.
+Result<std::vector<PeriodSums>> periodSums(LedgerCursor& cursor, const std::string& keyColumn) {
+    const Status queried = cursor.query("SELECT " + keyColumn +
+                                        ", sum(我的支出) AS 我的支出, sum(我的收入) AS 我的收入 "
+                                        "FROM home_sz GROUP BY " +
+                                        keyColumn + " ORDER BY " + keyColumn + " DESC");
+    if (!queried) return queried;
+    std::vector<PeriodSums> sums;
+    for (; !cursor.atEnd(); cursor.moveNext()) {
+        sums.push_back({cursor.getText(keyColumn), cut(cursor.getNumber("我的支出")),
+                        cut(cursor.getNumber("我的收入"))});
+    }
+    cursor.closeCursor();
+    return sums;
+}
+
+Result<LedgerTotals> ledgerTotals(LedgerCursor& cursor, const DateTime& now) {
+    LedgerTotals totals;
+    Status queried = cursor.query("SELECT min(我的日期) AS oldest FROM home_sz");
+    if (!queried) return queried;
+    const std::string oldest = cursor.getText("oldest");
+    if (!oldest.empty()) {
+        const double days =
+            static_cast<double>(secondsBetween(textToDateTime(oldest), now)) / 86400.0;
+        const double rounded = std::round(days * 10.0) / 10.0;  // halves away from zero
+        totals.dayCount = rounded > kAmountTolerance ? rounded : 0.0;
+    }
+    queried =
+        cursor.query("SELECT sum(我的支出) AS 我的支出, sum(我的收入) AS 我的收入 FROM home_sz");
+    if (!queried) return queried;
+    totals.expense = numberText(cursor.getNumber("我的支出"));
+    totals.income = numberText(cursor.getNumber("我的收入"));
+    cursor.closeCursor();
+    return totals;
+}
+
+std::string monthHeading(const std::string& key) {
+    return replaceAll(key, "/", "年") + "月的收支信息";
+}
+
+}  // namespace
+
+long long roundDown(double value) {
+    const double nearest = std::round(value);
+    if (nearest > value && nearest - value < kRoundDownTolerance) {
+        return static_cast<long long>(nearest);
+    }
+    return static_cast<long long>(std::floor(value));
+}
+
+MonthPhase monthPhase(int year, int month, const DateTime& today) {
+    if (year == today.year && month == today.month) return MonthPhase::Current;
+    if (year > today.year || (year == today.year && month > today.month)) return MonthPhase::Future;
+    return MonthPhase::Past;
+}
+
+std::string monthTooltip(const std::string& monthKey, long long expense, long long income,
+                         bool withProjection, const DateTime& today) {
+    const int year = static_cast<int>(textToWholeNumber(textBefore(monthKey, "/")));
+    const int month = static_cast<int>(textToWholeNumber(textAfter(monthKey, "/")));
+    const std::string label = replaceAll(monthKey, "/", "年") + "月";
+    const MonthPhase phase = monthPhase(year, month, today);
+    if (phase == MonthPhase::Future) {
+        return label + "信息<br><hr><br>总支出:" + wholeNumberText(expense) +
+               " 总收入:" + wholeNumberText(income);
+    }
+    const bool validMonth = month >= 1 && month <= 12;
+    const int dim = validMonth ? daysInMonth(year, month) : 0;
+    const int expenseDays = phase == MonthPhase::Current ? today.day : dim;
+    // A month key that names no month has no days to average over.
+    std::string expenseAverage = "未知";
+    std::string projection = "未知";
+    std::string incomeAverage = "未知";
+    if (validMonth) {
+        const long long a = roundDown(static_cast<double>(expense) / expenseDays);
+        expenseAverage = wholeNumberText(a);
+        projection = wholeNumberText(a * dim);
+        incomeAverage = wholeNumberText(roundDown(static_cast<double>(income) / dim));
+    }
+    std::string text =
+        label + "收支信息<br><hr><br>总支出:" + padRight(wholeNumberText(expense), 5) +
+        " 平均每日支出:" + expenseAverage + " (" + std::to_string(expenseDays) + "Days)";
+    if (withProjection) text += " 预计全月支出:" + projection;
+    text += "<br>总收入:" + padRight(wholeNumberText(income), 5) +
+            " 平均每日收入:" + incomeAverage + " (" + std::to_string(dim) + "Days)";
+    return text;
+}
+
+std::string overviewText(const std::array<MonthSummary, 3>& months) {
+    std::string text =
+        months[0].tooltip + "\r\n\r\n" + months[1].tooltip + "\r\n\r\n" + months[2].tooltip;
+    text = replaceAll(text, "<br><hr>", "");
+    text = replaceAll(text, "<br>", "\r\n");
+    return replaceAll(text, "<hr>", "");
+}
+
+Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now) {
+    Summary summary;
+    auto totals = ledgerTotals(cursor, now);
+    if (!totals) return totals.status();
+    summary.totals = std::move(totals).value();
+
+    auto months = periodSums(cursor, "我的月");
+    if (!months) return months.status();
+    for (const PeriodSums& sums : *months) summary.monthKeys.push_back(sums.key);
+    for (std::size_t i = 0; i < summary.months.size(); ++i) {
+        MonthSummary& block = summary.months[i];
+        if (i < months->size()) {
+            block.key = (*months)[i].key;
+            block.expense = (*months)[i].expense;
+            block.income = (*months)[i].income;
+        } else {
+            block.key = i == 0 ? dateKeys(now).month : previousMonthKey(summary.months[i - 1].key);
+        }
+        block.heading = monthHeading(block.key);
+        block.balance = numberText(static_cast<double>(block.income - block.expense));
+        block.tooltip = monthTooltip(block.key, block.expense, block.income, i == 0, now);
+    }
+    summary.overview = overviewText(summary.months);
+
+    auto years = periodSums(cursor, "我的年");
+    if (!years) return years.status();
+    for (std::size_t i = 0; i < summary.years.size(); ++i) {
+        YearSummary& block = summary.years[i];
+        if (i < years->size()) {
+            block.key = (*years)[i].key;
+            block.expense = (*years)[i].expense;
+            block.income = (*years)[i].income;
+        } else {
+            block.key = i == 0 ? dateKeys(now).year
+                               : wholeNumberText(textToWholeNumber(summary.years[0].key) - 1);
+        }
+        block.heading = block.key + "年的总体收支信息";
+        block.balance = numberText(static_cast<double>(block.income - block.expense));
+    }
+    return summary;
+}
+
+}  // namespace pennywren

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ledger/date_time.h"
+#include "ledger/ledger_store.h"
+
+namespace pennywren {
+
+// The all-time totals of a ledger.
+struct LedgerTotals {
+    std::string expense = "0";  // number text of the sum
+    std::string income = "0";
+    double dayCount = 0;  // days from the oldest Entry to now, one decimal
+};
+
+// A month block of the summary panel.
+struct MonthSummary {
+    std::string key;      // YYYY/MM
+    std::string heading;  // 2010年01月的收支信息
+    long long expense = 0;
+    long long income = 0;
+    std::string balance;  // income - expense
+    std::string tooltip;  // with "<br>" and "<hr>" markup
+};
+
+// A year block of the summary panel.
+struct YearSummary {
+    std::string key;      // YYYY
+    std::string heading;  // 2010年的总体收支信息
+    long long expense = 0;
+    long long income = 0;
+    std::string balance;
+};
+
+struct Summary {
+    std::array<MonthSummary, 3> months;
+    std::array<YearSummary, 2> years;
+    LedgerTotals totals;
+    std::vector<std::string> monthKeys;  // every month with Entries, newest first
+    std::string overview;                // the month tooltips as plain text
+};
+
+enum class MonthPhase { Past, Current, Future };
+
+// The largest whole number not above the value; a value within 1e-12 below
+// a whole number counts as that number.
+long long roundDown(double value);
+MonthPhase monthPhase(int year, int month, const DateTime& today);
+// The tooltip of a month block; `withProjection` for the newest month only.
+std::string monthTooltip(const std::string& monthKey, long long expense, long long income,
+                         bool withProjection, const DateTime& today);
+// The tooltips as plain text: no rules, line breaks as CR LF, months apart by an empty line.
+std::string overviewText(const std::array<MonthSummary, 3>& months);
+
+// Computes the whole panel from the ledger as of `now`.
+Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now);
+
+}  // namespace pennywren
