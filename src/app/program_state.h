@@ -6,6 +6,7 @@
 #include "ledger/entry.h"
 #include "ledger/ledger_profile.h"
 #include "ledger/ledger_store.h"
+#include "reports/summary.h"
 
 namespace pennywren {
 
@@ -28,6 +29,8 @@ struct ProgramState {
     Entry currentEntry;
     int selectedEntryId = 0;  // 0 or less: none
     std::string editorMode;   // kEditorModeAdd or kEditorModeChange
+
+    LedgerTotals ledgerTotals;  // all-time totals, recomputed with the summary
 
     // The current ledger: one connection, a general cursor and one for the
     // frequent-item tables.

@@ -14,9 +14,7 @@
 #include "ledger/ledger_catalogue.h"
 #include "ledger/ui/ledger_editor_window.h"
 #include "platform/files.h"
-#include "support/fixed_clock.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_folder.h"
+#include "support/started_program.h"
 
 namespace pennywren {
 
@@ -28,28 +26,15 @@ class CatalogueWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    struct Program {
-        Program() {
-            Environment env;
-            env.pennywrenHome = folder.file("home");
-            env.home = folder.path();
-            QVERIFY(prepareDataFolders(state, env).isOk());
-            window = std::make_unique<MainWindow>(state, dialogs, clock);
-            window->startUp();
-        }
+    struct Program : testing::StartedProgram {
+        Program() { start(); }
         CatalogueWindow* openCatalogue() {
-            window->findChild<QAction*>("catalogueAction")->trigger();
+            trigger("catalogueAction");
             return window->findChild<CatalogueWindow*>();
         }
         std::string ledgerPath(const std::string& fileName) const {
             return ledgerFolder(state) + fileName;
         }
-
-        testing::TempFolder folder;
-        ProgramState state;
-        ScriptedDialogs dialogs;
-        testing::FixedClock clock{{2010, 5, 3, 9, 0, 0}};
-        std::unique_ptr<MainWindow> window;
     };
 
     static QPushButton* button(QWidget* window, const char* name) {
@@ -156,10 +141,7 @@ class CatalogueWindowTest : public QObject {
         button(catalogue, "switchButton")->click();
 
         ProgramState next;
-        Environment env;
-        env.pennywrenHome = program.folder.file("home");
-        env.home = program.folder.path();
-        QVERIFY(prepareDataFolders(next, env).isOk());
+        QVERIFY(prepareDataFolders(next, program.environment()).isOk());
         QCOMPARE(next.currentLedgerPath, program.ledgerPath("erbao.mdb"));
     }
 

@@ -1,93 +1,180 @@
 #include "app/ui/main_window.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
-#include "app/program_state.h"
-#include "app/startup.h"
+#include "app/ui/contact_window.h"
 #include "ledger/ledger_catalogue.h"
-#include "support/fixed_clock.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_folder.h"
+#include "support/started_program.h"
 
 namespace pennywren {
+
+using testing::StartedProgram;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-  private:
-    // Prepares a data folder under a fresh PENNYWREN_HOME.
-    void prepare(ProgramState& state, const testing::TempFolder& folder) {
-        Environment env;
-        env.pennywrenHome = folder.file("home");
-        env.home = folder.path();
-        QVERIFY(prepareDataFolders(state, env).isOk());
-    }
-
   private slots:
     void startUpCaptionsTheWindowAndShowsTheDate() {
-        testing::TempFolder folder;
-        ProgramState state;
-        prepare(state, folder);
-        testing::ScriptedDialogs dialogs;
-        testing::FixedClock clock({2010, 5, 3, 9, 4, 5});
-        MainWindow window(state, dialogs, clock);
-        window.startUp();
-
-        QVERIFY(dialogs.shown.empty());
-        QCOMPARE(window.windowTitle(),
-                 QString::fromStdString("Pennywren v6.0 - " + folder.file("home") +
+        StartedProgram program({2010, 5, 3, 9, 4, 5});
+        program.start();
+        QVERIFY(program.dialogs.shown.empty());
+        QCOMPARE(program.window->windowTitle(),
+                 QString::fromStdString("Pennywren v6.0 - " + program.folder.file("home") +
                                         "/Pennywren/Data/baby.mdb"));
-        QCOMPARE(window.findChild<QLabel*>("dateLabel")->text(),
+        QCOMPARE(program.find<QLabel>("dateLabel")->text(),
                  QStringLiteral("今天是2010年05月03日,星期一"));
-        QVERIFY(window.findChild<QTableView*>("entryList"));
-        QCOMPARE(window.palette().color(QPalette::Window), QColor(251, 250, 248));
+        QCOMPARE(program.window->palette().color(QPalette::Window), QColor(251, 250, 248));
+        QCOMPARE(program.window->size(), QSize(890, 591));
 
-        // The caption carries the ledger's name once it has one.
-        state.currentProfile.name = "小明";
-        window.updateTitle();
-        QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - [小明]")));
+        program.state.currentProfile.name = "小明";
+        program.window->updateTitle();
+        QVERIFY(program.window->windowTitle().endsWith(QStringLiteral(" - [小明]")));
     }
 
-    void startingOnAPasswordedLedgerAsksForItsPassword() {
-        testing::TempFolder folder;
-        ProgramState state;
-        prepare(state, folder);
-        QVERIFY(openCurrentLedger(state).isOk());
+    void startingOnAPasswordedLedgerAsksBeforeListing() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);
         QVERIFY(
-            saveLedgerProfile(state.currentLedgerPath, "小明", PasswordChange::Set, "pw").isOk());
-        state.ledger.disconnect();
-        testing::ScriptedDialogs dialogs;
-        dialogs.textAnswers = {QStringLiteral("PW")};
-        testing::FixedClock clock({2010, 5, 3, 0, 0, 0});
-        MainWindow window(state, dialogs, clock);
-        window.startUp();
-
-        const auto asked = dialogs.questions(testing::ScriptedDialogs::Kind::Text);
+            saveLedgerProfile(program.state.currentLedgerPath, "小明", PasswordChange::Set, "pw")
+                .isOk());
+        program.state.ledger.disconnect();
+        program.start();  // the prompt is cancelled: nothing is listed
+        const auto asked = program.dialogs.questions(testing::ScriptedDialogs::Kind::Text);
         QCOMPARE(asked.size(), std::size_t{1});
         QCOMPARE(asked[0].caption, QStringLiteral("请输入帐本[小明]的授权密码"));
         QVERIFY(asked[0].masked);
-        QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - [小明]")));
-        QCOMPARE(state.rememberedPassword, std::string("PW"));
+        QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 0);
+
+        program.dialogs.textAnswers = {QStringLiteral("PW")};
+        program.trigger("refreshAction");
+        QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 3);
+        QCOMPARE(program.state.rememberedPassword, std::string("PW"));
     }
 
     void aLedgerThatCannotBeOpenedIsNamedInAMessage() {
-        testing::TempFolder folder;
-        ProgramState state;
-        prepare(state, folder);
-        testing::writeBytes(state.currentLedgerPath, "not a database");
-        testing::ScriptedDialogs dialogs;
-        testing::FixedClock clock({2010, 5, 3, 0, 0, 0});
-        MainWindow window(state, dialogs, clock);
-        window.startUp();
-
-        const auto messages = dialogs.messages();
+        StartedProgram program;
+        program.state.ledger.disconnect();
+        QVERIFY(std::remove(program.state.currentLedgerPath.c_str()) == 0);
+        testing::writeBytes(program.state.currentLedgerPath, "not a database");
+        program.start();
+        const auto messages = program.dialogs.messages();
         QCOMPARE(messages.size(), std::size_t{1});
         QCOMPARE(messages[0].caption, QStringLiteral("提示"));
-        QVERIFY(messages[0].text.contains(QString::fromStdString(state.currentLedgerPath)));
-        QCOMPARE(testing::readBytes(state.currentLedgerPath), std::string("not a database"));
-        QVERIFY(!state.ledger.isConnected());
+        QVERIFY(messages[0].text.contains(QString::fromStdString(program.state.currentLedgerPath)));
+        QCOMPARE(testing::readBytes(program.state.currentLedgerPath),
+                 std::string("not a database"));
+    }
+
+    void enlargingKeepsTheControlsAnchored() {
+        StartedProgram program;
+        program.start();
+        program.window->show();
+        QWidget* list = program.find<QWidget>("entryList");
+        QWidget* add = program.find<QWidget>("addButton");
+        QWidget* remove = program.find<QWidget>("deleteButton");
+        QWidget* menuLink = program.find<QWidget>("quickMenuLink");
+        QWidget* dateLabel = program.find<QWidget>("dateLabel");
+        QWidget* modes = program.find<QWidget>("modePanel");
+        const QRect listBefore = list->geometry();
+        const QPoint addBefore = add->geometry().topLeft();
+        const QPoint removeBefore = remove->geometry().topLeft();
+        const QPoint linkBefore = menuLink->geometry().topLeft();
+        const QPoint dateBefore = dateLabel->geometry().topLeft();
+        const QPoint modesBefore = modes->geometry().topLeft();
+
+        program.window->resize(890 + 200, 591 + 150);
+        QCOMPARE(list->geometry(), listBefore.adjusted(0, 0, 200, 150));
+        QCOMPARE(add->geometry().topLeft(), addBefore + QPoint(200, 150));
+        QCOMPARE(remove->geometry().topLeft(), removeBefore + QPoint(200, 150));
+        QCOMPARE(menuLink->geometry().topLeft(), linkBefore + QPoint(200, 0));
+        QCOMPARE(dateLabel->geometry().topLeft(), dateBefore + QPoint(200, 0));
+        QCOMPARE(modes->geometry().topLeft(), modesBefore + QPoint(0, 150));
+        QCOMPARE(program.find<QWidget>("banner")->width(), 1090);
+        QCOMPARE(program.find<QWidget>("summaryPanel")->height(), 469 + 150);
+    }
+
+    void thePanelChoiceIsRememberedAcrossStarts() {
+        StartedProgram program;
+        program.start();
+        program.window->show();
+        QVERIFY(program.find<QWidget>("navigationPanel")->isVisible());
+        QVERIFY(!program.find<QWidget>("summaryPanel")->isVisible());
+        program.find<QToolButton>("togglePanelsLink")->click();
+        QVERIFY(program.find<QWidget>("summaryPanel")->isVisible());
+        QVERIFY(!program.find<QWidget>("navigationPanel")->isVisible());
+
+        program.start();  // a new main window on the same settings
+        program.window->show();
+        QVERIFY(program.find<QWidget>("summaryPanel")->isVisible());
+        QVERIFY(!program.find<QWidget>("navigationPanel")->isVisible());
+    }
+
+    void startUpWritesTheReportPictures() {
+        StartedProgram program;
+        program.start();
+        const std::string html = program.state.dataFolder + "/Html/";
+        QCOMPARE(program.state.htmlFolder, html);
+        QTRY_VERIFY(QFile::exists(QString::fromStdString(html + "pic9.gif")));
+        for (int i = 1; i <= 9; ++i) {
+            QVERIFY(
+                QFile::exists(QString::fromStdString(html + "pic" + std::to_string(i) + ".gif")));
+        }
+    }
+
+    void menusHoldEveryItemInOrder() {
+        StartedProgram program;
+        program.start();
+        const auto captions = [](QMenu* menu) {
+            QStringList texts;
+            for (QAction* action : menu->actions()) {
+                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
+            return texts;
+        };
+        QCOMPARE(captions(program.find<QMenu>("quickMenu")),
+                 (QStringList{"帐户管理", "设置宝宝信息", "-", "统计报表", "宝宝日记", "-",
+                              "软件选项", "-", "联系我们", "软件主页", "-", "退出软件"}));
+        QCOMPARE(captions(program.find<QMenu>("tableMenu")),
+                 (QStringList{"编辑", "删除", "刷新", "-", "指定日期范围显示", "以网页形式显示",
+                              "以文本形式显示"}));
+    }
+
+    void theContactWindowOpensAndCloses() {
+        StartedProgram program;
+        program.start();
+        program.trigger("contactAction");
+        ContactWindow* contact = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<ContactWindow*>(top)) contact = found;
+        }
+        QVERIFY(contact);
+        QCOMPARE(contact->windowTitle(), QStringLiteral("联系我们"));
+        contact->findChild<QPushButton*>("closeButton")->click();
+        QVERIFY(!contact->isVisible());
+    }
+
+    void exitClosesTheWindow() {
+        StartedProgram program;
+        program.start();
+        program.window->show();
+        program.trigger("exitAction");
+        QVERIFY(!program.window->isVisible());
+    }
+
+    void theTrayBringsBackTheRememberedState() {
+        StartedProgram program;
+        program.start();
+        QVERIFY(program.state.settings().writeSetting(setting::kWindowState, "3").isOk());
+        program.window->hide();
+        program.window->returnFromTray();
+        QVERIFY(program.window->isVisible());
+        QVERIFY(program.window->windowState() & Qt::WindowMaximized);
     }
 };
 

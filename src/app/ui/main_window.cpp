@@ -1,68 +1,259 @@
 #include "app/ui/main_window.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QMenu>
-#include <QTableView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "app/appearance.h"
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "app/ui/anchored_layout.h"
+#include "app/ui/artwork.h"
+#include "app/ui/contact_window.h"
+#include "entries/entry_listing.h"
+#include "entries/ui/entry_list_model.h"
+#include "entries/ui/entry_list_view.h"
+#include "entries/ui/range_panel.h"
 #include "ledger/date_texts.h"
 #include "ledger/ledger_access.h"
 #include "ledger/ui/catalogue_window.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
+#include "reports/ui/summary_panel.h"
 
 namespace pennywren {
 
 namespace {
 
 constexpr QSize kDesignSize(890, 591);
+constexpr QRect kSidePanel(4, 78, 155, 469);
+constexpr QRect kList(165, 78, 717, 423);
+constexpr int kProfileDelayMs = 2000;
+constexpr int kEndDelayMs = 1000;
+
+// The banner picture, drawn at whatever width the window gives it.
+class Banner : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).drawPixmap(0, 0, artwork::banner(width(), height()));
+    }
+};
+
+QToolButton* makeLink(const QString& caption, const char* name, QWidget* parent) {
+    auto* link = new QToolButton(parent);
+    link->setObjectName(name);
+    link->setText(caption);
+    link->setAutoRaise(true);
+    link->setCursor(Qt::PointingHandCursor);
+    return link;
+}
+
+QAction* addItem(QMenu* menu, const QString& caption, const char* name, bool available = true) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setEnabled(available);
+    return action;
+}
 
 }  // namespace
 
 MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock, QWidget* parent)
-    : QWidget(parent),
-      state_(state),
-      dialogs_(dialogs),
-      clock_(clock),
-      dateLabel_(new QLabel(this)),
-      quickMenu_(new QMenu(this)),
-      entryList_(new QTableView(this)) {
+    : QWidget(parent), state_(state), dialogs_(dialogs), clock_(clock) {
     setObjectName("mainWindow");
+    setWindowIcon(artwork::programIcon());
     paintBackground(this);
     resize(kDesignSize);
+    buildBanner();
+    buildSidePanels();
+    buildListArea();
+    buildMenus();
+    registerAnchors();
 
+    tray_ = new QSystemTrayIcon(artwork::programIcon(), this);
+    connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::returnFromTray);
+    profileTimer_.setSingleShot(true);
+    connect(&profileTimer_, &QTimer::timeout, this, &MainWindow::childProfileRequested);
+    endTimer_.setSingleShot(true);
+    connect(&endTimer_, &QTimer::timeout, this, &QWidget::close);
+}
+
+void MainWindow::buildBanner() {
+    banner_ = new Banner(this);
+    banner_->setObjectName("banner");
+    banner_->setGeometry(0, 0, kDesignSize.width(), 72);
+
+    dateLabel_ = new QLabel(this);
     dateLabel_->setObjectName("dateLabel");
-    entryList_->setObjectName("entryList");
-    entryList_->setAccessibleName(QStringLiteral("记录列表"));
-    entryList_->verticalHeader()->hide();
+    dateLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dateLabel_->setGeometry(582, 8, 300, 20);
 
+    childInfoLink_ = makeLink(QStringLiteral("宝宝信息"), "childInfoLink", this);
+    childInfoLink_->setEnabled(false);  // the child's profile window comes later
+    togglePanelsLink_ = makeLink(QStringLiteral("切换外观"), "togglePanelsLink", this);
+    quickMenuLink_ = makeLink(QStringLiteral("快速菜单▼"), "quickMenuLink", this);
+    childInfoLink_->setGeometry(664, 38, 68, 24);
+    togglePanelsLink_->setGeometry(736, 38, 68, 24);
+    quickMenuLink_->setGeometry(808, 38, 76, 24);
+    connect(togglePanelsLink_, &QToolButton::clicked, this, &MainWindow::togglePanels);
+    connect(quickMenuLink_, &QToolButton::clicked, this,
+            [this] { quickMenu_->popup(QCursor::pos()); });
+
+    // Holds the odd-row stripe colour of the list.
+    stripeLabel_ = new QLabel(this);
+    stripeLabel_->setObjectName("stripeLabel");
+    stripeLabel_->setGeometry(0, 44, 26, 28);
+    stripeLabel_->setAutoFillBackground(true);
+    QPalette stripe = stripeLabel_->palette();
+    stripe.setColor(QPalette::Window, QColor(252, 252, 254));
+    stripeLabel_->setPalette(stripe);
+    stripeLabel_->hide();
+}
+
+void MainWindow::buildSidePanels() {
+    summaryPanel_ = new SummaryPanel(this);
+    summaryPanel_->setGeometry(kSidePanel);
+    summaryPanel_->hide();
+    connect(summaryPanel_, &SummaryPanel::overviewRequested, this, [this] {
+        dialogs_.showMessage(this, QStringLiteral("统计概况"), QString::fromStdString(overview_),
+                             MessageIcon::Information);
+    });
+
+    navigationPanel_ = new QWidget(this);
+    navigationPanel_->setObjectName("navigationPanel");
+    navigationPanel_->setGeometry(kSidePanel);
+    navigationPanel_->hide();
+    const struct {
+        artwork::NavigationSymbol symbol;
+        const char* caption;
+        const char* name;
+        int top;
+    } buttons[] = {
+        {artwork::NavigationSymbol::List, "收支明细", "showEntriesButton", 47},
+        {artwork::NavigationSymbol::Statistics, "统计报表", "statisticsButton", 125},
+        {artwork::NavigationSymbol::Diary, "宝宝日记", "diaryButton", 203},
+        {artwork::NavigationSymbol::Exit, "退出软件", "exitButton", 360},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QToolButton(navigationPanel_);
+        button->setObjectName(b.name);
+        button->setAccessibleName(QString::fromUtf8(b.caption));
+        button->setToolTip(QString::fromUtf8(b.caption));
+        button->setIcon(artwork::navigationButton(b.symbol, QString::fromUtf8(b.caption)));
+        button->setIconSize(QSize(143, 59));
+        button->setAutoRaise(true);
+        button->setGeometry(5, b.top, 145, 61);
+    }
+    connect(navigationPanel_->findChild<QToolButton*>("showEntriesButton"), &QToolButton::clicked,
+            this, &MainWindow::showEntries);
+    connect(navigationPanel_->findChild<QToolButton*>("exitButton"), &QToolButton::clicked, this,
+            &QWidget::close);
+    // The statistics and diary windows come later.
+    navigationPanel_->findChild<QToolButton*>("statisticsButton")->setEnabled(false);
+    navigationPanel_->findChild<QToolButton*>("diaryButton")->setEnabled(false);
+}
+
+void MainWindow::buildListArea() {
+    model_ = new EntryListModel(this);
+    list_ = new EntryListView(model_, this);
+    list_->setGeometry(kList);
+    connect(list_, &EntryListView::entrySelected, this, [this](int id) {
+        state_.selectedEntryId = id;
+        deleteButton_->setEnabled(id > 0);
+    });
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { tableMenu_->popup(list_->viewport()->mapToGlobal(at)); });
+
+    rangePanel_ = new RangePanel(this);
+    rangePanel_->move(kList.right() - rangePanel_->width() - 20, kList.top() + 28);
+    rangePanel_->hide();
+    connect(rangePanel_, &RangePanel::monthChosen, this, &MainWindow::showChosenMonth);
+    connect(rangePanel_, &RangePanel::rangeChosen, this, &MainWindow::showDateRange);
+
+    modePanel_ = new ModePanel(this);
+    modePanel_->setGeometry(kList.left(), kList.bottom() + 7, 400, 26);
+    connect(modePanel_, &ModePanel::modeChosen, this, [this](int mode) {
+        if (Status saved = state_.settings().writeSetting(setting::kListMode, std::to_string(mode));
+            !saved) {
+            showFailure(saved.message());
+        }
+        showEntries();
+    });
+
+    deleteButton_ = new QPushButton(QStringLiteral("删除(&D)"), this);
+    addButton_ = new QPushButton(QStringLiteral("添加(&A)"), this);
+    deleteButton_->setObjectName("deleteButton");
+    addButton_->setObjectName("addButton");
+    deleteButton_->setGeometry(kList.right() - 306, kList.bottom() + 9, 150, 32);
+    addButton_->setGeometry(kList.right() - 149, kList.bottom() + 9, 150, 32);
+    // Adding and deleting Entries come with the entry editor.
+    deleteButton_->setEnabled(false);
+    addButton_->setEnabled(false);
+}
+
+void MainWindow::buildMenus() {
+    quickMenu_ = new QMenu(this);
     quickMenu_->setObjectName("quickMenu");
-    QAction* catalogue = quickMenu_->addAction(QStringLiteral("帐户管理"));
-    catalogue->setObjectName("catalogueAction");
-    connect(catalogue, &QAction::triggered, this, &MainWindow::openCatalogue);
-    auto* quickMenuLink = new QToolButton(this);
-    quickMenuLink->setObjectName("quickMenuLink");
-    quickMenuLink->setText(QStringLiteral("快速菜单▼"));
-    quickMenuLink->setAutoRaise(true);
-    quickMenuLink->setCursor(Qt::PointingHandCursor);
-    quickMenuLink->setMenu(quickMenu_);
-    quickMenuLink->setPopupMode(QToolButton::InstantPopup);
-    // The caption carries its own arrow.
-    quickMenuLink->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    connect(addItem(quickMenu_, QStringLiteral("帐户管理"), "catalogueAction"), &QAction::triggered,
+            this, &MainWindow::openCatalogue);
+    addItem(quickMenu_, QStringLiteral("设置宝宝信息"), "childProfileAction", false);
+    quickMenu_->addSeparator();
+    addItem(quickMenu_, QStringLiteral("统计报表"), "statisticsAction", false);
+    addItem(quickMenu_, QStringLiteral("宝宝日记"), "diaryAction", false);
+    quickMenu_->addSeparator();
+    addItem(quickMenu_, QStringLiteral("软件选项"), "optionsAction", false);
+    quickMenu_->addSeparator();
+    connect(addItem(quickMenu_, QStringLiteral("联系我们"), "contactAction"), &QAction::triggered,
+            this, [this] {
+                auto* contact = new ContactWindow(QString::fromStdString(state_.homePageUrl));
+                contact->setAttribute(Qt::WA_DeleteOnClose);
+                contact->show();
+            });
+    connect(addItem(quickMenu_, QStringLiteral("软件主页"), "homePageAction"), &QAction::triggered,
+            this, [this] {
+                QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.homePageUrl)));
+            });
+    quickMenu_->addSeparator();
+    connect(addItem(quickMenu_, QStringLiteral("退出软件"), "exitAction"), &QAction::triggered,
+            this, &QWidget::close);
 
-    auto* top = new QHBoxLayout;
-    top->addStretch();
-    top->addWidget(quickMenuLink);
-    top->addWidget(dateLabel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(entryList_, 1);
+    tableMenu_ = new QMenu(this);
+    tableMenu_->setObjectName("tableMenu");
+    addItem(tableMenu_, QStringLiteral("编辑"), "editAction", false);
+    addItem(tableMenu_, QStringLiteral("删除"), "deleteAction", false);
+    connect(addItem(tableMenu_, QStringLiteral("刷新"), "refreshAction"), &QAction::triggered, this,
+            &MainWindow::showEntries);
+    tableMenu_->addSeparator();
+    connect(addItem(tableMenu_, QStringLiteral("指定日期范围显示"), "rangeAction"),
+            &QAction::triggered, this, &MainWindow::openRangePanel);
+    addItem(tableMenu_, QStringLiteral("以网页形式显示"), "webPageAction", false);
+    addItem(tableMenu_, QStringLiteral("以文本形式显示"), "textAction", false);
+}
+
+void MainWindow::registerAnchors() {
+    anchorControl(list_, 1);
+    anchorControl(addButton_, 3);
+    anchorControl(deleteButton_, 3);
+    for (QWidget* topRight : std::initializer_list<QWidget*>{quickMenuLink_, togglePanelsLink_,
+                                                             dateLabel_, childInfoLink_}) {
+        anchorControlFlags(topRight, false, true, true, false);
+    }
+    anchorControl(modePanel_, 2);
+    anchorControl(summaryPanel_, 4);
+    anchorControl(navigationPanel_, 4);
+    anchorControlFlags(banner_, true, true, true, false);
 }
 
 void MainWindow::startUp() {
@@ -74,16 +265,17 @@ void MainWindow::startUp() {
     }
     dateLabel_->setText(QString::fromStdString(todayText(clock_.now())));
     updateTitle();
-    if (state_.ledger.isConnected()) checkAccess();
+    restoreAppearance();
+    if (state_.ledger.isConnected()) showEntries();
+    const DateTime today = dateOnly(clock_.now());
+    rangePanel_->setRange({today.year, today.month, 1, 0, 0, 0}, today);
 }
 
 bool MainWindow::checkAccess() {
     DialogPrompts prompts(dialogs_, this);
     const auto access = checkLedgerAccess(state_, prompts);
     if (!access) {
-        dialogs_.showMessage(this, QStringLiteral("提示"),
-                             QString::fromStdString(access.status().message()),
-                             MessageIcon::Warning);
+        showFailure(access.status().message());
         return false;
     }
     return *access;
@@ -91,14 +283,154 @@ bool MainWindow::checkAccess() {
 
 void MainWindow::updateTitle() { setWindowTitle(QString::fromStdString(titleText(state_))); }
 
+void MainWindow::showFailure(const std::string& message) {
+    dialogs_.showMessage(this, QStringLiteral("提示"), QString::fromStdString(message),
+                         MessageIcon::Warning);
+}
+
+void MainWindow::showEntries() {
+    if (!checkAccess()) return;
+    auto listed = listRememberedView(state_.cursor, state_.settings(), modePanel_->checkedMode(),
+                                     clock_.now());
+    if (!listed) return showFailure(listed.status().message());
+    modePanel_->checkMode(listed->mode);
+    modePanel_->setEnabled(true);
+    model_->enableStripes();
+    model_->setListing(std::move(listed->listing));
+    list_->setEnabled(model_->rowCount() > 0);
+    list_->scrollToBottom();
+    refreshSummary();
+    if (state_.currentProfile.name.empty()) profileTimer_.start(kProfileDelayMs);
+}
+
+void MainWindow::showChosenMonth() { showOneOffListing(static_cast<int>(ListView::ChosenMonth)); }
+
+void MainWindow::showDateRange() {
+    if (isRangeRefused(rangePanel_->rangeStart(), rangePanel_->rangeEnd())) {
+        dialogs_.showMessage(this, QStringLiteral("提示"),
+                             QStringLiteral("结束日期不能大于开始日期"), MessageIcon::Information);
+        rangePanel_->focusRangeEnd();
+        return;
+    }
+    showOneOffListing(static_cast<int>(ListView::DateRange));
+}
+
+void MainWindow::showOneOffListing(int view) {
+    rangePanel_->hide();
+    const ListFilter filter{rangePanel_->chosenMonth().toStdString(), rangePanel_->rangeStart(),
+                            rangePanel_->rangeEnd()};
+    auto listing = queryListing(state_.cursor, static_cast<ListView>(view), filter, clock_.now());
+    if (!listing) return showFailure(listing.status().message());
+    const bool any = !listing->entries.empty();
+    model_->setListing(std::move(listing).value());
+    if (any) {
+        list_->setEnabled(true);
+        list_->scrollToBottom();
+    }
+}
+
+void MainWindow::openRangePanel() {
+    if (!checkAccess()) return;
+    rangePanel_->show();
+    rangePanel_->raise();
+}
+
+void MainWindow::refreshSummary() {
+    auto summary = computeSummary(state_.cursor, clock_.now());
+    if (!summary) return showFailure(summary.status().message());
+    summaryPanel_->showSummary(*summary);
+    rangePanel_->setMonthKeys(summary->monthKeys);
+    state_.ledgerTotals = summary->totals;
+    overview_ = summary->overview;
+}
+
+void MainWindow::togglePanels() {
+    const bool summaryShown = !summaryPanel_->isVisible();
+    summaryPanel_->setVisible(summaryShown);
+    navigationPanel_->setVisible(!summaryShown);
+    if (Status saved = rememberSummaryPanel(state_.settings(), summaryShown); !saved) {
+        showFailure(saved.message());
+    }
+}
+
+void MainWindow::restoreAppearance() {
+    const Settings settings = state_.settings();
+    if (const auto mode = rememberedListMode(settings)) modePanel_->checkMode(*mode);
+
+    state_.htmlFolder = htmlFolderOf(state_.dataFolder);
+    auto* watcher = new QFutureWatcher<Status>(this);
+    connect(watcher, &QFutureWatcher<Status>::finished, this, [this, watcher] {
+        if (const Status written = watcher->result(); !written) {
+            showFailure("报表图片无法写入: " + written.message());
+        }
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(writeReportImages, state_.htmlFolder));
+
+    const bool summaryShown = settings.readYes(setting::kSummaryPanelShown);
+    summaryPanel_->setVisible(summaryShown);
+    navigationPanel_->setVisible(!summaryShown);
+    applyWindowState(windowStateSetting(settings, setting::kWindowState, windowStateNumber()));
+}
+
+int MainWindow::windowStateNumber() const {
+    if (isMinimized()) return 2;
+    if (isMaximized()) return 3;
+    return 0;
+}
+
+void MainWindow::applyWindowState(int state) {
+    switch (state) {
+        case 2:
+            setWindowState(Qt::WindowMinimized);
+            break;
+        case 3:
+            setWindowState(Qt::WindowMaximized);
+            break;
+        case 1:
+            setWindowState(Qt::WindowNoState);
+            if (const QScreen* screen = this->screen()) {
+                move(screen->availableGeometry().center() - rect().center());
+            }
+            break;
+        default:
+            setWindowState(Qt::WindowNoState);
+            break;
+    }
+}
+
+void MainWindow::returnFromTray() {
+    applyWindowState(
+        windowStateSetting(state_.settings(), setting::kWindowState, windowStateNumber()));
+    show();
+    activateWindow();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+    // Without a notification area the window would be lost, so it stays in the task bar.
+    if (!state_.settings().readYes(setting::kHideToTray) ||
+        !QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        hide();
+        tray_->setToolTip(QString::fromStdString(state_.productName));
+        tray_->show();
+    });
+}
+
 void MainWindow::openCatalogue() {
     auto* catalogue = new CatalogueWindow(state_, dialogs_, this);
     catalogue->setAttribute(Qt::WA_DeleteOnClose);
     connect(catalogue, &CatalogueWindow::ledgerSwitched, this, [this] {
         updateTitle();
-        checkAccess();
+        showEntries();
     });
     catalogue->open();
 }
+
+void MainWindow::startEndTimer() { endTimer_.start(kEndDelayMs); }
 
 }  // namespace pennywren

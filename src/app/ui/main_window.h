@@ -1,19 +1,28 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
+#include <string>
 
 class QLabel;
 class QMenu;
-class QTableView;
+class QPushButton;
+class QSystemTrayIcon;
+class QToolButton;
 
 namespace pennywren {
 
 class Clock;
 class Dialogs;
+class EntryListModel;
+class EntryListView;
+class ModePanel;
+class RangePanel;
+class SummaryPanel;
 struct ProgramState;
 
-// The program's home window. For now: caption, date label, the quick menu
-// with the ledger catalogue, and the area where the entry list goes.
+// The program's home: the entry list with its views and totals, the side
+// panel (summary or navigation), the quick and table menus and the tray icon.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -21,22 +30,71 @@ class MainWindow : public QWidget {
                QWidget* parent = nullptr);
 
     // The start-up sequence: open the current ledger (saying which file fails),
-    // caption the window, show today's date and check the ledger's password.
+    // caption the window, restore the appearance and list the entries.
     void startUp();
     void updateTitle();
-    // Opens "请选择帐本" modal over this window.
-    void openCatalogue();
-
     // Whether the current ledger may be shown; asks for its password when needed.
     bool checkAccess();
 
+    // Lists the remembered view after the access check.
+    void showEntries();
+    void showChosenMonth();
+    void showDateRange();
+    // Shows the range panel after the access check.
+    void openRangePanel();
+    void togglePanels();
+    // Re-applies the remembered list mode, side panel and window state, and
+    // writes the report pictures (off the GUI thread).
+    void restoreAppearance();
+    // Gives the window the state remembered in "位置" and shows it.
+    void returnFromTray();
+    void openCatalogue();
+    // The end timer: closes the window a second later.
+    void startEndTimer();
+
+  signals:
+    // The child's profile should be filled in (the ledger has no name yet).
+    void childProfileRequested();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    void buildBanner();
+    void buildSidePanels();
+    void buildListArea();
+    void buildMenus();
+    void registerAnchors();
+    void refreshSummary();
+    void showOneOffListing(int view);
+    void applyWindowState(int state);
+    int windowStateNumber() const;
+    void showFailure(const std::string& message);
+
     ProgramState& state_;
     Dialogs& dialogs_;
     const Clock& clock_;
-    QLabel* dateLabel_;
-    QMenu* quickMenu_;
-    QTableView* entryList_;
+
+    QWidget* banner_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    QToolButton* childInfoLink_ = nullptr;
+    QToolButton* togglePanelsLink_ = nullptr;
+    QToolButton* quickMenuLink_ = nullptr;
+    QLabel* stripeLabel_ = nullptr;
+    SummaryPanel* summaryPanel_ = nullptr;
+    QWidget* navigationPanel_ = nullptr;
+    EntryListModel* model_ = nullptr;
+    EntryListView* list_ = nullptr;
+    RangePanel* rangePanel_ = nullptr;
+    ModePanel* modePanel_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QMenu* quickMenu_ = nullptr;
+    QMenu* tableMenu_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    QTimer profileTimer_;
+    QTimer endTimer_;
+    std::string overview_;
 };
 
 }  // namespace pennywren

@@ -1,0 +1,196 @@
+#include "app/ui/artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace pennywren::artwork {
+
+namespace {
+
+const QColor kBlue(0x33, 0x99, 0xFF);
+const QColor kDeepBlue(0x1A, 0x75, 0xD1);
+const QColor kRed(0xEC, 0x00, 0x00);
+const QColor kInk(0x44, 0x4B, 0x55);
+const QColor kPaper(251, 250, 248);
+
+QPixmap canvas(int width, int height) {
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A coin with the currency sign: the program's emblem.
+void drawEmblem(QPainter& p, const QRectF& box) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawRoundedRect(box, box.width() * 0.2, box.height() * 0.2);
+    const QRectF coin = box.adjusted(box.width() * 0.18, box.height() * 0.18, -box.width() * 0.18,
+                                     -box.height() * 0.18);
+    p.setBrush(Qt::white);
+    p.drawEllipse(coin);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(static_cast<int>(coin.height() * 0.7));
+    p.setFont(font);
+    p.setPen(kBlue);
+    p.drawText(coin, Qt::AlignCenter, QStringLiteral("¥"));
+}
+
+void drawSymbol(QPainter& p, NavigationSymbol symbol, const QRectF& box) {
+    p.setPen(Qt::NoPen);
+    switch (symbol) {
+        case NavigationSymbol::List:
+            p.setBrush(kBlue);
+            for (int i = 0; i < 4; ++i) {
+                p.drawRoundedRect(QRectF(box.left(), box.top() + i * box.height() / 4 + 2,
+                                         box.width(), box.height() / 4 - 4),
+                                  2, 2);
+            }
+            break;
+        case NavigationSymbol::Statistics:
+            p.setBrush(kBlue);
+            p.drawRect(QRectF(box.left(), box.center().y(), box.width() / 4, box.height() / 2));
+            p.setBrush(kRed);
+            p.drawRect(
+                QRectF(box.left() + box.width() * 3 / 8, box.top(), box.width() / 4, box.height()));
+            p.setBrush(kBlue);
+            p.drawRect(QRectF(box.right() - box.width() / 4, box.top() + box.height() / 3,
+                              box.width() / 4, box.height() * 2 / 3));
+            break;
+        case NavigationSymbol::Diary:
+            p.setBrush(kRed);
+            p.drawRoundedRect(box, 3, 3);
+            p.setBrush(Qt::white);
+            p.drawRect(box.adjusted(box.width() * 0.25, 3, -3, -3));
+            break;
+        case NavigationSymbol::Exit: {
+            QPen pen(kInk, 3, Qt::SolidLine, Qt::RoundCap);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(box.adjusted(2, 4, -2, 0), 120 * 16, 300 * 16);
+            p.drawLine(QPointF(box.center().x(), box.top()),
+                       QPointF(box.center().x(), box.center().y()));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+QPixmap banner(int width, int height) {
+    QPixmap pixmap = canvas(width, height);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, width, 0);
+    sky.setColorAt(0, QColor(0xDD, 0xEE, 0xFF));
+    sky.setColorAt(1, kPaper);
+    p.fillRect(pixmap.rect(), sky);
+    p.setPen(QPen(QColor(0xCF, 0xDF, 0xF0), 1));
+    p.drawLine(0, height - 1, width, height - 1);
+    drawEmblem(p, QRectF(14, 12, 48, 48));
+    QFont title = p.font();
+    title.setPixelSize(26);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(kDeepBlue);
+    p.drawText(QRectF(74, 8, 400, 34), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Pennywren"));
+    QFont subtitle = p.font();
+    subtitle.setPixelSize(14);
+    subtitle.setBold(false);
+    p.setFont(subtitle);
+    p.setPen(kInk);
+    p.drawText(QRectF(76, 40, 400, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("宝宝成长收支账本"));
+    return pixmap;
+}
+
+QPixmap navigationButton(NavigationSymbol symbol, const QString& caption) {
+    QPixmap pixmap = canvas(143, 59);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient card(0, 0, 0, 59);
+    card.setColorAt(0, Qt::white);
+    card.setColorAt(1, QColor(0xEE, 0xF4, 0xFB));
+    p.setBrush(card);
+    p.setPen(QPen(QColor(0xC8, 0xD8, 0xEA), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 142, 58), 8, 8);
+    drawSymbol(p, symbol, QRectF(14, 16, 26, 26));
+    QFont font = p.font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(kInk);
+    p.drawText(QRectF(48, 0, 90, 59), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    return pixmap;
+}
+
+QPixmap tooltipMarker() {
+    QPixmap pixmap = canvas(12, 12);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawEllipse(QRectF(0, 0, 12, 12));
+    p.setPen(QPen(Qt::white, 1.6));
+    p.drawLine(QPointF(4.5, 3), QPointF(8, 6));
+    p.drawLine(QPointF(8, 6), QPointF(4.5, 9));
+    return pixmap;
+}
+
+QPixmap overviewPicture() {
+    QPixmap pixmap = canvas(133, 60);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(0xC8, 0xD8, 0xEA), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 132, 59), 8, 8);
+    drawSymbol(p, NavigationSymbol::Statistics, QRectF(12, 16, 26, 26));
+    QFont font = p.font();
+    font.setPixelSize(14);
+    p.setFont(font);
+    p.setPen(kInk);
+    p.drawText(QRectF(46, 0, 84, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("统计概况"));
+    return pixmap;
+}
+
+QIcon listIcon(ListIcon icon) {
+    if (icon == ListIcon::None) return {};
+    QPixmap pixmap = canvas(16, 16);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    switch (icon) {
+        case ListIcon::Expense:
+            p.setBrush(kBlue);
+            p.drawPolygon(QPolygonF({{8, 1}, {14, 8}, {10, 8}, {10, 15}, {6, 15}, {6, 8}, {2, 8}}));
+            break;
+        case ListIcon::Income:
+            p.setBrush(kRed);
+            p.drawPolygon(QPolygonF({{8, 15}, {14, 8}, {10, 8}, {10, 1}, {6, 1}, {6, 8}, {2, 8}}));
+            break;
+        case ListIcon::Sheet:
+        case ListIcon::NumberedSheet:
+            p.setBrush(Qt::white);
+            p.setPen(QPen(QColor(0x99, 0xA3, 0xAE), 1));
+            p.drawRect(QRectF(3.5, 1.5, 9, 13));
+            p.setPen(QPen(icon == ListIcon::Sheet ? QColor(0xB8, 0xC4, 0xD0) : kBlue, 1));
+            for (int y = 5; y <= 11; y += 3)
+                p.drawLine(QPointF(5.5, y + 0.5), QPointF(10.5, y + 0.5));
+            break;
+        case ListIcon::None:
+            break;
+    }
+    return QIcon(pixmap);
+}
+
+QIcon programIcon() {
+    QPixmap pixmap = canvas(64, 64);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawEmblem(p, QRectF(2, 2, 60, 60));
+    return QIcon(pixmap);
+}
+
+}  // namespace pennywren::artwork

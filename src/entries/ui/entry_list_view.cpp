@@ -1,0 +1,73 @@
+#include "entries/ui/entry_list_view.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+
+#include "entries/entry_listing.h"
+#include "entries/ui/entry_list_model.h"
+#include "platform/ui/window_style.h"
+
+namespace pennywren {
+
+EntryListView::EntryListView(EntryListModel* model, QWidget* parent)
+    : QTableView(parent), model_(model) {
+    setObjectName("entryList");
+    setAccessibleName(QStringLiteral("记录列表"));
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);  // the note column takes what is left
+    for (int column = 0; column < kListColumnCount; ++column) {
+        setColumnWidth(column, kListColumns[static_cast<std::size_t>(column)].width);
+    }
+    setColumnHidden(kEntryIdColumn, true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { emit entrySelected(currentEntryId()); });
+    connect(model, &QAbstractItemModel::modelReset, this,
+            [this] { emit entrySelected(currentEntryId()); });
+}
+
+int EntryListView::currentEntryId() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? entryIdAt(model_->listing(), current.row()) : 0;
+}
+
+ModePanel::ModePanel(QWidget* parent) : QWidget(parent) {
+    setObjectName("modePanel");
+    paintBackground(this);
+    auto* group = new QButtonGroup(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QString captions[] = {QStringLiteral("显示最近100条记录"), QStringLiteral("显示本月记录"),
+                                QStringLiteral("所有记录")};
+    for (int mode = 0; mode < 3; ++mode) {
+        auto* radio = new QRadioButton(captions[mode], this);
+        radio->setObjectName(QStringLiteral("mode%1").arg(mode));
+        group->addButton(radio, mode);
+        layout->addWidget(radio);
+    }
+    layout->addStretch();
+    connect(group, &QButtonGroup::idClicked, this, &ModePanel::modeChosen);
+}
+
+int ModePanel::checkedMode() const {
+    const auto* group = findChild<QButtonGroup*>();
+    return std::max(0, group->checkedId());
+}
+
+void ModePanel::checkMode(int mode) {
+    if (auto* radio = findChild<QRadioButton*>(QStringLiteral("mode%1").arg(mode)))
+        radio->setChecked(true);
+}
+
+}  // namespace pennywren

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QTableView>
+
+namespace pennywren {
+
+class EntryListModel;
+
+// The entry list: seven columns of the given widths (the last one hidden),
+// uniform rows, whole-row single selection.
+class EntryListView : public QTableView {
+    Q_OBJECT
+  public:
+    explicit EntryListView(EntryListModel* model, QWidget* parent = nullptr);
+
+    // The Entry id of the current row; 0 for none, the empty and the totals row.
+    int currentEntryId() const;
+
+  signals:
+    // The current row changed; the id is 0 when it is no Entry.
+    void entrySelected(int id);
+
+  private:
+    EntryListModel* model_;
+};
+
+// The three remembered modes under the list, left to right.
+class ModePanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ModePanel(QWidget* parent = nullptr);
+    // The checked mode 0 to 2.
+    int checkedMode() const;
+    void checkMode(int mode);
+
+  signals:
+    // The user picked a mode.
+    void modeChosen(int mode);
+};
+
+}  // namespace pennywren

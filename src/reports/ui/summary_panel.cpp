@@ -1,0 +1,92 @@
+#include "reports/ui/summary_panel.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "app/ui/artwork.h"
+
+namespace pennywren {
+
+namespace {
+
+constexpr int kBlockHeight = 78;
+constexpr int kWidth = 155;
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+}  // namespace
+
+SummaryPanel::SummaryPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName("summaryPanel");
+    setAccessibleName(QStringLiteral("收支概况"));
+    for (int i = 0; i < 3; ++i) {
+        months_[static_cast<std::size_t>(i)] =
+            addBlock(QStringLiteral("month%1").arg(i + 1), i * kBlockHeight, true);
+    }
+    for (int i = 0; i < 2; ++i) {
+        years_[static_cast<std::size_t>(i)] =
+            addBlock(QStringLiteral("year%1").arg(i + 1), (i + 3) * kBlockHeight, false);
+    }
+    auto* overview = new QToolButton(this);
+    overview->setObjectName("overviewButton");
+    overview->setAccessibleName(QStringLiteral("统计概况"));
+    overview->setToolTip(QStringLiteral("统计概况"));
+    overview->setAutoRaise(true);
+    overview->setIcon(artwork::overviewPicture());
+    overview->setIconSize(QSize(133, 60));
+    overview->setGeometry(10, 5 * kBlockHeight + 6, 135, 62);
+    connect(overview, &QToolButton::clicked, this, &SummaryPanel::overviewRequested);
+}
+
+SummaryPanel::Block SummaryPanel::addBlock(const QString& name, int top, bool withMarker) {
+    Block block{};
+    block.heading = new QLabel(this);
+    block.heading->setObjectName(name + "Heading");
+    block.heading->setGeometry(4, top + 2, kWidth - 6, 18);
+    QFont bold = block.heading->font();
+    bold.setBold(true);
+    block.heading->setFont(bold);
+    const QString titles[] = {QStringLiteral("支出"), QStringLiteral("收入"),
+                              QStringLiteral("总计")};
+    QLabel** values[] = {&block.expense, &block.income, &block.balance};
+    const QString suffixes[] = {QStringLiteral("Expense"), QStringLiteral("Income"),
+                                QStringLiteral("Balance")};
+    for (int row = 0; row < 3; ++row) {
+        const int y = top + 22 + row * 17;
+        auto* title = new QLabel(titles[row], this);
+        title->setGeometry(14, y, 40, 16);
+        QLabel* value = new QLabel(QStringLiteral("0"), this);
+        value->setObjectName(name + suffixes[row]);
+        value->setGeometry(56, y, 78, 16);
+        title->setBuddy(value);
+        *values[row] = value;
+    }
+    if (withMarker) {
+        block.marker = new QLabel(this);
+        block.marker->setObjectName(name + "Tip");
+        block.marker->setPixmap(artwork::tooltipMarker());
+        block.marker->setGeometry(136, top + 22 + 2 * 17 + 2, 12, 12);
+        block.marker->setCursor(Qt::WhatsThisCursor);
+    }
+    return block;
+}
+
+void SummaryPanel::showSummary(const Summary& summary) {
+    for (std::size_t i = 0; i < months_.size(); ++i) {
+        const MonthSummary& month = summary.months[i];
+        months_[i].heading->setText(text(month.heading));
+        months_[i].expense->setText(QString::number(month.expense));
+        months_[i].income->setText(QString::number(month.income));
+        months_[i].balance->setText(text(month.balance));
+        months_[i].marker->setToolTip(text(month.tooltip));
+    }
+    for (std::size_t i = 0; i < years_.size(); ++i) {
+        const YearSummary& year = summary.years[i];
+        years_[i].heading->setText(text(year.heading));
+        years_[i].expense->setText(QString::number(year.expense));
+        years_[i].income->setText(QString::number(year.income));
+        years_[i].balance->setText(text(year.balance));
+    }
+}
+
+}  // namespace pennywren

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+#include "reports/summary.h"
+
+class QLabel;
+
+namespace pennywren {
+
+// The narrow panel beside the entry list: three months and two years with
+// their totals; the months carry tooltips with averages.
+class SummaryPanel : public QFrame {
+    Q_OBJECT
+  public:
+    explicit SummaryPanel(QWidget* parent = nullptr);
+
+    void showSummary(const Summary& summary);
+
+  signals:
+    // The picture under the blocks was clicked.
+    void overviewRequested();
+
+  private:
+    struct Block {
+        QLabel* heading;
+        QLabel* expense;
+        QLabel* income;
+        QLabel* balance;
+        QLabel* marker;  // months only
+    };
+    Block addBlock(const QString& name, int top, bool withMarker);
+
+    std::array<Block, 3> months_;
+    std::array<Block, 2> years_;
+};
+
+}  // namespace pennywren

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAction>
+#include <QtTest>
+#include <memory>
+
+#include "app/program_state.h"
+#include "app/startup.h"
+#include "app/ui/main_window.h"
+#include "ledger/entry_records.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
+
+namespace pennywren::testing {
+
+// The program on a fresh data root, with scripted dialogs and a set clock.
+// prepare() lays out the data folder and opens the ledger, so a test can put
+// Entries or settings in place; start() then runs the main window's start-up.
+struct StartedProgram {
+    explicit StartedProgram(DateTime now = {2010, 3, 10, 12, 0, 0}) : clock(now) { prepare(); }
+
+    void prepare() {
+        QVERIFY(prepareDataFolders(state, environment()).isOk());
+        QVERIFY(openCurrentLedger(state).isOk());
+    }
+    Environment environment() const {
+        Environment env;
+        env.pennywrenHome = folder.file("home");
+        env.home = folder.path();
+        return env;
+    }
+    void start() {
+        window = std::make_unique<MainWindow>(state, dialogs, clock);
+        window->startUp();
+    }
+    void addEntry(const DateTime& at, double expense, double income, const std::string& note = "") {
+        QVERIFY(
+            pennywren::addEntry(state.cursor, makeEntry(at, income, expense, note, "妈妈")).isOk());
+    }
+    template <typename T>
+    T* find(const char* name) const {
+        return window->findChild<T*>(name);
+    }
+    void trigger(const char* action) { find<QAction>(action)->trigger(); }
+
+    TempFolder folder;
+    ProgramState state;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace pennywren::testing

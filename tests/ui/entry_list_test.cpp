@@ -1,0 +1,189 @@
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include "entries/cell_colours.h"
+#include "support/started_program.h"
+
+namespace pennywren {
+
+using testing::StartedProgram;
+
+// The entry list, its views and the summary panel, driven through the main window.
+class EntryListTest : public QObject {
+    Q_OBJECT
+
+  private:
+    static QAbstractItemModel* model(StartedProgram& program) {
+        return program.find<QTableView>("entryList")->model();
+    }
+    static QString cell(StartedProgram& program, int row, int column) {
+        return model(program)->index(row, column).data().toString();
+    }
+    static QColor textColour(StartedProgram& program, int row, int column) {
+        return model(program)->index(row, column).data(Qt::ForegroundRole).value<QColor>();
+    }
+    static QString label(StartedProgram& program, const char* name) {
+        return program.find<QLabel>(name)->text();
+    }
+
+  private slots:
+    void theRecentViewKeepsTiesOldestFirst() {
+        StartedProgram program;
+        QVERIFY(program.state.ledger.beginTransaction().isOk());
+        for (int i = 0; i < 150; ++i) {
+            const int at = i == 50 ? 49 : i;  // entry 50, the 100th newest, ties with entry 49
+            program.addEntry({2010, 1, 1, at / 60, at % 60, 0}, i + 1, 0, std::to_string(i));
+        }
+        QVERIFY(program.state.ledger.commit().isOk());
+        program.start();
+
+        QCOMPARE(model(program)->rowCount(), 101 + 2);
+        QCOMPARE(cell(program, 0, 5), QStringLiteral("49"));
+        QCOMPARE(cell(program, 1, 5), QStringLiteral("50"));
+        QCOMPARE(cell(program, 100, 5), QStringLiteral("149"));
+        QCOMPARE(cell(program, 101, 1), QString());
+        QCOMPARE(cell(program, 102, 1), QStringLiteral("统计信息"));
+        QVERIFY(program.find<QRadioButton>("mode0")->isChecked());
+    }
+
+    void anEmptyMonthFallsBackToTheRecentView() {
+        StartedProgram program;
+        program.addEntry({2010, 1, 5, 9, 0, 0}, 5, 0);
+        QVERIFY(program.state.settings().writeSetting(setting::kListMode, "1").isOk());
+        program.start();
+        QVERIFY(program.find<QRadioButton>("mode0")->isChecked());
+        QCOMPARE(program.state.settings().readSetting(setting::kListMode), std::string("0"));
+        QCOMPARE(model(program)->rowCount(), 3);
+    }
+
+    void anEmptyLedgerListsNothingAndShowsZeros() {
+        StartedProgram program;
+        program.start();
+        QCOMPARE(model(program)->rowCount(), 0);
+        QVERIFY(!program.find<QTableView>("entryList")->isEnabled());
+        QCOMPARE(label(program, "month1Heading"), QStringLiteral("2010年03月的收支信息"));
+        QCOMPARE(label(program, "month2Heading"), QStringLiteral("2010年02月的收支信息"));
+        QCOMPARE(label(program, "month3Heading"), QStringLiteral("2010年01月的收支信息"));
+        QCOMPARE(label(program, "year1Heading"), QStringLiteral("2010年的总体收支信息"));
+        QCOMPARE(label(program, "year2Heading"), QStringLiteral("2009年的总体收支信息"));
+        for (const char* value :
+             {"month1Expense", "month2Income", "month3Balance", "year1Expense", "year2Balance"}) {
+            QCOMPARE(label(program, value), QStringLiteral("0"));
+        }
+        QCOMPARE(program.state.ledgerTotals.dayCount, 0.0);
+    }
+
+    void theMonthTooltipFollowsTheWorkedExample() {
+        StartedProgram program({2010, 3, 10, 12, 0, 0});
+        program.addEntry({2010, 3, 2, 9, 0, 0}, 1234.7, 0);
+        program.addEntry({2010, 3, 3, 9, 0, 0}, 0, 500);
+        program.start();
+        QCOMPARE(
+            program.find<QLabel>("month1Tip")->toolTip(),
+            QStringLiteral("2010年03月收支信息<br><hr><br>总支出:1234  平均每日支出:123 (10Days) "
+                           "预计全月支出:3813<br>总收入:500   平均每日收入:16 (31Days)"));
+        QCOMPARE(label(program, "month1Expense"), QStringLiteral("1234"));
+        QCOMPARE(label(program, "month1Balance"), QStringLiteral("-734"));
+
+        program.window->togglePanels();
+        program.find<QToolButton>("overviewButton")->click();
+        const auto shown = program.dialogs.messages().back();
+        QCOMPARE(shown.caption, QStringLiteral("统计概况"));
+        QVERIFY(shown.text.startsWith(QStringLiteral("2010年03月收支信息\r\n总支出:1234 ")));
+        QVERIFY(!shown.text.contains(QStringLiteral("<br>")));
+    }
+
+    void oneOffViewsHaveWholeTotalsAndBlueExpenses() {
+        StartedProgram program;
+        program.addEntry({2010, 2, 1, 9, 0, 0}, 10.5, 0);
+        program.addEntry({2010, 2, 2, 9, 0, 0}, 10.5, 0);
+        program.addEntry({2010, 2, 3, 9, 0, 0}, 0, 3);
+        QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
+        program.start();
+        QCOMPARE(cell(program, 4, 2), QStringLiteral("总支出:21"));
+        QCOMPARE(textColour(program, 2, 3), QColor(Qt::red));
+        QCOMPARE(textColour(program, 2, 5), QColor(Qt::red));
+        QCOMPARE(textColour(program, 0, 2), QColor(Qt::black));
+
+        program.trigger("rangeAction");
+        QVERIFY(program.find<QWidget>("rangePanel")->isVisibleTo(program.window.get()));
+        QCOMPARE(program.find<QComboBox>("monthChoice")->currentText(), QStringLiteral("2010/02"));
+        program.find<QPushButton>("monthOk")->click();
+        QVERIFY(!program.find<QWidget>("rangePanel")->isVisibleTo(program.window.get()));
+        QCOMPARE(cell(program, 4, 2), QStringLiteral("总支出:20"));
+        QCOMPARE(textColour(program, 0, 2), QColor(0, 136, 255));
+
+        program.trigger("rangeAction");
+        program.find<QDateEdit>("rangeStart")->setDate(QDate(2010, 2, 2));
+        program.find<QDateEdit>("rangeEnd")->setDate(QDate(2010, 2, 3));
+        program.find<QPushButton>("rangeOk")->click();
+        QCOMPARE(model(program)->rowCount(), 4);
+        QCOMPARE(textColour(program, 0, 2), QColor(0, 136, 255));
+
+        program.find<QRadioButton>("mode2")->click();
+        QCOMPARE(model(program)->rowCount(), 5);
+        QCOMPARE(textColour(program, 0, 2), QColor(Qt::black));
+        QCOMPARE(program.state.settings().readSetting(setting::kListMode), std::string("2"));
+    }
+
+    void aRangeEndingBeforeItStartsIsRefused() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 1, 0);
+        program.start();
+        program.trigger("rangeAction");
+        program.find<QDateEdit>("rangeStart")->setDate(QDate(2010, 3, 5));
+        program.find<QDateEdit>("rangeEnd")->setDate(QDate(2010, 3, 4));
+        program.find<QPushButton>("rangeOk")->click();
+        QCOMPARE(program.dialogs.messages().back().text,
+                 QStringLiteral("结束日期不能大于开始日期"));
+        QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("提示"));
+        QVERIFY(program.find<QWidget>("rangePanel")->isVisibleTo(program.window.get()));
+        QCOMPARE(model(program)->rowCount(), 3);  // unchanged
+    }
+
+    void theRangePanelStartsOnThisMonth() {
+        StartedProgram program({2010, 3, 10, 12, 0, 0});
+        program.start();
+        QCOMPARE(program.find<QDateEdit>("rangeStart")->date(), QDate(2010, 3, 1));
+        QCOMPARE(program.find<QDateEdit>("rangeEnd")->date(), QDate(2010, 3, 10));
+    }
+
+    void theMonthSpinnerStepsThroughTheChoices() {
+        StartedProgram program;
+        program.addEntry({2010, 1, 1, 9, 0, 0}, 1, 0);
+        program.addEntry({2010, 2, 1, 9, 0, 0}, 1, 0);
+        program.start();
+        auto* months = program.find<QComboBox>("monthChoice");
+        QCOMPARE(months->count(), 2);
+        program.find<QToolButton>("monthUp")->click();  // already the first
+        QCOMPARE(months->currentText(), QStringLiteral("2010/02"));
+        program.find<QToolButton>("monthDown")->click();
+        QCOMPARE(months->currentText(), QStringLiteral("2010/01"));
+        program.find<QToolButton>("monthDown")->click();  // already the last
+        QCOMPARE(months->currentText(), QStringLiteral("2010/01"));
+    }
+
+    void selectingTheTotalsRowPicksNoEntry() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 1, 0);
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        list->setCurrentIndex(model(program)->index(0, 1));
+        QVERIFY(program.state.selectedEntryId > 0);
+        QCOMPARE(QString::number(program.state.selectedEntryId), cell(program, 0, 6));
+        list->setCurrentIndex(model(program)->index(2, 1));
+        QCOMPARE(program.state.selectedEntryId, 0);
+        QVERIFY(!program.find<QPushButton>("deleteButton")->isEnabled());
+    }
+};
+
+}  // namespace pennywren
+
+QTEST_MAIN(pennywren::EntryListTest)
+#include "entry_list_test.moc"
