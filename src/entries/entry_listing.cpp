@@ -4,11 +4,8 @@
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
-#include "ledger/ledger_schema.h"
 
 namespace pennywren {
-
-namespace col = schema::entry;
 
 namespace {
 
@@ -20,29 +17,45 @@ std::string amountText(double amount) { return isNonZeroAmount(amount) ? numberT
 // The day of a range in the form the date column holds.
 std::string storedDay(const DateTime& day) { return storedDateTimeText(dateOnly(day)); }
 
-Status runViewQuery(LedgerCursor& cursor, ListView view, const ListFilter& filter,
-                    const DateTime& now) {
+struct ViewQuery {
+    std::string sql;
+    std::vector<SqlValue> params;
+};
+
+// Each view selects these columns, in this order.
+enum ListedColumn {
+    kIdColumn,
+    kTimestampColumn,
+    kExpenseColumn,
+    kIncomeColumn,
+    kPersonColumn,
+    kNoteColumn
+};
+
+ViewQuery viewQuery(ListView view, const ListFilter& filter, const DateTime& now) {
     const std::string select = kListedColumns;
+    const std::string chronological = " ORDER BY 我的日期, 我的编号";
     switch (view) {
         case ListView::Recent:
-            return cursor.query(select +
-                                "WHERE 我的日期 >= coalesce((SELECT 我的日期 FROM home_sz "
-                                "ORDER BY 我的日期 DESC LIMIT 1 OFFSET 99), '') "
-                                "ORDER BY 我的日期, 我的编号");
+            // The cut-off is the timestamp of the 100th newest Entry, so rows tying
+            // with it stay in; with fewer Entries every row qualifies.
+            return {select +
+                        "WHERE 我的日期 >= coalesce((SELECT 我的日期 FROM home_sz "
+                        "ORDER BY 我的日期 DESC LIMIT 1 OFFSET 99), '')" +
+                        chronological,
+                    {}};
         case ListView::ThisMonth:
-            return cursor.query(select + "WHERE 我的月 LIKE ? ORDER BY 我的日期, 我的编号",
-                                {"%" + dateKeys(now).month + "%"});
+            return {select + "WHERE 我的月 LIKE ?" + chronological,
+                    {"%" + dateKeys(now).month + "%"}};
         case ListView::All:
-            return cursor.query(select + "ORDER BY 我的日期, 我的编号");
+            return {select + chronological, {}};
         case ListView::ChosenMonth:
-            return cursor.query(select + "WHERE 我的月 = ? ORDER BY 我的日期, 我的编号",
-                                {filter.monthKey});
+            return {select + "WHERE 我的月 = ?" + chronological, {filter.monthKey}};
         case ListView::DateRange:
-            return cursor.query(
-                select + "WHERE 我的时间 BETWEEN ? AND ? ORDER BY 我的日期, 我的编号",
-                {storedDay(filter.from), storedDay(filter.to)});
+            return {select + "WHERE 我的时间 BETWEEN ? AND ?" + chronological,
+                    {storedDay(filter.from), storedDay(filter.to)}};
     }
-    return Status::error("未知的显示方式");
+    return {};
 }
 
 }  // namespace
@@ -107,24 +120,20 @@ void paintListing(const EntryListing& listing, CellColours& colours) {
 
 Result<EntryListing> queryListing(LedgerCursor& cursor, ListView view, const ListFilter& filter,
                                   const DateTime& now) {
-    const Status queried = runViewQuery(cursor, view, filter, now);
-    if (!queried) {
-        cursor.closeCursor();
-        return queried;
-    }
     EntryListing listing;
     listing.view = view;
-    listing.entries.reserve(static_cast<std::size_t>(cursor.recordCount()));
-    for (; !cursor.atEnd(); cursor.moveNext()) {
+    const bool oneOff = listing.isOneOff();
+    const ViewQuery query = viewQuery(view, filter, now);
+    const Status listed = cursor.forEachRow(query.sql, query.params, [&](const RowReader& row) {
         ListedEntry entry;
-        entry.id = cursor.getInt(col::kId);
-        entry.day = cursor.getText(col::kTimestamp);
-        entry.day.resize(std::min(entry.day.size(), entry.day.find(' ')));
-        entry.expense = cursor.getNumber(col::kExpense);
-        entry.income = cursor.getNumber(col::kIncome);
-        entry.person = cursor.getText(col::kPerson);
-        entry.note = cursor.getText(col::kNote);
-        if (listing.isOneOff()) {
+        entry.id = static_cast<int>(row.whole(kIdColumn));
+        const std::string_view timestamp = row.text(kTimestampColumn);
+        entry.day = std::string(timestamp.substr(0, timestamp.find(' ')));
+        entry.expense = row.number(kExpenseColumn);
+        entry.income = row.number(kIncomeColumn);
+        entry.person = std::string(row.text(kPersonColumn));
+        entry.note = std::string(row.text(kNoteColumn));
+        if (oneOff) {
             // The one-off views keep whole-number totals, cut after every row.
             listing.expenseTotal = std::trunc(listing.expenseTotal + entry.expense);
             listing.incomeTotal = std::trunc(listing.incomeTotal + entry.income);
@@ -133,8 +142,8 @@ Result<EntryListing> queryListing(LedgerCursor& cursor, ListView view, const Lis
             listing.incomeTotal += entry.income;
         }
         listing.entries.push_back(std::move(entry));
-    }
-    cursor.closeCursor();
+    });
+    if (!listed) return listed;
     return listing;
 }
 

@@ -132,6 +132,13 @@ const LedgerCursor::Rows& LedgerCursor::rows() const {
     return rows_;
 }
 
+Status LedgerCursor::forEachRow(std::string_view sql, const std::vector<SqlValue>& params,
+                                const std::function<void(const RowReader&)>& visit) {
+    closeCursor();
+    if (!connection_ || !connection_->isOpen()) return notConnected();
+    return connection_->each(sql, params, visit);
+}
+
 Status LedgerCursor::query(std::string_view sql, std::vector<SqlValue> params) {
     return load(sql, params);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,11 +9,11 @@
 
 #include "ledger/date_time.h"
 #include "platform/sql_value.h"
+#include "platform/sqlite_connection.h"
 #include "platform/status.h"
 
 namespace pennywren {
 
-class SqliteConnection;
 class LedgerCursor;
 
 // A connection to one ledger or diary file. Cursors are bound to it and stop
@@ -51,6 +52,10 @@ class LedgerCursor {
   public:
     // Runs one statement. A select leaves its rows here, positioned on the first.
     Status query(std::string_view sql, std::vector<SqlValue> params = {});
+    // Runs one select and hands each row to the visitor without keeping any:
+    // the fast way through many rows. The cursor is left closed.
+    Status forEachRow(std::string_view sql, const std::vector<SqlValue>& params,
+                      const std::function<void(const RowReader&)>& visit);
     // All rows of the table, positioned on the first; rows can be changed and added.
     Status openTable(std::string_view table);
     // openTable sorted by the order text ("我的日期 desc").

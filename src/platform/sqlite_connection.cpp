@@ -101,48 +101,85 @@ Result<sqlite3_stmt*> SqliteConnection::prepared(std::string_view sql) {
     return statement;
 }
 
-Result<StatementResult> SqliteConnection::run(std::string_view sql,
+Result<sqlite3_stmt*> SqliteConnection::bound(std::string_view sql,
                                               const std::vector<SqlValue>& params) {
     if (!db_) return Status::error("数据库未连接");
     auto found = prepared(sql);
     if (!found) return found.status();
     sqlite3_stmt* statement = *found;
-    const auto finish = [statement] {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    };
-
     if (static_cast<std::size_t>(sqlite3_bind_parameter_count(statement)) != params.size()) {
         return Status::error("数据库操作失败: 参数个数不符 [" + std::string(sql) + "]");
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (bindValue(statement, static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
             Status bindFailure = failure(sql);
-            finish();
+            finish(statement);
             return bindFailure;
         }
     }
+    return statement;
+}
 
+void SqliteConnection::finish(sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+Result<StatementResult> SqliteConnection::run(std::string_view sql,
+                                              const std::vector<SqlValue>& params) {
     StatementResult result;
-    const int columnCount = sqlite3_column_count(statement);
-    for (int c = 0; c < columnCount; ++c)
-        result.columns.emplace_back(sqlite3_column_name(statement, c));
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::vector<SqlValue> row;
-        row.reserve(static_cast<std::size_t>(columnCount));
-        for (int c = 0; c < columnCount; ++c) row.push_back(columnValue(statement, c));
-        result.rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) {
-        Status stepFailure = failure(sql);
-        finish();
-        return stepFailure;
-    }
+    const auto collect = [&result](const RowReader& row) {
+        std::vector<SqlValue> values;
+        values.reserve(static_cast<std::size_t>(row.columnCount()));
+        for (int c = 0; c < row.columnCount(); ++c) values.push_back(row.value(c));
+        result.rows.push_back(std::move(values));
+    };
+    if (Status stepped = each(sql, params, collect, &result.columns); !stepped) return stepped;
     result.changes = sqlite3_changes64(db_);
     result.lastInsertId = sqlite3_last_insert_rowid(db_);
-    finish();
     return result;
+}
+
+namespace {
+
+class StatementRow : public RowReader {
+  public:
+    explicit StatementRow(sqlite3_stmt* statement) : statement_(statement) {}
+    int columnCount() const override { return sqlite3_column_count(statement_); }
+    SqlValue value(int column) const override { return columnValue(statement_, column); }
+    std::string_view text(int column) const override {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return bytes
+                   ? std::string_view(
+                         bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                   : std::string_view();
+    }
+    double number(int column) const override { return sqlite3_column_double(statement_, column); }
+    long long whole(int column) const override { return sqlite3_column_int64(statement_, column); }
+
+  private:
+    sqlite3_stmt* statement_;
+};
+
+}  // namespace
+
+Status SqliteConnection::each(std::string_view sql, const std::vector<SqlValue>& params,
+                              const std::function<void(const RowReader&)>& visit,
+                              std::vector<std::string>* columns) {
+    auto found = bound(sql, params);
+    if (!found) return found.status();
+    sqlite3_stmt* statement = *found;
+    if (columns) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            columns->emplace_back(sqlite3_column_name(statement, c));
+        }
+    }
+    const StatementRow row(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) visit(row);
+    Status status = rc == SQLITE_DONE ? Status::ok() : failure(sql);
+    finish(statement);
+    return status;
 }
 
 }  // namespace pennywren

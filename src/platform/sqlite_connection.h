@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,18 @@ struct StatementResult {
     long long lastInsertId = 0;  // id of the last row this connection inserted
 };
 
+// The current row of a running statement, read by column index.
+class RowReader {
+  public:
+    virtual ~RowReader() = default;
+    virtual int columnCount() const = 0;
+    virtual SqlValue value(int column) const = 0;
+    // Valid only while the visitor runs.
+    virtual std::string_view text(int column) const = 0;
+    virtual double number(int column) const = 0;
+    virtual long long whole(int column) const = 0;
+};
+
 // One open SQLite database. Prepared statements are kept and reused per SQL text.
 class SqliteConnection {
   public:
@@ -38,10 +51,17 @@ class SqliteConnection {
 
     // Runs exactly one statement with its values bound to the "?" placeholders.
     Result<StatementResult> run(std::string_view sql, const std::vector<SqlValue>& params = {});
+    // Runs one statement and hands each row to the visitor as it comes, without
+    // keeping it; the column names go to `columns` when given.
+    Status each(std::string_view sql, const std::vector<SqlValue>& params,
+                const std::function<void(const RowReader&)>& visit,
+                std::vector<std::string>* columns = nullptr);
 
   private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     Result<sqlite3_stmt*> prepared(std::string_view sql);
+    Result<sqlite3_stmt*> bound(std::string_view sql, const std::vector<SqlValue>& params);
+    static void finish(sqlite3_stmt* statement);
     Status failure(std::string_view sql) const;
 
     sqlite3* db_;
