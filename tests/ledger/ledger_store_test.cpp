@@ -106,8 +106,8 @@ TEST_F(LedgerTest, FailuresAreReportedNotSwallowed) {
     ASSERT_TRUE(cursor.openTable("home_sz"));    // still there
     EXPECT_FALSE(cursor.query("SELECT ?", {}));  // a value is missing
     int visited = 0;
-    EXPECT_FALSE(cursor.forEachRow("SELECT nothing FROM home_sz", {},
-                                   [&](const RowReader&) { ++visited; }));
+    EXPECT_FALSE(
+        cursor.forEachRow("SELECT nothing FROM home_sz", {}, [&](const RowReader&) { ++visited; }));
     EXPECT_EQ(visited, 0);
 
     ASSERT_TRUE(cursor.query("SELECT 1 AS one"));

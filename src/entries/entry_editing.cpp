@@ -1,0 +1,94 @@
+#include "entries/entry_editing.h"
+
+#include "app/program_state.h"
+#include "ledger/conversions.h"
+#include "ledger/entry_records.h"
+#include "ledger/statements.h"
+
+namespace pennywren {
+
+std::string kindCaption(EntryKind kind) { return kind == EntryKind::Expense ? "支出" : "收入"; }
+
+std::string kindLabel(EntryKind kind, const std::string& ownPart) {
+    return kindCaption(kind) + ownPart;
+}
+
+Result<EditorContents> loadEntryForEditing(ProgramState& state, int entryId) {
+    if (Status selected = selectWhere(state.cursor, "home_sz", "我的编号 = ?", {entryId});
+        !selected) {
+        return selected;
+    }
+    if (state.cursor.atEnd()) {
+        state.cursor.closeCursor();
+        return Status::error("要修改的记录已不存在, 可能已被删除。");
+    }
+    const Entry entry = entryAt(state.cursor);
+    state.cursor.closeCursor();
+    EditorContents contents;
+    const bool expense = isNonZeroAmount(entry.expense);
+    contents.kind = expense ? EntryKind::Expense : EntryKind::Income;
+    contents.amountText = numberText(expense ? entry.expense : entry.income);
+    contents.when = textToDateTime(entry.dateText);
+    contents.note = entry.note;
+    contents.person = entry.person;
+    return contents;
+}
+
+Result<SaveOutcome> saveEntry(ProgramState& state, int entryId, const EditorContents& contents,
+                              Prompts& prompts) {
+    if (contents.amountText.empty()) {
+        prompts.showMessage("提示", "金额不能为空", MessageIcon::Information);
+        return SaveOutcome::Refused;
+    }
+    const double amount = textToNumber(contents.amountText);
+    const bool expense = contents.kind == EntryKind::Expense;
+    const std::string person = contents.person.empty() ? "未知" : contents.person;
+    Entry entry =
+        makeEntry(contents.when, expense ? 0 : amount, expense ? amount : 0, contents.note, person);
+    if (entryId > 0) {
+        entry.id = entryId;
+        if (Status changed = changeEntry(state.cursor, entry); !changed) return changed;
+    } else if (auto added = addEntry(state.cursor, entry); !added) {
+        return added.status();
+    }
+    Status learned =
+        learnFrequentInputs(state.frequencyCursor, contents.kind, amount, contents.note);
+    if (learned) learned = learnPersonName(state.frequencyCursor, person);
+    if (!learned) {
+        prompts.showMessage("提示", "记录已保存, 但常用输入未能更新: " + learned.message(),
+                            MessageIcon::Warning);
+    }
+    return SaveOutcome::Saved;
+}
+
+std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& descriptions) {
+    std::vector<std::string> items = {kMoreTags, "-"};
+    for (const std::string& description : descriptions) {
+        std::size_t start = 0;
+        while (start <= description.size()) {
+            const std::size_t slash = description.find('/', start);
+            const std::string piece = description.substr(
+                start, slash == std::string::npos ? std::string::npos : slash - start);
+            if (!piece.empty()) items.push_back(piece);
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+    }
+    return items;
+}
+
+Result<bool> deleteSelectedEntry(ProgramState& state, int entryId, Prompts& prompts) {
+    state.selectedEntryId = entryId;
+    if (entryId <= 0) return false;
+    if (!state.settings().readYes(setting::kDeleteWithoutAsking) &&
+        !prompts.askYesNo("询问", "是否删除选中的记录?", MessageIcon::Information)) {
+        return false;
+    }
+    if (Status deleted = deleteWhere(state.cursor, "home_sz", "我的编号 = ?", {entryId});
+        !deleted) {
+        return deleted;
+    }
+    return true;
+}
+
+}  // namespace pennywren

@@ -1,0 +1,97 @@
+#include "entries/frequency_learning.h"
+
+#include "ledger/conversions.h"
+#include "ledger/statements.h"
+
+namespace pennywren {
+
+namespace {
+
+// One frequency table: where a value and its count live.
+struct CountTable {
+    const char* table;
+    const char* idColumn;
+    const char* valueColumn;
+    const char* countColumn;
+};
+
+constexpr CountTable kExpenseAmounts{"home_cyjezc", "我的编号", "常用金额", "金额点击数"};
+constexpr CountTable kIncomeAmounts{"home_cyjesr", "我的编号", "常用金额", "金额点击数"};
+constexpr CountTable kExpenseNotes{"home_cyzc", "我的编号", "常用支出事件", "支出事件点击数"};
+constexpr CountTable kIncomeNotes{"home_cysr", "我的编号", "常用收入事件", "收入事件点击数"};
+constexpr CountTable kNames{"home_names", "id", "操作员名字", "操作员点击数"};
+
+// Raises the count of the first row holding the value, or adds the value with
+// the count 1. The count is written as a whole number; a text column keeps it
+// as decimal text.
+Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value) {
+    const std::string table = t.table;
+    const std::string id = t.idColumn;
+    const std::string column = t.valueColumn;
+    const std::string counter = t.countColumn;
+    Status raised =
+        cursor.query("UPDATE " + table + " SET " + counter + " = CAST(coalesce(" + counter +
+                         ", 0) AS INTEGER) + 1 WHERE " + id + " = (SELECT " + id + " FROM " +
+                         table + " WHERE " + column + " = ? ORDER BY " + id + " LIMIT 1)",
+                     {value});
+    const bool found = cursor.changedRowCount() > 0;
+    cursor.closeCursor();
+    if (!raised || found) return raised;
+    if (Status opened = cursor.openTable(table); !opened) return opened;
+    cursor.addNew();
+    if (const auto* number = std::get_if<double>(&value.variant())) {
+        cursor.setNumber(column, *number);
+    } else {
+        cursor.setText(column, std::get<std::string>(value.variant()));
+    }
+    cursor.setInt(counter, 1);
+    Status added = cursor.update();
+    cursor.closeCursor();
+    return added;
+}
+
+Result<std::vector<std::string>> mostCounted(LedgerCursor& cursor, const CountTable& t, int limit) {
+    std::vector<std::string> values;
+    const Status listed = cursor.forEachRow(
+        std::string("SELECT ") + t.valueColumn + " FROM " + t.table + " ORDER BY CAST(" +
+            t.countColumn + " AS INTEGER) DESC, " + t.idColumn + " LIMIT ?",
+        {limit}, [&](const RowReader& row) { values.emplace_back(row.text(0)); });
+    if (!listed) return listed;
+    return values;
+}
+
+}  // namespace
+
+Status learnFrequentInputs(LedgerCursor& cursor, EntryKind kind, double amount,
+                           const std::string& description) {
+    const bool expense = kind == EntryKind::Expense;
+    // The amount as the program writes it, so 0.1 + 0.2 and 0.3 count together.
+    const double written = textToNumber(numberText(amount));
+    if (Status counted = count(cursor, expense ? kExpenseAmounts : kIncomeAmounts, written);
+        !counted) {
+        return counted;
+    }
+    if (description.empty()) return Status::ok();
+    return count(cursor, expense ? kExpenseNotes : kIncomeNotes, description);
+}
+
+Status learnPersonName(LedgerCursor& cursor, const std::string& name) {
+    return count(cursor, kNames, name);
+}
+
+Result<std::vector<std::string>> listPersonNames(LedgerCursor& cursor) {
+    auto names = mostCounted(cursor, kNames, -1);
+    if (names && names->empty()) return std::vector<std::string>{"自己"};
+    return names;
+}
+
+Result<std::vector<std::string>> frequentDescriptions(LedgerCursor& cursor, EntryKind kind,
+                                                      int limit) {
+    return mostCounted(cursor, kind == EntryKind::Expense ? kExpenseNotes : kIncomeNotes, limit);
+}
+
+Status deletePersonName(LedgerCursor& cursor, const std::string& name) {
+    return deleteWhere(cursor, kNames.table, "操作员名字 = ?", {name});
+}
+
+}  // namespace pennywren
