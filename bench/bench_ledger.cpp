@@ -25,9 +25,9 @@ Status insertEntries(LedgerStore& store, LedgerCursor& cursor, int count) {
         at.minute = (i * 13) % 60;
         const bool income = i % 10 == 0;
         const double amount = 1 + (i * 37 % 5000) / 10.0;
-        auto added = addEntry(cursor, makeEntry(at, income ? amount : 0, income ? 0 : amount,
-                                                "奶粉 " + std::to_string(i % 50),
-                                                i % 3 ? "妈妈" : "爸爸"));
+        auto added =
+            addEntry(cursor, makeEntry(at, income ? amount : 0, income ? 0 : amount,
+                                       "奶粉 " + std::to_string(i % 50), i % 3 ? "妈妈" : "爸爸"));
         if (!added) return added.status();
     }
     return store.commit();

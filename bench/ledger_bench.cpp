@@ -31,8 +31,9 @@ BENCHMARK(BM_Recent100WithTies)->Unit(benchmark::kMicrosecond);
 void BM_MonthTotalsOver100k(benchmark::State& state) {
     Ledger& ledger = filledLedger();
     for (auto _ : state) {
-        if (!ledger.cursor.query("SELECT 我的月, sum(我的支出) AS 我的支出, sum(我的收入) AS 我的收入 "
-                                 "FROM home_sz GROUP BY 我的月")) {
+        if (!ledger.cursor.query(
+                "SELECT 我的月, sum(我的支出) AS 我的支出, sum(我的收入) AS 我的收入 "
+                "FROM home_sz GROUP BY 我的月")) {
             state.SkipWithError("query");
         }
         benchmark::DoNotOptimize(ledger.cursor.recordCount());

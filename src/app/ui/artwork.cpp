@@ -185,6 +185,20 @@ QIcon listIcon(ListIcon icon) {
     return QIcon(pixmap);
 }
 
+QIcon keypadIcon() {
+    QPixmap pixmap = canvas(18, 18);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            p.drawRoundedRect(QRectF(1 + column * 6, 1 + row * 6, 4.5, 4.5), 1, 1);
+        }
+    }
+    return QIcon(pixmap);
+}
+
 QIcon programIcon() {
     QPixmap pixmap = canvas(64, 64);
     QPainter p(&pixmap);

@@ -19,6 +19,8 @@ QPixmap tooltipMarker();
 QPixmap overviewPicture();
 // The 16 × 16 icons of the entry list.
 QIcon listIcon(ListIcon icon);
+// The small picture beside the amount box that opens the keypad.
+QIcon keypadIcon();
 // The program's icon, also shown in the notification area.
 QIcon programIcon();
 

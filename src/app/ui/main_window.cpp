@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFutureWatcher>
@@ -19,7 +20,9 @@
 #include "app/ui/anchored_layout.h"
 #include "app/ui/artwork.h"
 #include "app/ui/contact_window.h"
+#include "entries/entry_editing.h"
 #include "entries/entry_listing.h"
+#include "entries/ui/entry_editor_window.h"
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
 #include "entries/ui/range_panel.h"
@@ -173,6 +176,7 @@ void MainWindow::buildListArea() {
         state_.selectedEntryId = id;
         deleteButton_->setEnabled(id > 0);
     });
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this] { openEntryEditor(false); });
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { tableMenu_->popup(list_->viewport()->mapToGlobal(at)); });
 
@@ -198,9 +202,10 @@ void MainWindow::buildListArea() {
     addButton_->setObjectName("addButton");
     deleteButton_->setGeometry(kList.right() - 306, kList.bottom() + 9, 150, 32);
     addButton_->setGeometry(kList.right() - 149, kList.bottom() + 9, 150, 32);
-    // Adding and deleting Entries come with the entry editor.
     deleteButton_->setEnabled(false);
-    addButton_->setEnabled(false);
+    addButton_->setEnabled(false);  // until a listing passed the access check
+    connect(addButton_, &QPushButton::clicked, this, [this] { openEntryEditor(true); });
+    connect(deleteButton_, &QPushButton::clicked, this, &MainWindow::deleteSelected);
 }
 
 void MainWindow::buildMenus() {
@@ -231,8 +236,10 @@ void MainWindow::buildMenus() {
 
     tableMenu_ = new QMenu(this);
     tableMenu_->setObjectName("tableMenu");
-    addItem(tableMenu_, QStringLiteral("编辑"), "editAction", false);
-    addItem(tableMenu_, QStringLiteral("删除"), "deleteAction", false);
+    connect(addItem(tableMenu_, QStringLiteral("编辑"), "editAction"), &QAction::triggered, this,
+            [this] { openEntryEditor(false); });
+    connect(addItem(tableMenu_, QStringLiteral("删除"), "deleteAction"), &QAction::triggered, this,
+            &MainWindow::deleteSelected);
     connect(addItem(tableMenu_, QStringLiteral("刷新"), "refreshAction"), &QAction::triggered, this,
             &MainWindow::showEntries);
     tableMenu_->addSeparator();
@@ -295,6 +302,7 @@ void MainWindow::showEntries() {
     if (!listed) return showFailure(listed.status().message());
     modePanel_->checkMode(listed->mode);
     modePanel_->setEnabled(true);
+    addButton_->setEnabled(true);
     model_->enableStripes();
     model_->setListing(std::move(listed->listing));
     list_->setEnabled(model_->rowCount() > 0);
@@ -429,6 +437,35 @@ void MainWindow::openCatalogue() {
         showEntries();
     });
     catalogue->open();
+}
+
+void MainWindow::openEntryEditor(bool adding) {
+    if (editor_ && editor_->isVisible()) {
+        editor_->raise();
+        editor_->activateWindow();
+        return;
+    }
+    if (!adding) {
+        state_.selectedEntryId = list_->currentEntryId();
+        if (state_.selectedEntryId <= 0) return;
+    }
+    state_.editorMode = adding ? kEditorModeAdd : kEditorModeChange;
+    editor_ = EntryEditorWindow::open(state_, dialogs_, clock_, this);
+    if (editor_)
+        connect(editor_, &EntryEditorWindow::entriesChanged, this, &MainWindow::showEntries);
+}
+
+void MainWindow::deleteSelected() {
+    DialogPrompts prompts(dialogs_, this);
+    const auto deleted = deleteSelectedEntry(state_, list_->currentEntryId(), prompts);
+    if (!deleted) return showFailure(deleted.status().message());
+    if (*deleted) showEntries();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The editor has no owner, so it goes with the program here.
+    if (editor_) editor_->close();
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::startEndTimer() { endTimer_.start(kEndDelayMs); }

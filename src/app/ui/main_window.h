@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <string>
@@ -14,6 +15,7 @@ namespace pennywren {
 
 class Clock;
 class Dialogs;
+class EntryEditorWindow;
 class EntryListModel;
 class EntryListView;
 class ModePanel;
@@ -49,6 +51,9 @@ class MainWindow : public QWidget {
     // Gives the window the state remembered in "位置" and shows it.
     void returnFromTray();
     void openCatalogue();
+    // Opens the entry editor to add an Entry, or to change the selected one.
+    void openEntryEditor(bool adding);
+    void deleteSelected();
     // The end timer: closes the window a second later.
     void startEndTimer();
 
@@ -58,6 +63,7 @@ class MainWindow : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildBanner();
@@ -92,6 +98,7 @@ class MainWindow : public QWidget {
     QMenu* quickMenu_ = nullptr;
     QMenu* tableMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    QPointer<EntryEditorWindow> editor_;
     QTimer profileTimer_;
     QTimer endTimer_;
     std::string overview_;

@@ -1,0 +1,325 @@
+#include "entries/ui/entry_editor_window.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "app/program_state.h"
+#include "app/ui/artwork.h"
+#include "entries/ui/keypad_window.h"
+#include "entries/ui/names_editor_window.h"
+#include "entries/ui/tag_picker_window.h"
+#include "platform/clock.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/window_style.h"
+
+namespace pennywren {
+
+namespace {
+
+constexpr int kTagPickerDelayMs = 100;
+const QColor kExpenseColour(0, 136, 255);
+const QColor kIncomeColour(255, 0, 0);
+
+QDateTime qtDateTime(const DateTime& t) {
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+}
+
+DateTime dateTimeOf(const QDateTime& t) {
+    return {t.date().year(), t.date().month(),  t.date().day(),
+            t.time().hour(), t.time().minute(), t.time().second()};
+}
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+QToolButton* smallButton(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(accessibleName);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);  // the keyboard path goes field to field
+    return button;
+}
+
+}  // namespace
+
+EntryEditorWindow* EntryEditorWindow::open(ProgramState& state, Dialogs& dialogs,
+                                           const Clock& clock, QWidget* messageParent) {
+    const bool adding = state.editorMode != kEditorModeChange;
+    EditorContents contents;
+    if (adding) {
+        contents.when = clock.now();
+    } else {
+        auto loaded = loadEntryForEditing(state, state.selectedEntryId);
+        if (!loaded) {
+            dialogs.showMessage(messageParent, QStringLiteral("提示"),
+                                qt(loaded.status().message()), MessageIcon::Information);
+            return nullptr;
+        }
+        contents = std::move(loaded).value();
+    }
+    auto* editor = new EntryEditorWindow(state, dialogs, adding);
+    editor->display(contents);
+    editor->QDialog::show();
+    editor->amountEdit_->setFocus();
+    return editor;
+}
+
+EntryEditorWindow::EntryEditorWindow(ProgramState& state, Dialogs& dialogs, bool adding)
+    : QDialog(nullptr), state_(state), dialogs_(dialogs), adding_(adding) {
+    setObjectName("entryEditor");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(adding_ ? kEditorModeAdd : kEditorModeChange) +
+                   QStringLiteral("记录"));
+    paintBackground(this);
+    resize(484, 305);
+    buildControls();
+    tagTimer_.setSingleShot(true);
+    connect(&tagTimer_, &QTimer::timeout, this, &EntryEditorWindow::openTagPicker);
+}
+
+void EntryEditorWindow::buildControls() {
+    expenseRadio_ = new QRadioButton(QStringLiteral("支出"), this);
+    incomeRadio_ = new QRadioButton(QStringLiteral("收入"), this);
+    expenseRadio_->setObjectName("expenseRadio");
+    incomeRadio_->setObjectName("incomeRadio");
+    expenseRadio_->setChecked(true);
+    connect(expenseRadio_, &QRadioButton::clicked, this, [this] {
+        setKind(EntryKind::Expense);
+        amountEdit_->setFocus();
+    });
+    connect(incomeRadio_, &QRadioButton::clicked, this, [this] {
+        setKind(EntryKind::Income);
+        amountEdit_->setFocus();
+    });
+
+    amountEdit_ = new QLineEdit(this);
+    amountEdit_->setObjectName("amountEdit");
+    QFont bold = amountEdit_->font();
+    bold.setBold(true);
+    amountEdit_->setFont(bold);
+    auto* keypad = smallButton(this, "keypadButton", QStringLiteral("数字键盘"));
+    keypad->setIcon(artwork::keypadIcon());
+    connect(keypad, &QToolButton::clicked, this, &EntryEditorWindow::openKeypad);
+
+    dateEdit_ = new QDateTimeEdit(this);
+    dateEdit_->setObjectName("dateEdit");
+    dateEdit_->setCalendarPopup(true);
+    dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    noteEdit_ = new QPlainTextEdit(this);
+    noteEdit_->setObjectName("noteEdit");
+    noteEdit_->setTabChangesFocus(true);
+    noteEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* noteMenu = smallButton(this, "noteMenuButton", QStringLiteral("常用说明"));
+    noteMenu->setText(QStringLiteral("▼"));
+    connect(noteMenu, &QToolButton::clicked, this,
+            [this] { descriptionMenu()->popup(QCursor::pos()); });
+    noteEdit_->installEventFilter(this);  // Ctrl+Enter saves from the description
+
+    personBox_ = new QComboBox(this);
+    personBox_->setObjectName("personBox");
+    personBox_->setEditable(true);
+    personBox_->setInsertPolicy(QComboBox::NoInsert);
+    auto* names = smallButton(this, "namesButton", QStringLiteral("编辑常用名字"));
+    names->setText(QStringLiteral("…"));
+    connect(names, &QToolButton::clicked, this, &EntryEditorWindow::openNamesEditor);
+
+    amountLabel_ = new QLabel(this);
+    dateLabel_ = new QLabel(this);
+    noteLabel_ = new QLabel(this);
+    personLabel_ = new QLabel(this);
+    amountLabel_->setObjectName("amountLabel");
+    dateLabel_->setObjectName("dateLabel");
+    noteLabel_->setObjectName("noteLabel");
+    personLabel_->setObjectName("personLabel");
+    amountLabel_->setBuddy(amountEdit_);
+    dateLabel_->setBuddy(dateEdit_);
+    noteLabel_->setBuddy(noteEdit_);
+    personLabel_->setBuddy(personBox_);
+
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&E)"), this);
+    ok->setObjectName("okButton");
+    cancel->setObjectName("cancelButton");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &EntryEditorWindow::saveEntry);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(new QLabel(QStringLiteral("(*) 操作类别"), this));
+    kinds->addWidget(expenseRadio_);
+    kinds->addWidget(incomeRadio_);
+    kinds->addStretch();
+    grid->addLayout(kinds, 0, 0, 1, 3);
+    const auto addRow = [&](int row, QLabel* label, QWidget* field, QWidget* extra) {
+        grid->addWidget(label, row, 0, Qt::AlignTop);
+        grid->addWidget(field, row, 1);
+        if (extra) grid->addWidget(extra, row, 2, Qt::AlignTop);
+    };
+    addRow(1, amountLabel_, amountEdit_, keypad);
+    addRow(2, dateLabel_, dateEdit_, nullptr);
+    addRow(3, noteLabel_, noteEdit_, noteMenu);
+    addRow(4, personLabel_, personBox_, names);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->setRowStretch(3, 1);
+
+    // The date rarely changes, so it comes last before the buttons.
+    setTabOrder(amountEdit_, noteEdit_);
+    setTabOrder(noteEdit_, personBox_);
+    setTabOrder(personBox_, dateEdit_);
+    setTabOrder(dateEdit_, ok);
+    setKind(EntryKind::Expense);
+}
+
+void EntryEditorWindow::display(const EditorContents& contents) {
+    fillPersonChoices();
+    setKind(contents.kind);
+    (contents.kind == EntryKind::Expense ? expenseRadio_ : incomeRadio_)->setChecked(true);
+    amountEdit_->setText(qt(contents.amountText));
+    dateEdit_->setDateTime(qtDateTime(contents.when));
+    noteEdit_->setPlainText(qt(contents.note));
+    if (!adding_) personBox_->setEditText(qt(contents.person));
+}
+
+EntryKind EntryEditorWindow::kind() const {
+    return expenseRadio_->isChecked() ? EntryKind::Expense : EntryKind::Income;
+}
+
+void EntryEditorWindow::setKind(EntryKind kind) {
+    amountLabel_->setText(qt(kindLabel(kind, "金额")));
+    dateLabel_->setText(qt(kindLabel(kind, "日期")));
+    noteLabel_->setText(qt(kindLabel(kind, "说明")));
+    personLabel_->setText(qt(kindLabel(kind, "人员")));
+    QPalette palette = amountEdit_->palette();
+    palette.setColor(QPalette::Text, kind == EntryKind::Expense ? kExpenseColour : kIncomeColour);
+    amountEdit_->setPalette(palette);
+}
+
+EditorContents EntryEditorWindow::contents() const {
+    return {kind(), amountEdit_->text().toStdString(), dateTimeOf(dateEdit_->dateTime()),
+            noteEdit_->toPlainText().toStdString(), personBox_->currentText().toStdString()};
+}
+
+void EntryEditorWindow::saveEntry() {
+    DialogPrompts prompts(dialogs_, this);
+    const auto saved =
+        pennywren::saveEntry(state_, adding_ ? 0 : state_.selectedEntryId, contents(), prompts);
+    if (!saved) {
+        dialogs_.showMessage(this, QStringLiteral("提示"),
+                             QStringLiteral("记录没有保存:\n%1").arg(qt(saved.status().message())),
+                             MessageIcon::Warning);
+        return;
+    }
+    if (*saved == SaveOutcome::Refused) {
+        amountEdit_->setFocus();
+        return;
+    }
+    if (adding_ && state_.settings().readYes(setting::kKeepEditorOpen)) {
+        amountEdit_->clear();
+        noteEdit_->clear();
+        addedWhileOpen_ = true;
+        setWindowTitle(QStringLiteral("添加成功!"));
+        amountEdit_->setFocus();
+        return;
+    }
+    hide();
+    emit entriesChanged();
+    accept();
+}
+
+bool EntryEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == noteEdit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            saveEntry();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void EntryEditorWindow::done(int result) {
+    // A series of additions in a window kept open refreshes the list once, here.
+    if (adding_ && addedWhileOpen_ && state_.settings().readYes(setting::kKeepEditorOpen)) {
+        hide();
+        emit entriesChanged();
+    }
+    QDialog::done(result);
+}
+
+void EntryEditorWindow::fillPersonChoices() {
+    personBox_->clear();
+    const auto names = listPersonNames(state_.frequencyCursor);
+    if (!names) return;
+    for (const std::string& name : *names) {
+        if (!name.empty()) personBox_->addItem(qt(name));
+    }
+    if (personBox_->count() > 0) personBox_->setCurrentIndex(0);
+}
+
+QMenu* EntryEditorWindow::descriptionMenu() {
+    delete descriptionMenu_;
+    descriptionMenu_ = new QMenu(this);
+    descriptionMenu_->setObjectName("descriptionMenu");
+    const auto descriptions =
+        frequentDescriptions(state_.frequencyCursor, kind(), kDescriptionMenuLimit);
+    for (const std::string& item :
+         descriptionMenuItems(descriptions ? *descriptions : std::vector<std::string>{})) {
+        if (item == "-") {
+            descriptionMenu_->addSeparator();
+            continue;
+        }
+        const QString text = qt(item);
+        connect(descriptionMenu_->addAction(text), &QAction::triggered, this, [this, text] {
+            if (text == QString::fromUtf8(kMoreTags)) {
+                tagTimer_.start(kTagPickerDelayMs);
+            } else {
+                noteEdit_->setPlainText(text);
+            }
+        });
+    }
+    return descriptionMenu_;
+}
+
+void EntryEditorWindow::openKeypad() {
+    auto* keypad =
+        new KeypadWindow(this, QCursor::pos().x(), frameGeometry().top(), amountEdit_->text());
+    keypad->show();
+}
+
+void EntryEditorWindow::takeKeypadAmount(const QString& amount) {
+    amountEdit_->setText(amount);
+    noteEdit_->setFocus();
+}
+
+void EntryEditorWindow::openTagPicker() {
+    auto* picker = new TagPickerWindow(this);
+    picker->open();
+}
+
+void EntryEditorWindow::takeTag(const QString& tag) { noteEdit_->setPlainText(tag); }
+
+void EntryEditorWindow::openNamesEditor() {
+    auto* names = new NamesEditorWindow(state_, dialogs_, this);
+    names->show();
+}
+
+}  // namespace pennywren

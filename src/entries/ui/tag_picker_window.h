@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QTreeWidget;
+
+namespace pennywren {
+
+class EntryEditorWindow;
+
+// "选择标签": built-in descriptions for the editor, expense tags by category or
+// the income tags. A double-click puts the tag into the editor's description.
+class TagPickerWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TagPickerWindow(EntryEditorWindow* editor);
+
+  private:
+    QTreeWidget* addPanel(const char* name);
+    void choose(QTreeWidget* tree);
+
+    QPointer<EntryEditorWindow> editor_;
+};
+
+}  // namespace pennywren

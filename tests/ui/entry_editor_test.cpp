@@ -1,0 +1,390 @@
+#include "entries/ui/entry_editor_window.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "entries/frequency_learning.h"
+#include "entries/ui/keypad_window.h"
+#include "entries/ui/names_editor_window.h"
+#include "entries/ui/tag_picker_window.h"
+#include "ledger/statements.h"
+#include "support/started_program.h"
+
+namespace pennywren {
+
+using testing::StartedProgram;
+
+// The entry editor and its helper windows, driven from the main window.
+class EntryEditorTest : public QObject {
+    Q_OBJECT
+
+  private:
+    template <typename T>
+    static T* topLevel() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<T*>(widget); found && found->isVisible()) return found;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    static T* child(QWidget* window, const char* name) {
+        return window->findChild<T*>(name);
+    }
+    static EntryEditorWindow* openAdding(StartedProgram& program) {
+        program.find<QPushButton>("addButton")->click();
+        return topLevel<EntryEditorWindow>();
+    }
+    // Selects a list row and opens the editor on it.
+    static EntryEditorWindow* openChanging(StartedProgram& program, int row) {
+        auto* list = program.find<QTableView>("entryList");
+        list->setCurrentIndex(list->model()->index(row, 1));
+        program.trigger("editAction");
+        return topLevel<EntryEditorWindow>();
+    }
+    static void fill(EntryEditorWindow* editor, const QString& amount, const QString& note = {},
+                     const QString& person = {}) {
+        child<QLineEdit>(editor, "amountEdit")->setText(amount);
+        child<QPlainTextEdit>(editor, "noteEdit")->setPlainText(note);
+        child<QComboBox>(editor, "personBox")->setEditText(person);
+    }
+    static void ok(EntryEditorWindow* editor) { child<QPushButton>(editor, "okButton")->click(); }
+    static void query(StartedProgram& program, const char* sql) {
+        QVERIFY(program.state.cursor.query(sql).isOk());
+    }
+    static Entry lastEntry(StartedProgram& program) {
+        query(program, "SELECT * FROM home_sz ORDER BY 我的编号 DESC LIMIT 1");
+        return entryAt(program.state.cursor);
+    }
+    static int entryCount(StartedProgram& program) {
+        query(program, "SELECT count(*) AS n FROM home_sz");
+        return program.state.cursor.getInt("n");
+    }
+    static int listRows(StartedProgram& program) {
+        return program.find<QTableView>("entryList")->model()->rowCount();
+    }
+
+  private slots:
+    // Editors have no owner: they must not outlive the program state of their test.
+    void cleanup() {
+        QList<QPointer<QWidget>> editors;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<EntryEditorWindow*>(widget)) editors << widget;
+        }
+        for (const auto& editor : editors) delete editor.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void addingSavesTheEntryAndRefreshesTheList() {
+        StartedProgram program({2010, 3, 10, 9, 4, 5});
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        QVERIFY(editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("添加记录"));
+        QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "amountEdit"));
+        QCOMPARE(child<QLabel>(editor, "amountLabel")->text(), QStringLiteral("支出金额"));
+        QCOMPARE(child<QComboBox>(editor, "personBox")->currentText(), QStringLiteral("自己"));
+
+        fill(editor, QStringLiteral("12.5"), QStringLiteral("it's 100% \"ok\""),
+             QStringLiteral("妈妈"));
+        QTest::keyClick(child<QLineEdit>(editor, "amountEdit"), Qt::Key_Return);
+        QVERIFY(!topLevel<EntryEditorWindow>());
+        const Entry saved = lastEntry(program);
+        QCOMPARE(saved.expense, 12.5);
+        QCOMPARE(saved.income, 0.0);
+        QCOMPARE(saved.dateText, std::string("2010/03/10 09:04:05"));
+        QCOMPARE(saved.note, std::string("it's 100% \"ok\""));
+        QCOMPARE(listRows(program), 3);
+        auto* list = program.find<QTableView>("entryList");
+        QCOMPARE(list->model()->index(0, 5).data().toString(), QStringLiteral("it's 100% \"ok\""));
+
+        // Changed again and learned: the text comes back unchanged everywhere.
+        editor = openChanging(program, 0);
+        QCOMPARE(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText(),
+                 QStringLiteral("it's 100% \"ok\""));
+        ok(editor);
+        QCOMPARE(lastEntry(program).note, std::string("it's 100% \"ok\""));
+        const auto learned =
+            frequentDescriptions(program.state.frequencyCursor, EntryKind::Expense, 5);
+        QCOMPARE(learned.value(), (std::vector<std::string>{"it's 100% \"ok\""}));
+    }
+
+    void anEmptyAmountIsRefusedAndOtherTextsAreNumbers() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        fill(editor, QString(), QStringLiteral("x"));
+        ok(editor);
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("金额不能为空"));
+        QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("提示"));
+        QVERIFY(editor->isVisible());
+        QCOMPARE(entryCount(program), 0);
+
+        const std::pair<QString, double> cases[] = {{QStringLiteral("abc"), 0},
+                                                    {QStringLiteral("１２"), 12}};
+        for (const auto& [typed, amount] : cases) {
+            editor = openAdding(program);
+            fill(editor, typed);
+            ok(editor);
+            QCOMPARE(lastEntry(program).expense, amount);
+        }
+    }
+
+    void changingRewritesEveryColumnAndLearnsAgain() {
+        StartedProgram program;
+        for (int i = 1; i <= 7; ++i) program.addEntry({2010, 3, i, 8, 0, 0}, 0, i, "旧");
+        program.start();
+        EntryEditorWindow* editor = openChanging(program, 6);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("修改记录"));
+        QCOMPARE(program.state.selectedEntryId, 7);
+        QVERIFY(child<QRadioButton>(editor, "incomeRadio")->isChecked());
+        QCOMPARE(child<QLabel>(editor, "personLabel")->text(), QStringLiteral("收入人员"));
+        QCOMPARE(child<QComboBox>(editor, "personBox")->currentText(), QStringLiteral("妈妈"));
+
+        child<QRadioButton>(editor, "expenseRadio")->click();
+        QCOMPARE(child<QLabel>(editor, "noteLabel")->text(), QStringLiteral("支出说明"));
+        child<QDateTimeEdit>(editor, "dateEdit")
+            ->setDateTime(QDateTime(QDate(2010, 1, 5), QTime(14, 3, 9)));
+        fill(editor, QStringLiteral("12.5"), QStringLiteral("买菜"), QStringLiteral("自己"));
+        ok(editor);
+
+        QVERIFY(selectWhere(program.state.cursor, "home_sz", "我的编号 = 7").isOk());
+        const Entry changed = entryAt(program.state.cursor);
+        QCOMPARE(changed.dateText, std::string("2010/01/05 14:03:09"));
+        QCOMPARE(changed.expense, 12.5);
+        QCOMPARE(changed.income, 0.0);
+        QCOMPARE(changed.note, std::string("买菜"));
+        QCOMPARE(changed.person, std::string("自己"));
+        QCOMPARE(changed.yearKey, std::string("2010"));
+        QCOMPARE(changed.monthKey, std::string("2010/01"));
+        QCOMPARE(changed.dayKey, std::string("2010/01/05"));
+        QCOMPARE(program.state.cursor.getText("我的时间"), std::string("2010-01-05 00:00:00"));
+        QCOMPARE(listPersonNames(program.state.frequencyCursor).value().front(),
+                 std::string("自己"));
+    }
+
+    void anEmptyPersonIsSavedAndCountedAsUnknown() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        fill(editor, QStringLiteral("3"), QString(), QString());
+        ok(editor);
+        QCOMPARE(lastEntry(program).person, std::string("未知"));
+        QCOMPARE(listPersonNames(program.state.frequencyCursor).value(),
+                 (std::vector<std::string>{"未知"}));
+    }
+
+    void anEntryWithBothAmountsZeroOpensAsIncome() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 8, 0, 0}, 0, 0);
+        program.start();
+        EntryEditorWindow* editor = openChanging(program, 0);
+        QVERIFY(child<QRadioButton>(editor, "incomeRadio")->isChecked());
+        QCOMPARE(child<QLineEdit>(editor, "amountEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(child<QLabel>(editor, "amountLabel")->text(), QStringLiteral("收入金额"));
+    }
+
+    void aGoneEntryIsReportedAndNoEditorOpens() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 8, 0, 0}, 1, 0);
+        program.start();
+        QVERIFY(program.state.cursor.query("DELETE FROM home_sz").isOk());
+        QVERIFY(!openChanging(program, 0));
+        QVERIFY(program.dialogs.messages().back().text.contains(QStringLiteral("不存在")));
+    }
+
+    void aRefusedSaveKeepsEverythingTyped() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        fill(editor, QStringLiteral("8"), QStringLiteral("奶粉"), QStringLiteral("爸爸"));
+        program.state.ledger.disconnect();
+        ok(editor);
+        QVERIFY(editor->isVisible());
+        QVERIFY(program.dialogs.messages().back().text.startsWith(QStringLiteral("记录没有保存")));
+        QCOMPARE(child<QLineEdit>(editor, "amountEdit")->text(), QStringLiteral("8"));
+        QCOMPARE(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText(), QStringLiteral("奶粉"));
+    }
+
+    void keptOpenItAddsByKeyboardAndRefreshesOnce() {
+        StartedProgram program;
+        QVERIFY(program.state.settings().writeSetting(setting::kKeepEditorOpen, "真").isOk());
+        program.start();
+        QSignalSpy refreshes(program.find<QTableView>("entryList")->model(),
+                             &QAbstractItemModel::modelReset);
+        EntryEditorWindow* editor = openAdding(program);
+        auto* amount = child<QLineEdit>(editor, "amountEdit");
+        for (int i = 1; i <= 10; ++i) {
+            QCOMPARE(editor->focusWidget(), amount);
+            QTest::keyClicks(amount, QString::number(i));
+            QTest::keyClick(amount, Qt::Key_Tab);
+            QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "noteEdit"));
+            QTest::keyClicks(editor->focusWidget(), QStringLiteral("milk"));
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            QCOMPARE(editor->windowTitle(), QStringLiteral("添加成功!"));
+            QVERIFY(amount->text().isEmpty());
+            QVERIFY(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText().isEmpty());
+        }
+        QCOMPARE(entryCount(program), 10);
+        QCOMPARE(lastEntry(program).note, std::string("milk"));
+        QCOMPARE(lastEntry(program).expense, 10.0);
+        QCOMPARE(refreshes.count(), 0);
+        QTest::keyClick(amount, Qt::Key_Escape);
+        QVERIFY(!topLevel<EntryEditorWindow>());
+        QCOMPARE(refreshes.count(), 1);
+        QCOMPARE(listRows(program), 12);
+    }
+
+    void theDescriptionMenuOffersTheSeventeenMostUsed() {
+        StartedProgram program;
+        for (int i = 1; i <= 20; ++i) {
+            for (int n = 0; n < i; ++n) {
+                QVERIFY(learnFrequentInputs(program.state.frequencyCursor, EntryKind::Expense, 1,
+                                            "d" + std::to_string(i))
+                            .isOk());
+            }
+        }
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        const QList<QAction*> items = editor->descriptionMenu()->actions();
+        QCOMPARE(items.size(), 2 + 17);
+        QCOMPARE(items[0]->text(), QStringLiteral("更多标签..."));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->text(), QStringLiteral("d20"));
+        QCOMPARE(items.back()->text(), QStringLiteral("d4"));
+        items[2]->trigger();
+        QCOMPARE(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText(), QStringLiteral("d20"));
+    }
+
+    void theTagPickerFillsTheDescription() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        editor->descriptionMenu()->actions().front()->trigger();
+        TagPickerWindow* picker = nullptr;
+        QTRY_VERIFY((picker = editor->findChild<TagPickerWindow*>()) != nullptr);
+        QCOMPARE(picker->windowTitle(), QStringLiteral("选择标签"));
+        auto* expenses = child<QTreeWidget>(picker, "expenseTags");
+        QVERIFY(expenses->isVisibleTo(picker));
+        QCOMPARE(expenses->topLevelItemCount(), 13);
+        QTreeWidgetItem* milk = expenses->topLevelItem(0)->child(1);
+        QCOMPARE(milk->text(0), QStringLiteral("奶粉"));
+        expenses->setCurrentItem(milk);
+        emit expenses->itemDoubleClicked(milk, 0);
+        QCOMPARE(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText(), QStringLiteral("奶粉"));
+        QVERIFY(!picker->isVisible());
+
+        child<QRadioButton>(editor, "incomeRadio")->click();
+        auto* incomePicker = new TagPickerWindow(editor);
+        QVERIFY(child<QTreeWidget>(incomePicker, "incomeTags")->isVisibleTo(incomePicker));
+        QVERIFY(!child<QTreeWidget>(incomePicker, "expenseTags")->isVisibleTo(incomePicker));
+        QCOMPARE(child<QTreeWidget>(incomePicker, "incomeTags")->topLevelItemCount(), 18);
+        QCOMPARE(incomePicker->x(), editor->x() + editor->width() + 10);
+    }
+
+    void theKeypadComposesTheAmount() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        auto* amount = child<QLineEdit>(editor, "amountEdit");
+        const auto keypad = [&](const QString& start) {
+            amount->setText(start);
+            child<QToolButton>(editor, "keypadButton")->click();
+            auto* window = editor->findChild<KeypadWindow*>();
+            return window;
+        };
+        KeypadWindow* pad = keypad(QStringLiteral("12"));
+        QCOMPARE(pad->windowTitle(), QStringLiteral("数字键盘"));
+        QCOMPARE(pad->y(), editor->frameGeometry().top());
+        QCOMPARE(child<QLabel>(pad, "keypadDisplay")->text(), QStringLiteral("12"));
+        child<QPushButton>(pad, "key5")->click();
+        child<QPushButton>(pad, "okKey")->click();
+        QCOMPARE(amount->text(), QStringLiteral("125"));
+        QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "noteEdit"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        pad = keypad(QString());
+        QCOMPARE(child<QLabel>(pad, "keypadDisplay")->text(), QStringLiteral("未输入"));
+        child<QPushButton>(pad, "pointKey")->click();
+        child<QPushButton>(pad, "key5")->click();
+        child<QPushButton>(pad, "okKey")->click();
+        QCOMPARE(amount->text(), QStringLiteral(".5"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        pad = keypad(QStringLiteral("7"));
+        child<QPushButton>(pad, "clearKey")->click();
+        child<QPushButton>(pad, "okKey")->click();
+        QVERIFY(amount->text().isEmpty());
+        ok(editor);
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("金额不能为空"));
+    }
+
+    void theNamesEditorAddsCountsAndDeletesNames() {
+        StartedProgram program;
+        QVERIFY(learnPersonName(program.state.frequencyCursor, "爸爸").isOk());
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        child<QToolButton>(editor, "namesButton")->click();
+        auto* names = editor->findChild<NamesEditorWindow*>();
+        QVERIFY(names);
+        QCOMPARE(names->windowTitle(), QStringLiteral("编辑常用名字"));
+        auto* list = child<QTreeWidget>(names, "namesList");
+        auto* remove = child<QPushButton>(names, "deleteButton");
+        QVERIFY(!remove->isEnabled());
+
+        program.dialogs.textAnswers = {QStringLiteral("妈妈"), QStringLiteral("妈妈")};
+        child<QPushButton>(names, "addButton")->click();
+        child<QPushButton>(names, "addButton")->click();
+        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::Text).back().caption,
+                 QStringLiteral("请输入名字"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("妈妈"));
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("1"));
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("爸爸"));
+
+        list->setCurrentItem(list->topLevelItem(0));
+        QVERIFY(remove->isEnabled());
+        remove->click();
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("爸爸"));
+
+        child<QComboBox>(editor, "personBox")->setEditText(QStringLiteral("typed"));
+        child<QPushButton>(names, "closeButton")->click();
+        QCOMPARE(child<QComboBox>(editor, "personBox")->currentText(), QStringLiteral("爸爸"));
+    }
+
+    void deletingAsksAndRefreshes() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 8, 0, 0}, 1, 0);
+        program.addEntry({2010, 3, 2, 8, 0, 0}, 2, 0);
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        list->setCurrentIndex(list->model()->index(3, 1));  // the totals row
+        program.trigger("deleteAction");
+        QVERIFY(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).empty());
+
+        list->setCurrentIndex(list->model()->index(0, 1));
+        QVERIFY(program.find<QPushButton>("deleteButton")->isEnabled());
+        program.dialogs.yesNoAnswers = {true};
+        program.find<QPushButton>("deleteButton")->click();
+        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
+                 QStringLiteral("是否删除选中的记录?"));
+        QCOMPARE(entryCount(program), 1);
+        QCOMPARE(listRows(program), 3);
+    }
+};
+
+}  // namespace pennywren
+
+QTEST_MAIN(pennywren::EntryEditorTest)
+#include "entry_editor_test.moc"
