@@ -24,6 +24,8 @@ KeypadWindow::KeypadWindow(EntryEditorWindow* editor, int clickX, int editorTop,
 
     displayLabel_->setObjectName("keypadDisplay");
     displayLabel_->setMinimumWidth(144);
+    displayLabel_->setFixedHeight(32);
+    displayLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     displayLabel_->setFrameShape(QFrame::StyledPanel);
     displayLabel_->setText(QString::fromStdString(display_.text()));
 
@@ -51,6 +53,9 @@ KeypadWindow::KeypadWindow(EntryEditorWindow* editor, int clickX, int editorTop,
         displayLabel_->setText(QString::fromStdString(display_.text()));
     });
     connect(ok, &QPushButton::clicked, this, &KeypadWindow::confirm);
+    for (QPushButton* key : findChildren<QPushButton*>()) {
+        key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
 }
 
 void KeypadWindow::press(const QString& caption) {
