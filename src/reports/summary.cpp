@@ -64,6 +64,24 @@ Result<LedgerTotals> ledgerTotals(LedgerCursor& cursor, const DateTime& now) {
     return totals;
 }
 
+// The newest periods with Entries fill the blocks; a block without one gets
+// the key `missingKey` names for its place, with zero totals.
+template <typename Block, std::size_t N, typename MissingKey>
+void fillPeriods(std::array<Block, N>& blocks, const std::vector<PeriodSums>& sums,
+                 MissingKey missingKey) {
+    for (std::size_t i = 0; i < N; ++i) {
+        Block& block = blocks[i];
+        if (i < sums.size()) {
+            block.key = sums[i].key;
+            block.expense = sums[i].expense;
+            block.income = sums[i].income;
+        } else {
+            block.key = missingKey(i);
+        }
+        block.balance = numberText(static_cast<double>(block.income - block.expense));
+    }
+}
+
 std::string monthHeading(const std::string& key) {
     return replaceAll(key, "/", "年") + "月的收支信息";
 }
@@ -133,36 +151,23 @@ Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now) {
     auto months = periodSums(cursor, "我的月");
     if (!months) return months.status();
     for (const PeriodSums& sums : *months) summary.monthKeys.push_back(sums.key);
+    fillPeriods(summary.months, *months, [&](std::size_t i) {
+        return i == 0 ? dateKeys(now).month : previousMonthKey(summary.months[i - 1].key);
+    });
     for (std::size_t i = 0; i < summary.months.size(); ++i) {
         MonthSummary& block = summary.months[i];
-        if (i < months->size()) {
-            block.key = (*months)[i].key;
-            block.expense = (*months)[i].expense;
-            block.income = (*months)[i].income;
-        } else {
-            block.key = i == 0 ? dateKeys(now).month : previousMonthKey(summary.months[i - 1].key);
-        }
         block.heading = monthHeading(block.key);
-        block.balance = numberText(static_cast<double>(block.income - block.expense));
         block.tooltip = monthTooltip(block.key, block.expense, block.income, i == 0, now);
     }
     summary.overview = overviewText(summary.months);
 
     auto years = periodSums(cursor, "我的年");
     if (!years) return years.status();
-    for (std::size_t i = 0; i < summary.years.size(); ++i) {
-        YearSummary& block = summary.years[i];
-        if (i < years->size()) {
-            block.key = (*years)[i].key;
-            block.expense = (*years)[i].expense;
-            block.income = (*years)[i].income;
-        } else {
-            block.key = i == 0 ? dateKeys(now).year
-                               : wholeNumberText(textToWholeNumber(summary.years[0].key) - 1);
-        }
-        block.heading = block.key + "年的总体收支信息";
-        block.balance = numberText(static_cast<double>(block.income - block.expense));
-    }
+    fillPeriods(summary.years, *years, [&](std::size_t i) {
+        return i == 0 ? dateKeys(now).year
+                      : wholeNumberText(textToWholeNumber(summary.years[0].key) - 1);
+    });
+    for (YearSummary& block : summary.years) block.heading = block.key + "年的总体收支信息";
     return summary;
 }
 
