@@ -305,6 +305,7 @@ class EntryEditorTest : public QObject {
         };
         KeypadWindow* pad = keypad(QStringLiteral("12"));
         QCOMPARE(pad->windowTitle(), QStringLiteral("数字键盘"));
+        QCOMPARE(pad->x(), QCursor::pos().x() + 10);
         QCOMPARE(pad->y(), editor->frameGeometry().top());
         QCOMPARE(child<QLabel>(pad, "keypadDisplay")->text(), QStringLiteral("12"));
         child<QPushButton>(pad, "key5")->click();
