@@ -31,11 +31,7 @@ DateKeys dateKeysOf(std::string_view timestamp) {
 DateKeys dateKeys(const DateTime& t) { return dateKeysOf(timestampText(t)); }
 
 std::string previousMonthKey(std::string_view monthKey) {
-    std::string text(monthKey);
-    for (std::size_t at = text.find('/'); at != std::string::npos; at = text.find('/')) {
-        text.replace(at, 1, "年");
-    }
-    const DateTime first = textToDateTime(text + "月01日");
+    const DateTime first = textToDateTime(replaceAll(std::string(monthKey), "/", "年") + "月01日");
     return dateKeys(addMonths(first, -1)).month;
 }
 

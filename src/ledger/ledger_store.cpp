@@ -6,6 +6,7 @@
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "platform/ascii_case.h"
 #include "platform/sqlite_connection.h"
 
 namespace pennywren {
@@ -21,13 +22,6 @@ std::string quoted(std::string_view identifier) {
         if (c == '"') text += '"';
     }
     return text + "\"";
-}
-
-bool sameColumn(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 Status notConnected() { return Status::error("帐本数据库未连接"); }
@@ -70,29 +64,25 @@ void LedgerStore::disconnect() {
     path_.clear();
 }
 
+bool LedgerCursor::connected() const { return connection_ && connection_->isOpen(); }
+
 void LedgerStore::bindCursor(LedgerCursor& cursor) const {
     cursor.closeCursor();
     cursor.connection_ = connection_;
 }
 
-Status LedgerStore::beginTransaction() {
+Status LedgerStore::execute(std::string_view sql) {
     if (!isConnected()) return notConnected();
-    return connection_->run("BEGIN").status();
+    return connection_->run(sql).status();
 }
 
-Status LedgerStore::commit() {
-    if (!isConnected()) return notConnected();
-    return connection_->run("COMMIT").status();
-}
-
-Status LedgerStore::rollback() {
-    if (!isConnected()) return notConnected();
-    return connection_->run("ROLLBACK").status();
-}
+Status LedgerStore::beginTransaction() { return execute("BEGIN"); }
+Status LedgerStore::commit() { return execute("COMMIT"); }
+Status LedgerStore::rollback() { return execute("ROLLBACK"); }
 
 Status LedgerCursor::load(std::string_view sql, const std::vector<SqlValue>& params) {
     closeCursor();
-    if (!connection_ || !connection_->isOpen()) return notConnected();
+    if (!connected()) return notConnected();
     auto result = connection_->run(sql, params);
     if (!result) return result.status();
     changedRowCount_ = result->changes;
@@ -101,7 +91,9 @@ Status LedgerCursor::load(std::string_view sql, const std::vector<SqlValue>& par
     return Status::ok();
 }
 
-Status LedgerCursor::openTableAs(std::string_view table, std::string selectSql) {
+Status LedgerCursor::openTableAs(std::string_view table, std::string_view orderClause) {
+    std::string selectSql = "SELECT rowid AS " + std::string(kRowIdColumn) + ", * FROM " +
+                            quoted(table) + std::string(orderClause);
     // Reading no rows checks the table and gives the column names.
     if (Status checked = load(selectSql + " LIMIT 0", {}); !checked) return checked;
     columns_.erase(columns_.begin());  // the hidden row id
@@ -114,7 +106,7 @@ const LedgerCursor::Rows& LedgerCursor::rows() const {
     if (deferredSql_.empty()) return rows_;
     const std::string sql = std::move(deferredSql_);
     deferredSql_.clear();
-    if (!connection_ || !connection_->isOpen()) {
+    if (!connected()) {
         deferredStatus_ = notConnected();
         return rows_;
     }
@@ -135,7 +127,7 @@ const LedgerCursor::Rows& LedgerCursor::rows() const {
 Status LedgerCursor::forEachRow(std::string_view sql, const std::vector<SqlValue>& params,
                                 const std::function<void(const RowReader&)>& visit) {
     closeCursor();
-    if (!connection_ || !connection_->isOpen()) return notConnected();
+    if (!connected()) return notConnected();
     return connection_->each(sql, params, visit);
 }
 
@@ -143,14 +135,10 @@ Status LedgerCursor::query(std::string_view sql, std::vector<SqlValue> params) {
     return load(sql, params);
 }
 
-Status LedgerCursor::openTable(std::string_view table) {
-    return openTableAs(
-        table, "SELECT rowid AS " + std::string(kRowIdColumn) + ", * FROM " + quoted(table));
-}
+Status LedgerCursor::openTable(std::string_view table) { return openTableAs(table, ""); }
 
 Status LedgerCursor::openTableSorted(std::string_view table, std::string_view order) {
-    return openTableAs(table, "SELECT rowid AS " + std::string(kRowIdColumn) + ", * FROM " +
-                                  quoted(table) + " ORDER BY " + std::string(order));
+    return openTableAs(table, " ORDER BY " + std::string(order));
 }
 
 void LedgerCursor::moveNext() {
@@ -158,18 +146,22 @@ void LedgerCursor::moveNext() {
     pending_.clear();
 }
 
+std::optional<std::size_t> LedgerCursor::columnIndex(std::string_view column) const {
+    const auto found = std::find_if(columns_.begin(), columns_.end(), [&](const std::string& name) {
+        return equalsIgnoringAsciiCase(name, column);
+    });
+    if (found == columns_.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - columns_.begin());
+}
+
 const SqlValue* LedgerCursor::value(std::string_view column) const {
     if (atEnd()) return nullptr;  // also reads deferred rows
-    const auto found = std::find_if(columns_.begin(), columns_.end(), [&](const std::string& name) {
-        return sameColumn(name, column);
-    });
-    if (found == columns_.end()) return nullptr;
-    return &rows_[position_][static_cast<std::size_t>(found - columns_.begin())];
+    const auto index = columnIndex(column);
+    return index ? &rows_[position_][*index] : nullptr;
 }
 
 bool LedgerCursor::hasColumn(std::string_view column) const {
-    return std::any_of(columns_.begin(), columns_.end(),
-                       [&](const std::string& name) { return sameColumn(name, column); });
+    return columnIndex(column).has_value();
 }
 
 std::string LedgerCursor::getText(std::string_view column) const {
@@ -209,7 +201,7 @@ void LedgerCursor::addNew() {
 
 void LedgerCursor::set(std::string_view column, SqlValue value) {
     const auto found = std::find_if(pending_.begin(), pending_.end(), [&](const auto& entry) {
-        return sameColumn(entry.first, column);
+        return equalsIgnoringAsciiCase(entry.first, column);
     });
     if (found != pending_.end()) {
         found->second = std::move(value);
@@ -264,12 +256,7 @@ Status LedgerCursor::updateCurrent() {
     if (!result) return result.status();
     if (result->changes == 0) return Status::error("记录已不存在");
     for (auto& [column, value] : pending_) {
-        const auto found =
-            std::find_if(columns_.begin(), columns_.end(),
-                         [&](const std::string& name) { return sameColumn(name, column); });
-        if (found != columns_.end()) {
-            rows_[position_][static_cast<std::size_t>(found - columns_.begin())] = value;
-        }
+        if (const auto index = columnIndex(column)) rows_[position_][*index] = value;
     }
     pending_.clear();
     return Status::ok();
@@ -277,7 +264,7 @@ Status LedgerCursor::updateCurrent() {
 
 Status LedgerCursor::update() {
     if (!adding_ && pending_.empty()) return Status::ok();
-    if (!connection_ || !connection_->isOpen()) return notConnected();
+    if (!connected()) return notConnected();
     if (adding_ && table_.empty()) return Status::error("查询结果不能添加记录");
     return adding_ ? insertPending() : updateCurrent();
 }

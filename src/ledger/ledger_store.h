@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,8 @@ class LedgerStore {
     Status rollback();
 
   private:
+    Status execute(std::string_view sql);
+
     std::shared_ptr<SqliteConnection> connection_;
     std::string path_;
 };
@@ -98,10 +101,13 @@ class LedgerCursor {
     using Rows = std::vector<std::vector<SqlValue>>;
 
     Status load(std::string_view sql, const std::vector<SqlValue>& params);
-    Status openTableAs(std::string_view table, std::string selectSql);
+    // Opens the table for reading and changing, in the order the clause gives.
+    Status openTableAs(std::string_view table, std::string_view orderClause);
     // The rows, read on first use after openTable: adding a row to a large
     // table must not read it whole.
     const Rows& rows() const;
+    bool connected() const;
+    std::optional<std::size_t> columnIndex(std::string_view column) const;
     const SqlValue* value(std::string_view column) const;
     void set(std::string_view column, SqlValue value);
     Status insertPending();

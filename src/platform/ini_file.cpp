@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 
@@ -39,15 +40,6 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // The section name when the line is a section header.
 std::optional<std::string_view> sectionName(std::string_view line) {
     const auto text = trimmed(line);
@@ -59,7 +51,8 @@ std::optional<std::string_view> sectionName(std::string_view line) {
 
 bool isKeyLine(std::string_view line, std::string_view key) {
     const auto equals = line.find('=');
-    return equals != std::string_view::npos && sameName(trimmed(line.substr(0, equals)), key);
+    return equals != std::string_view::npos &&
+           equalsIgnoringAsciiCase(trimmed(line.substr(0, equals)), key);
 }
 
 // Where the section's lines are: [first, end). nullopt when it is absent.
@@ -71,7 +64,7 @@ struct SectionSpan {
 std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::string_view section) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto name = sectionName(lines[i].text);
-        if (!name || !sameName(*name, section)) continue;
+        if (!name || !equalsIgnoringAsciiCase(*name, section)) continue;
         std::size_t end = i + 1;
         while (end < lines.size() && !sectionName(lines[end].text)) ++end;
         return SectionSpan{i + 1, end};

@@ -12,14 +12,6 @@ namespace {
 
 constexpr double kRoundDownTolerance = 0.000000000001;
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 long long cut(double value) { return static_cast<long long>(std::trunc(value)); }
 
 struct PeriodSums {

@@ -106,24 +106,32 @@ QPixmap banner(int width, int height) {
     return pixmap;
 }
 
-QPixmap navigationButton(NavigationSymbol symbol, const QString& caption) {
-    QPixmap pixmap = canvas(143, 59);
+// A soft card with a symbol at the left and a caption beside it.
+QPixmap symbolCard(QSize size, NavigationSymbol symbol, const QString& caption, int fontPixels,
+                   bool bold) {
+    QPixmap pixmap = canvas(size.width(), size.height());
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient card(0, 0, 0, 59);
+    QLinearGradient card(0, 0, 0, size.height());
     card.setColorAt(0, Qt::white);
     card.setColorAt(1, QColor(0xEE, 0xF4, 0xFB));
     p.setBrush(card);
     p.setPen(QPen(QColor(0xC8, 0xD8, 0xEA), 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 142, 58), 8, 8);
-    drawSymbol(p, symbol, QRectF(14, 16, 26, 26));
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 8, 8);
+    const qreal symbolTop = (size.height() - 26) / 2.0;
+    drawSymbol(p, symbol, QRectF(13, symbolTop, 26, 26));
     QFont font = p.font();
-    font.setPixelSize(15);
-    font.setBold(true);
+    font.setPixelSize(fontPixels);
+    font.setBold(bold);
     p.setFont(font);
     p.setPen(kInk);
-    p.drawText(QRectF(48, 0, 90, 59), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    p.drawText(QRectF(47, 0, size.width() - 50, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               caption);
     return pixmap;
+}
+
+QPixmap navigationButton(NavigationSymbol symbol, const QString& caption) {
+    return symbolCard(QSize(143, 59), symbol, caption, 15, true);
 }
 
 QPixmap tooltipMarker() {
@@ -140,19 +148,8 @@ QPixmap tooltipMarker() {
 }
 
 QPixmap overviewPicture() {
-    QPixmap pixmap = canvas(133, 60);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::white);
-    p.setPen(QPen(QColor(0xC8, 0xD8, 0xEA), 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 132, 59), 8, 8);
-    drawSymbol(p, NavigationSymbol::Statistics, QRectF(12, 16, 26, 26));
-    QFont font = p.font();
-    font.setPixelSize(14);
-    p.setFont(font);
-    p.setPen(kInk);
-    p.drawText(QRectF(46, 0, 84, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("统计概况"));
-    return pixmap;
+    return symbolCard(QSize(133, 60), NavigationSymbol::Statistics, QStringLiteral("统计概况"), 14,
+                      false);
 }
 
 QIcon listIcon(ListIcon icon) {

@@ -191,7 +191,7 @@ void MainWindow::buildListArea() {
     connect(modePanel_, &ModePanel::modeChosen, this, [this](int mode) {
         if (Status saved = state_.settings().writeSetting(setting::kListMode, std::to_string(mode));
             !saved) {
-            showFailure(saved.message());
+            dialogs_.showFailure(this, saved.message());
         }
         showEntries();
     });
@@ -282,7 +282,7 @@ bool MainWindow::checkAccess() {
     DialogPrompts prompts(dialogs_, this);
     const auto access = checkLedgerAccess(state_, prompts);
     if (!access) {
-        showFailure(access.status().message());
+        dialogs_.showFailure(this, access.status().message());
         return false;
     }
     return *access;
@@ -290,16 +290,11 @@ bool MainWindow::checkAccess() {
 
 void MainWindow::updateTitle() { setWindowTitle(QString::fromStdString(titleText(state_))); }
 
-void MainWindow::showFailure(const std::string& message) {
-    dialogs_.showMessage(this, QStringLiteral("提示"), QString::fromStdString(message),
-                         MessageIcon::Warning);
-}
-
 void MainWindow::showEntries() {
     if (!checkAccess()) return;
     auto listed = listRememberedView(state_.cursor, state_.settings(), modePanel_->checkedMode(),
                                      clock_.now());
-    if (!listed) return showFailure(listed.status().message());
+    if (!listed) return dialogs_.showFailure(this, listed.status().message());
     modePanel_->checkMode(listed->mode);
     modePanel_->setEnabled(true);
     addButton_->setEnabled(true);
@@ -328,7 +323,7 @@ void MainWindow::showOneOffListing(int view) {
     const ListFilter filter{rangePanel_->chosenMonth().toStdString(), rangePanel_->rangeStart(),
                             rangePanel_->rangeEnd()};
     auto listing = queryListing(state_.cursor, static_cast<ListView>(view), filter, clock_.now());
-    if (!listing) return showFailure(listing.status().message());
+    if (!listing) return dialogs_.showFailure(this, listing.status().message());
     const bool any = !listing->entries.empty();
     model_->setListing(std::move(listing).value());
     if (any) {
@@ -345,7 +340,7 @@ void MainWindow::openRangePanel() {
 
 void MainWindow::refreshSummary() {
     auto summary = computeSummary(state_.cursor, clock_.now());
-    if (!summary) return showFailure(summary.status().message());
+    if (!summary) return dialogs_.showFailure(this, summary.status().message());
     summaryPanel_->showSummary(*summary);
     rangePanel_->setMonthKeys(summary->monthKeys);
     state_.ledgerTotals = summary->totals;
@@ -357,7 +352,7 @@ void MainWindow::togglePanels() {
     summaryPanel_->setVisible(summaryShown);
     navigationPanel_->setVisible(!summaryShown);
     if (Status saved = rememberSummaryPanel(state_.settings(), summaryShown); !saved) {
-        showFailure(saved.message());
+        dialogs_.showFailure(this, saved.message());
     }
 }
 
@@ -369,7 +364,7 @@ void MainWindow::restoreAppearance() {
     auto* watcher = new QFutureWatcher<Status>(this);
     connect(watcher, &QFutureWatcher<Status>::finished, this, [this, watcher] {
         if (const Status written = watcher->result(); !written) {
-            showFailure("报表图片无法写入: " + written.message());
+            dialogs_.showFailure(this, "报表图片无法写入: " + written.message());
         }
         watcher->deleteLater();
     });
@@ -458,7 +453,7 @@ void MainWindow::openEntryEditor(bool adding) {
 void MainWindow::deleteSelected() {
     DialogPrompts prompts(dialogs_, this);
     const auto deleted = deleteSelectedEntry(state_, list_->currentEntryId(), prompts);
-    if (!deleted) return showFailure(deleted.status().message());
+    if (!deleted) return dialogs_.showFailure(this, deleted.status().message());
     if (*deleted) showEntries();
 }
 

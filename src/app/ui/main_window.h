@@ -75,7 +75,6 @@ class MainWindow : public QWidget {
     void showOneOffListing(int view);
     void applyWindowState(int state);
     int windowStateNumber() const;
-    void showFailure(const std::string& message);
 
     ProgramState& state_;
     Dialogs& dialogs_;

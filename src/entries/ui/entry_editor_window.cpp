@@ -90,19 +90,18 @@ EntryEditorWindow::EntryEditorWindow(ProgramState& state, Dialogs& dialogs, bool
 }
 
 void EntryEditorWindow::buildControls() {
-    expenseRadio_ = new QRadioButton(QStringLiteral("支出"), this);
-    incomeRadio_ = new QRadioButton(QStringLiteral("收入"), this);
-    expenseRadio_->setObjectName("expenseRadio");
-    incomeRadio_->setObjectName("incomeRadio");
+    const auto kindRadio = [this](EntryKind kind, const char* name) {
+        auto* radio = new QRadioButton(qt(kindCaption(kind)), this);
+        radio->setObjectName(name);
+        connect(radio, &QRadioButton::clicked, this, [this, kind] {
+            setKind(kind);
+            amountEdit_->setFocus();
+        });
+        return radio;
+    };
+    expenseRadio_ = kindRadio(EntryKind::Expense, "expenseRadio");
+    incomeRadio_ = kindRadio(EntryKind::Income, "incomeRadio");
     expenseRadio_->setChecked(true);
-    connect(expenseRadio_, &QRadioButton::clicked, this, [this] {
-        setKind(EntryKind::Expense);
-        amountEdit_->setFocus();
-    });
-    connect(incomeRadio_, &QRadioButton::clicked, this, [this] {
-        setKind(EntryKind::Income);
-        amountEdit_->setFocus();
-    });
 
     amountEdit_ = new QLineEdit(this);
     amountEdit_->setObjectName("amountEdit");
@@ -136,18 +135,16 @@ void EntryEditorWindow::buildControls() {
     names->setText(QStringLiteral("…"));
     connect(names, &QToolButton::clicked, this, &EntryEditorWindow::openNamesEditor);
 
-    amountLabel_ = new QLabel(this);
-    dateLabel_ = new QLabel(this);
-    noteLabel_ = new QLabel(this);
-    personLabel_ = new QLabel(this);
-    amountLabel_->setObjectName("amountLabel");
-    dateLabel_->setObjectName("dateLabel");
-    noteLabel_->setObjectName("noteLabel");
-    personLabel_->setObjectName("personLabel");
-    amountLabel_->setBuddy(amountEdit_);
-    dateLabel_->setBuddy(dateEdit_);
-    noteLabel_->setBuddy(noteEdit_);
-    personLabel_->setBuddy(personBox_);
+    const auto fieldLabel = [this](const char* name, QWidget* field) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setBuddy(field);
+        return label;
+    };
+    amountLabel_ = fieldLabel("amountLabel", amountEdit_);
+    dateLabel_ = fieldLabel("dateLabel", dateEdit_);
+    noteLabel_ = fieldLabel("noteLabel", noteEdit_);
+    personLabel_ = fieldLabel("personLabel", personBox_);
 
     auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消(&E)"), this);

@@ -54,15 +54,10 @@ NamesEditorWindow::NamesEditorWindow(ProgramState& state, Dialogs& dialogs,
     fillNames();
 }
 
-void NamesEditorWindow::showFailure(const std::string& message) {
-    dialogs_.showMessage(this, QStringLiteral("提示"), QString::fromStdString(message),
-                         MessageIcon::Warning);
-}
-
 void NamesEditorWindow::fillNames() {
     list_->clear();
     const auto names = listPersonNames(state_.frequencyCursor);
-    if (!names) showFailure(names.status().message());
+    if (!names) dialogs_.showFailure(this, names.status().message());
     for (const std::string& name : names ? *names : std::vector<std::string>{}) {
         if (name.empty()) continue;
         new QTreeWidgetItem(
@@ -75,7 +70,7 @@ void NamesEditorWindow::addName() {
     const QString name = dialogs_.askText(this, QStringLiteral("请输入名字"), false);
     if (name.isEmpty()) return;
     if (Status learned = learnPersonName(state_.frequencyCursor, name.toStdString()); !learned) {
-        showFailure(learned.message());
+        dialogs_.showFailure(this, learned.message());
     }
     fillNames();
 }
@@ -86,7 +81,7 @@ void NamesEditorWindow::deleteName() {
     const std::string name = selected.front()->text(1).toStdString();
     if (!name.empty()) {
         if (Status deleted = deletePersonName(state_.frequencyCursor, name); !deleted) {
-            showFailure(deleted.message());
+            dialogs_.showFailure(this, deleted.message());
         }
     }
     fillNames();

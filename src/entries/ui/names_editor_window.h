@@ -26,7 +26,6 @@ class NamesEditorWindow : public QDialog {
     void fillNames();
     void addName();
     void deleteName();
-    void showFailure(const std::string& message);
 
     ProgramState& state_;
     Dialogs& dialogs_;

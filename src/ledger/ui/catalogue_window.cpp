@@ -107,15 +107,10 @@ void CatalogueWindow::updateButtons() {
     for (QPushButton* button : {editButton_, deleteButton_, switchButton_}) button->setEnabled(any);
 }
 
-void CatalogueWindow::reportFailure(const std::string& message) {
-    dialogs_.showMessage(this, QStringLiteral("提示"), QString::fromStdString(message),
-                         MessageIcon::Warning);
-}
-
 void CatalogueWindow::switchToSelected() {
     DialogPrompts prompts(dialogs_, this);
     const auto switched = switchLedger(state_, selectedPath().toStdString(), prompts);
-    if (!switched) return reportFailure(switched.status().message());
+    if (!switched) return dialogs_.showFailure(this, switched.status().message());
     if (!*switched) return;
     emit ledgerSwitched();
     accept();
@@ -125,7 +120,7 @@ void CatalogueWindow::editSelected() {
     const QString path = selectedPath();
     DialogPrompts prompts(dialogs_, this);
     const auto allowed = mayEditLedger(path.toStdString(), prompts);
-    if (!allowed) return reportFailure(allowed.status().message());
+    if (!allowed) return dialogs_.showFailure(this, allowed.status().message());
     if (*allowed) openEditor(false, path);
 }
 
@@ -143,13 +138,13 @@ void CatalogueWindow::openEditor(bool create, const QString& path) {
 void CatalogueWindow::deleteSelected() {
     DialogPrompts prompts(dialogs_, this);
     const auto deleted = deleteLedger(state_, selectedPath().toStdString(), prompts);
-    if (!deleted) return reportFailure(deleted.status().message());
+    if (!deleted) return dialogs_.showFailure(this, deleted.status().message());
     if (*deleted) fillCatalogue();
 }
 
 void CatalogueWindow::done(int result) {
     if (Status attached = reattachCurrentLedger(state_); !attached)
-        reportFailure(attached.message());
+        dialogs_.showFailure(this, attached.message());
     QDialog::done(result);
 }
 

@@ -34,7 +34,6 @@ class CatalogueWindow : public QDialog {
     void deleteSelected();
     void openEditor(bool create, const QString& path);
     void updateButtons();
-    void reportFailure(const std::string& message);
 
     ProgramState& state_;
     Dialogs& dialogs_;

@@ -25,6 +25,11 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 
 }  // namespace
 
+void Dialogs::showFailure(QWidget* parent, const std::string& message) {
+    showMessage(parent, QStringLiteral("提示"), QString::fromStdString(message),
+                MessageIcon::Warning);
+}
+
 void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QString& text,
                             MessageIcon icon) {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, parent);

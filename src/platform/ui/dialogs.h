@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "platform/prompts.h"
 
@@ -23,6 +24,9 @@ class Dialogs {
     // The open-file dialog; the empty text when cancelled.
     virtual QString chooseFileToOpen(QWidget* parent, const QString& caption,
                                      const QString& filter) = 0;
+
+    // A failure the core reported, shown as a warning captioned "提示".
+    void showFailure(QWidget* parent, const std::string& message);
 };
 
 // Real, modal Qt dialogs.
