@@ -71,7 +71,7 @@ EntryEditorWindow* EntryEditorWindow::open(ProgramState& state, Dialogs& dialogs
     }
     auto* editor = new EntryEditorWindow(state, dialogs, adding);
     editor->display(contents);
-    editor->QDialog::show();
+    editor->show();
     editor->amountEdit_->setFocus();
     return editor;
 }

@@ -27,6 +27,8 @@ void EntryListModel::setListing(EntryListing listing) {
 }
 
 void EntryListModel::enableStripes() {
+    if (stripesOn_) return;  // every listing asks; only the first repaints
+    stripesOn_ = true;
     colours_.setRowStripes(kListBackground, kOddRowStripe, kListText);
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kListColumnCount - 1));
 }

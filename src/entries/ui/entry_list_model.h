@@ -31,6 +31,7 @@ class EntryListModel : public QAbstractTableModel {
   private:
     EntryListing listing_;
     CellColours colours_;
+    bool stripesOn_ = false;
     std::array<QIcon, 5> icons_;
 };
 
