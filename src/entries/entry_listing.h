@@ -14,7 +14,7 @@ namespace pennywren {
 
 // The five views of the entry list. The first three are the remembered modes
 // ("显示记录" 0, 1, 2); the others are one-off views from the range panel.
-enum class ListView { Recent = 0, ThisMonth = 1, All = 2, ChosenMonth, DateRange };
+enum class ListView : int { Recent = 0, ThisMonth = 1, All = 2, ChosenMonth, DateRange };
 
 struct ListColumn {
     const char* title;

@@ -306,7 +306,7 @@ void MainWindow::showEntries() {
     if (state_.currentProfile.name.empty()) profileTimer_.start(kProfileDelayMs);
 }
 
-void MainWindow::showChosenMonth() { showOneOffListing(static_cast<int>(ListView::ChosenMonth)); }
+void MainWindow::showChosenMonth() { showOneOffListing(ListView::ChosenMonth); }
 
 void MainWindow::showDateRange() {
     if (isRangeRefused(rangePanel_->rangeStart(), rangePanel_->rangeEnd())) {
@@ -315,14 +315,14 @@ void MainWindow::showDateRange() {
         rangePanel_->focusRangeEnd();
         return;
     }
-    showOneOffListing(static_cast<int>(ListView::DateRange));
+    showOneOffListing(ListView::DateRange);
 }
 
-void MainWindow::showOneOffListing(int view) {
+void MainWindow::showOneOffListing(ListView view) {
     rangePanel_->hide();
     const ListFilter filter{rangePanel_->chosenMonth().toStdString(), rangePanel_->rangeStart(),
                             rangePanel_->rangeEnd()};
-    auto listing = queryListing(state_.cursor, static_cast<ListView>(view), filter, clock_.now());
+    auto listing = queryListing(state_.cursor, view, filter, clock_.now());
     if (!listing) return dialogs_.showFailure(this, listing.status().message());
     const bool any = !listing->entries.empty();
     model_->setListing(std::move(listing).value());

@@ -15,6 +15,7 @@ namespace pennywren {
 
 class Clock;
 class Dialogs;
+enum class ListView : int;
 class EntryEditorWindow;
 class EntryListModel;
 class EntryListView;
@@ -72,7 +73,7 @@ class MainWindow : public QWidget {
     void buildMenus();
     void registerAnchors();
     void refreshSummary();
-    void showOneOffListing(int view);
+    void showOneOffListing(ListView view);
     void applyWindowState(int state);
     int windowStateNumber() const;
 
