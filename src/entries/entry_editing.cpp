@@ -34,6 +34,16 @@ Result<EditorContents> loadEntryForEditing(ProgramState& state, int entryId) {
     return contents;
 }
 
+namespace {
+
+// Adds the Entry, or changes it when it has an id.
+Status writeEntry(ProgramState& state, const Entry& entry) {
+    if (entry.id > 0) return changeEntry(state.cursor, entry);
+    return addEntry(state.cursor, entry).status();
+}
+
+}  // namespace
+
 Result<SaveOutcome> saveEntry(ProgramState& state, int entryId, const EditorContents& contents,
                               Prompts& prompts) {
     if (contents.amountText.empty()) {
@@ -45,15 +55,20 @@ Result<SaveOutcome> saveEntry(ProgramState& state, int entryId, const EditorCont
     const std::string person = contents.person.empty() ? "未知" : contents.person;
     Entry entry =
         makeEntry(contents.when, expense ? 0 : amount, expense ? amount : 0, contents.note, person);
-    if (entryId > 0) {
-        entry.id = entryId;
-        if (Status changed = changeEntry(state.cursor, entry); !changed) return changed;
-    } else if (auto added = addEntry(state.cursor, entry); !added) {
-        return added.status();
+    entry.id = entryId;
+    // The Entry and its counts reach the disk together, in one flush.
+    if (Status begun = state.ledger.beginTransaction(); !begun) return begun;
+    if (Status written = writeEntry(state, entry); !written) {
+        (void)state.ledger.rollback();
+        return written;
     }
     Status learned =
         learnFrequentInputs(state.frequencyCursor, contents.kind, amount, contents.note);
     if (learned) learned = learnPersonName(state.frequencyCursor, person);
+    if (Status committed = state.ledger.commit(); !committed) {
+        (void)state.ledger.rollback();
+        return committed;
+    }
     if (!learned) {
         prompts.showMessage("提示", "记录已保存, 但常用输入未能更新: " + learned.message(),
                             MessageIcon::Warning);

@@ -81,6 +81,17 @@ TEST_F(EditingTest, EverySaveLearnsAndAnEmptyPersonIsUnknown) {
     EXPECT_EQ(count("SELECT 金额点击数 AS n FROM home_cyjezc WHERE 常用金额 = 12.5"), 2);
 }
 
+TEST_F(EditingTest, AFailedChangeCountsNothing) {
+    ASSERT_TRUE(saveEntry(state, 0, contents(EntryKind::Expense, "5", "旧"), prompts));
+    const auto gone =
+        saveEntry(state, lastId() + 100, contents(EntryKind::Expense, "7", "新"), prompts);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM home_cyzc WHERE 常用支出事件 = '新'"), 0);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM home_cyjezc WHERE 常用金额 = 7"), 0);
+    // The ledger is usable again afterwards.
+    EXPECT_TRUE(saveEntry(state, 0, contents(EntryKind::Expense, "7", "新"), prompts));
+}
+
 TEST_F(EditingTest, LoadingPicksTheKindAndFailsForAGoneEntry) {
     ASSERT_TRUE(
         saveEntry(state, 0, contents(EntryKind::Expense, "12.5", "it's 100% \"ok\""), prompts));
