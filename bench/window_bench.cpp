@@ -33,8 +33,8 @@ Environment startUpRoot() {
     env.pennywrenHome = scratchFolder("startup");
     env.home = env.pennywrenHome;
     ProgramState state;
-    if (!prepareDataFolders(state, env) || !openCurrentLedger(state) ||
-        !insertEntries(state.ledger, state.cursor, 10000)) {
+    if (!prepareDataFolders(state, env) || !openStartLedger(state).opened ||
+        !insertEntries(state.ledger.store(), state.ledger.cursor(), 10000)) {
         std::abort();
     }
     return env;
@@ -49,7 +49,7 @@ void BM_StartUpToFirstListing10k(benchmark::State& state) {
         if (!prepareDataFolders(program, env)) state.SkipWithError("prepare");
         MainWindow window(program, dialogs, clock);
         window.startUp();
-        benchmark::DoNotOptimize(program.ledgerTotals.dayCount);
+        benchmark::DoNotOptimize(program.ledger.isOpen());
     }
 }
 BENCHMARK(BM_StartUpToFirstListing10k)->Unit(benchmark::kMillisecond);

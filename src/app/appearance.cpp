@@ -31,6 +31,10 @@ Status rememberSummaryPanel(const Settings& settings, bool summaryShown) {
     return settings.writeSetting(setting::kSummaryPanelShown, truthText(summaryShown));
 }
 
+bool hidesToTray(const Settings& settings, bool trayAvailable) {
+    return trayAvailable && settings.readYes(setting::kHideToTray);
+}
+
 int windowStateSetting(const Settings& settings, const SettingKey& key, int fallback) {
     const std::string value = settings.readSetting(key.name, std::to_string(fallback));
     const long long state = textToWholeNumber(value);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "platform/embedded_file.h"
+#include "platform/settings.h"
 #include "platform/status.h"
 
 namespace pennywren {
@@ -19,6 +19,10 @@ std::string htmlFolderOf(const std::string& dataFolder);
 
 // Remembers in "切换外观" whether the summary panel is shown.
 Status rememberSummaryPanel(const Settings& settings, bool summaryShown);
+
+// Whether a minimised main window hides in the notification area: only when
+// the settings ask for it and there is a notification area to come back from.
+bool hidesToTray(const Settings& settings, bool trayAvailable);
 
 // A window state from the settings ("位置"), or the fallback when the value
 // is no state 0 to 3.

@@ -1,44 +1,43 @@
 #include "app/startup.h"
 
-#include "ledger/templates.h"
+#include "app/appearance.h"
+#include "ledger/ledger_editor.h"
 #include "platform/files.h"
 
 namespace pennywren {
 
 Status prepareDataFolders(ProgramState& state, const Environment& env) {
     state.settingsFilePath = chooseSettingsFile(env);
-    state.currentLedgerFile = state.settings().readSetting(setting::kLedgerFile);
-
     auto root = chooseDataRoot(env);
     if (!root) return root.status();
     state.dataRoot = *root;
     state.dataFolder = state.dataRoot + state.productName;
-
-    if (state.currentLedgerFile.empty()) state.currentLedgerFile = kDefaultLedgerFile;
-    state.currentLedgerPath = state.dataFolder + "/Data/" + state.currentLedgerFile;
-    return makeFolders(state.dataFolder + "/Data");
-}
-
-Status openCurrentLedger(ProgramState& state) {
-    const std::string& path = state.currentLedgerPath;
-    if (!fileExists(path)) {
-        if (Status written = writeLedgerTemplate(path); !written) {
-            return Status::error("无法创建帐本文件 " + path + ": " + written.message());
-        }
+    if (Status made = makeFolders(state.ledgerFolder()); !made) return made;
+    for (const std::string& folder : {state.dataRoot, state.ledgerFolder(),
+                                      htmlFolderOf(state.dataFolder), specialFolder(10, env)}) {
+        removeStaleTemporaryFiles(folder);
     }
-    auto profile = readCurrentProfile(state.ledger, state.cursor, path);
-    if (!profile) {
-        state.ledger.disconnect();
-        return profile.status();
-    }
-    state.currentProfile = std::move(profile).value();
-    state.ledger.bindCursor(state.frequencyCursor);
     return Status::ok();
 }
 
+StartLedger openStartLedger(ProgramState& state) {
+    StartLedger start;
+    std::string fileName = state.settings().readSetting(setting::kLedgerFile);
+    if (fileName.empty()) {
+        fileName = kDefaultLedgerFile;
+    } else if (Status plain = checkLedgerFileName(fileName); !plain) {
+        start.notice = "设置中的帐本文件名 \"" + fileName + "\" 不在帐本目录中, 已改为打开 " +
+                       kDefaultLedgerFile + "。\n" + plain.message();
+        fileName = kDefaultLedgerFile;
+    }
+    start.opened = state.ledger.open(state.ledgerFolder(), fileName);
+    return start;
+}
+
 std::string titleText(const ProgramState& state) {
-    std::string title = state.productName + " v" + state.version + " - " + state.currentLedgerPath;
-    if (!state.currentProfile.name.empty()) title += " - [" + state.currentProfile.name + "]";
+    std::string title = state.productName + " v" + state.version + " - " + state.ledger.path();
+    if (!state.ledger.isOpen()) return title + " (未打开)";
+    if (!state.ledger.profile().name.empty()) title += " - [" + state.ledger.profile().name + "]";
     return title;
 }
 

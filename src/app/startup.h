@@ -10,16 +10,22 @@ namespace pennywren {
 inline constexpr const char* kDefaultLedgerFile = "baby.mdb";
 
 // Chooses the settings file and the data root, creates the data folder and
-// its Data folder, and works out the current ledger's file and path. Fails
-// only when there is no place to save data.
+// its Data folder, and clears what a crash left there. Fails only when there
+// is no place to save data.
 Status prepareDataFolders(ProgramState& state, const Environment& env);
 
-// Writes the ledger template when the current ledger is missing, connects,
-// reads the profile into the cache and binds both cursors. On failure the
-// ledger stays disconnected and the file stays as it was.
-Status openCurrentLedger(ProgramState& state);
+// What opening the ledger of the last session gave.
+struct StartLedger {
+    Status opened = Status::ok();
+    std::string notice;  // something the user should know even when it opened
+};
 
-// "Pennywren v6.0 - <path>", then " - [<name>]" when the ledger has a name.
+// Opens the ledger the settings name ("数据库文件名"), or "baby.mdb" when they
+// name none or one outside the Data folder (the user is told in the notice).
+StartLedger openStartLedger(ProgramState& state);
+
+// "Pennywren v6.0 - <path>", then " - [<name>]" when the ledger has a name,
+// or " (未打开)" when it could not be opened.
 std::string titleText(const ProgramState& state);
 
 }  // namespace pennywren

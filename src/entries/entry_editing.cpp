@@ -1,6 +1,5 @@
 #include "entries/entry_editing.h"
 
-#include "app/program_state.h"
 #include "ledger/conversions.h"
 #include "ledger/entry_records.h"
 #include "ledger/statements.h"
@@ -13,17 +12,26 @@ std::string kindLabel(EntryKind kind, const std::string& ownPart) {
     return kindCaption(kind) + ownPart;
 }
 
-Result<EditorContents> loadEntryForEditing(ProgramState& state, int entryId) {
-    if (Status selected = selectWhere(state.cursor, "home_sz", "我的编号 = ?", {entryId});
+std::optional<EntryTarget> editTargetFor(bool adding, const std::string& ledgerPath,
+                                         int selectedEntryId) {
+    if (adding) return EntryTarget{ledgerPath, 0};
+    if (selectedEntryId <= 0) return std::nullopt;
+    return EntryTarget{ledgerPath, selectedEntryId};
+}
+
+Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, const EntryTarget& target) {
+    if (Status current = ledger.confirm(target.ledgerPath); !current) return current;
+    LedgerCursor& cursor = ledger.cursor();
+    if (Status selected = selectWhere(cursor, "home_sz", "我的编号 = ?", {target.entryId});
         !selected) {
         return selected;
     }
-    if (state.cursor.atEnd()) {
-        state.cursor.closeCursor();
-        return Status::error("要修改的记录已不存在, 可能已被删除。");
+    if (cursor.atEnd()) {
+        cursor.closeCursor();
+        return Status::notFound("要修改的记录已不存在, 可能已被删除。");
     }
-    const Entry entry = entryAt(state.cursor);
-    state.cursor.closeCursor();
+    const Entry entry = entryAt(cursor);
+    cursor.closeCursor();
     EditorContents contents;
     const bool expense = isNonZeroAmount(entry.expense);
     contents.kind = expense ? EntryKind::Expense : EntryKind::Income;
@@ -37,15 +45,16 @@ Result<EditorContents> loadEntryForEditing(ProgramState& state, int entryId) {
 namespace {
 
 // Adds the Entry, or changes it when it has an id.
-Status writeEntry(ProgramState& state, const Entry& entry) {
-    if (entry.id > 0) return changeEntry(state.cursor, entry);
-    return addEntry(state.cursor, entry).status();
+Status writeEntry(LedgerCursor& cursor, const Entry& entry) {
+    if (entry.id > 0) return changeEntry(cursor, entry);
+    return addEntry(cursor, entry).status();
 }
 
 }  // namespace
 
-Result<SaveOutcome> saveEntry(ProgramState& state, int entryId, const EditorContents& contents,
-                              Prompts& prompts) {
+Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
+                              const EditorContents& contents, Prompts& prompts) {
+    if (Status current = ledger.confirm(target.ledgerPath); !current) return current;
     if (contents.amountText.empty()) {
         prompts.showMessage("提示", "金额不能为空", MessageIcon::Information);
         return SaveOutcome::Refused;
@@ -55,18 +64,19 @@ Result<SaveOutcome> saveEntry(ProgramState& state, int entryId, const EditorCont
     const std::string person = contents.person.empty() ? "未知" : contents.person;
     Entry entry =
         makeEntry(contents.when, expense ? 0 : amount, expense ? amount : 0, contents.note, person);
-    entry.id = entryId;
+    entry.id = target.isNew() ? 0 : target.entryId;
     // The Entry and its counts reach the disk together, in one flush.
-    if (Status begun = state.ledger.beginTransaction(); !begun) return begun;
-    if (Status written = writeEntry(state, entry); !written) {
-        (void)state.ledger.rollback();
+    LedgerStore& store = ledger.store();
+    if (Status begun = store.beginTransaction(); !begun) return begun;
+    if (Status written = writeEntry(ledger.cursor(), entry); !written) {
+        (void)store.rollback();
         return written;
     }
     Status learned =
-        learnFrequentInputs(state.frequencyCursor, contents.kind, amount, contents.note);
-    if (learned) learned = learnPersonName(state.frequencyCursor, person);
-    if (Status committed = state.ledger.commit(); !committed) {
-        (void)state.ledger.rollback();
+        learnFrequentInputs(ledger.frequencyCursor(), contents.kind, amount, contents.note);
+    if (learned) learned = learnPersonName(ledger.frequencyCursor(), person);
+    if (Status committed = store.commit(); !committed) {
+        (void)store.rollback();
         return committed;
     }
     if (!learned) {
@@ -74,6 +84,10 @@ Result<SaveOutcome> saveEntry(ProgramState& state, int entryId, const EditorCont
                             MessageIcon::Warning);
     }
     return SaveOutcome::Saved;
+}
+
+bool staysOpenAfterSaving(const EntryTarget& target, const Settings& settings) {
+    return target.isNew() && settings.readYes(setting::kKeepEditorOpen);
 }
 
 std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& descriptions) {
@@ -92,14 +106,14 @@ std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& de
     return items;
 }
 
-Result<bool> deleteSelectedEntry(ProgramState& state, int entryId, Prompts& prompts) {
-    state.selectedEntryId = entryId;
+Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& settings,
+                         Prompts& prompts) {
     if (entryId <= 0) return false;
-    if (!state.settings().readYes(setting::kDeleteWithoutAsking) &&
+    if (!settings.readYes(setting::kDeleteWithoutAsking) &&
         !prompts.askYesNo("询问", "是否删除选中的记录?", MessageIcon::Information)) {
         return false;
     }
-    if (Status deleted = deleteWhere(state.cursor, "home_sz", "我的编号 = ?", {entryId});
+    if (Status deleted = deleteWhere(ledger.cursor(), "home_sz", "我的编号 = ?", {entryId});
         !deleted) {
         return deleted;
     }

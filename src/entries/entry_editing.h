@@ -1,16 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "entries/frequency_learning.h"
-#include "ledger/date_time.h"
+#include "ledger/current_ledger.h"
+#include "platform/date_time.h"
 #include "platform/prompts.h"
+#include "platform/settings.h"
 #include "platform/status.h"
 
 namespace pennywren {
-
-struct ProgramState;
 
 // What the entry editor holds.
 struct EditorContents {
@@ -21,6 +22,20 @@ struct EditorContents {
     std::string person;
 };
 
+// What an editor works on, fixed when it opens: a new Entry for the ledger, or
+// one Entry of it. Clicks in the list and new listings never change it.
+struct EntryTarget {
+    std::string ledgerPath;
+    int entryId = 0;  // 0: a new Entry
+
+    bool isNew() const { return entryId <= 0; }
+};
+
+// The editor's target: a new Entry when adding, else the selected Entry; none
+// when changing with no Entry selected (the empty and the totals row).
+std::optional<EntryTarget> editTargetFor(bool adding, const std::string& ledgerPath,
+                                         int selectedEntryId);
+
 // "支出" or "收入": the first two characters of the editor's four labels.
 std::string kindCaption(EntryKind kind);
 // "支出金额", "收入日期", ...: the kind's caption followed by the label's own part.
@@ -28,15 +43,19 @@ std::string kindLabel(EntryKind kind, const std::string& ownPart);
 
 // Reads the Entry to change. Fails when it no longer exists. An Entry whose
 // amounts are both zero opens as an income of "0".
-Result<EditorContents> loadEntryForEditing(ProgramState& state, int entryId);
+Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, const EntryTarget& target);
 
 enum class SaveOutcome { Refused, Saved };
 
-// Saves what the editor holds: adds an Entry, or changes the Entry `entryId`
-// (when > 0), then counts its inputs. An empty amount is refused with
-// "金额不能为空"; a store failure comes back as an error and nothing is counted.
-Result<SaveOutcome> saveEntry(ProgramState& state, int entryId, const EditorContents& contents,
-                              Prompts& prompts);
+// Saves what the editor holds into its target, then counts its inputs, all in
+// one transaction. An empty amount is refused with "金额不能为空". Fails, writing
+// nothing, when the target's ledger is no longer current or its Entry is gone.
+Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
+                              const EditorContents& contents, Prompts& prompts);
+
+// After a save: an editor that added an Entry stays open for the next one when
+// the settings say so ("添加记录后不关闭"); every other editor closes.
+bool staysOpenAfterSaving(const EntryTarget& target, const Settings& settings);
 
 // The items of the editor's description menu: "更多标签...", a separator ("-")
 // and the descriptions, each split at "/".
@@ -46,6 +65,7 @@ inline constexpr int kDescriptionMenuLimit = 17;
 
 // Deletes the Entry after asking "是否删除选中的记录?" unless the settings say not
 // to ask. True when it was deleted.
-Result<bool> deleteSelectedEntry(ProgramState& state, int entryId, Prompts& prompts);
+Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& settings,
+                         Prompts& prompts);
 
 }  // namespace pennywren

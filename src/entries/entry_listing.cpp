@@ -153,6 +153,10 @@ std::optional<int> rememberedListMode(const Settings& settings) {
     return static_cast<int>(mode);
 }
 
+Status rememberListMode(const Settings& settings, int mode) {
+    return settings.writeSetting(setting::kListMode, std::to_string(mode));
+}
+
 Result<RememberedListing> listRememberedView(LedgerCursor& cursor, const Settings& settings,
                                              int checkedMode, const DateTime& now) {
     RememberedListing result;
@@ -161,7 +165,7 @@ Result<RememberedListing> listRememberedView(LedgerCursor& cursor, const Setting
     if (!listing) return listing.status();
     if (result.mode != 0 && listing->entries.empty()) {
         result.mode = 0;
-        if (Status saved = settings.writeSetting(setting::kListMode, "0"); !saved) return saved;
+        result.remembered = rememberListMode(settings, 0);
         listing = queryListing(cursor, ListView::Recent, {}, now);
         if (!listing) return listing.status();
     }

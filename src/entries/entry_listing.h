@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "entries/cell_colours.h"
-#include "ledger/date_time.h"
 #include "ledger/ledger_store.h"
+#include "platform/date_time.h"
+#include "platform/settings.h"
 
 namespace pennywren {
 
@@ -84,14 +84,18 @@ Result<EntryListing> queryListing(LedgerCursor& cursor, ListView view, const Lis
 // The remembered mode: "显示记录" as a whole number when it is 0, 1 or 2.
 std::optional<int> rememberedListMode(const Settings& settings);
 
+// Remembers the mode the user picked in "显示记录".
+Status rememberListMode(const Settings& settings, int mode);
+
 struct RememberedListing {
     int mode = 0;  // the mode that was listed; its radio is the checked one
     EntryListing listing;
+    Status remembered = Status::ok();  // whether a fall-back could be remembered
 };
 
 // Lists the remembered mode (or `checkedMode` when the setting names none).
 // An empty month or full listing falls back to the recent view, which is
-// then remembered.
+// then remembered; when that write fails the listing still comes back.
 Result<RememberedListing> listRememberedView(LedgerCursor& cursor, const Settings& settings,
                                              int checkedMode, const DateTime& now);
 

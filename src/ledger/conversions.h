@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ledger/date_time.h"
+#include "platform/date_time.h"
 
 namespace pennywren {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ledger/date_time.h"
 #include "ledger/entry.h"
 #include "ledger/ledger_store.h"
+#include "platform/date_time.h"
 
 namespace pennywren {
 

@@ -8,17 +8,11 @@
 
 namespace pennywren {
 
-struct ProgramState;
-
 // A ledger stores the hash of its lower-cased password, so letter case never
 // counts and the password itself is kept nowhere. Empty: no password.
 Result<std::string> storedPasswordFor(std::string_view typed);
 // Whether the typed password opens a ledger whose stored password is given.
 bool passwordAccepted(std::string_view stored, std::string_view typed);
-
-// Whether the ledger opens without asking: it has no password, or the
-// password typed earlier opens it.
-bool rememberedPasswordOpens(std::string_view stored, std::string_view remembered);
 
 // "请输入帐本[<name>]的授权密码"
 std::string passwordPromptTitle(std::string_view ledgerName);
@@ -27,10 +21,5 @@ std::string passwordPromptTitle(std::string_view ledgerName);
 // was typed.
 bool askLedgerPassword(Prompts& prompts, std::string_view ledgerName, std::string_view stored,
                        std::string& answer);
-
-// Whether the current ledger may be used now. Reads the current profile into
-// the cache first; asks for the password unless the remembered one opens it.
-// An error means the profile could not be read.
-Result<bool> checkLedgerAccess(ProgramState& state, Prompts& prompts);
 
 }  // namespace pennywren

@@ -31,15 +31,21 @@ NewLedgerNames firstFreeLedgerNames(const std::string& folder) {
     return {"收支帐目.mdb", "收支帐目"};
 }
 
-Result<std::string> ledgerFileNameFrom(const std::string& typed) {
-    const bool forbidden = typed.empty() || typed == "." || typed.find("..") != std::string::npos ||
-                           std::any_of(typed.begin(), typed.end(), [](char c) {
+Status checkLedgerFileName(const std::string& name) {
+    // Without separators a name cannot leave the folder; "." and ".." alone name folders.
+    const bool forbidden = name.empty() || name == "." || name == ".." ||
+                           std::any_of(name.begin(), name.end(), [](char c) {
                                return isForbiddenInFileName(static_cast<unsigned char>(c));
                            });
     if (forbidden) {
-        return Status::error(
-            "数据库名称只能是一个文件名, 不能含有 .. 或以下字符: / \\ : * ? \" < > |");
+        return Status::refused(
+            "数据库名称只能是一个文件名, 不能是 . 或 .., 也不能含有以下字符: / \\ : * ? \" < > |");
     }
+    return Status::ok();
+}
+
+Result<std::string> ledgerFileNameFrom(const std::string& typed) {
+    if (Status plain = checkLedgerFileName(typed); !plain) return plain;
     return typed.find('.') == std::string::npos ? typed + ".mdb" : typed;
 }
 

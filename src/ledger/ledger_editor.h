@@ -21,6 +21,8 @@ struct NewLedgerNames {
 // The first 收支帐目N.mdb (N = 1 ... 100) not in the folder; 收支帐目.mdb when all exist.
 NewLedgerNames firstFreeLedgerNames(const std::string& folder);
 
+// Whether the name can only be a file directly in the ledgers' folder.
+Status checkLedgerFileName(const std::string& name);
 // The file name a typed database name stands for: ".mdb" is appended when it
 // holds no ".". Refused when it could leave the folder or cannot be a file name.
 Result<std::string> ledgerFileNameFrom(const std::string& typed);

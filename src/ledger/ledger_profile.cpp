@@ -1,12 +1,13 @@
 #include "ledger/ledger_profile.h"
 
+#include "ledger/ledger_access.h"
 #include "ledger/ledger_schema.h"
 
 namespace pennywren {
 
 Result<LedgerProfile> readProfile(LedgerCursor& cursor) {
     const Status opened = cursor.openTable(schema::kProfileTable);
-    if (!opened) return Status::error("不是有效的帐本文件: " + opened.message());
+    if (!opened) return Status::damaged("不是有效的帐本文件: " + opened.message());
     LedgerProfile profile;
     profile.name = cursor.getText(schema::profile::kName);
     profile.password = cursor.getText(schema::profile::kPassword);
@@ -16,15 +17,31 @@ Result<LedgerProfile> readProfile(LedgerCursor& cursor) {
     return profile;
 }
 
-Result<LedgerProfile> readCurrentProfile(LedgerStore& store, LedgerCursor& cursor,
-                                         const std::string& path) {
-    if (!store.isConnected()) {
-        if (Status connected = store.connect(path); !connected) return connected;
-    }
+Result<LedgerProfile> readLedgerProfile(const std::string& path) {
+    LedgerStore store;
+    if (Status connected = store.connect(path); !connected) return connected;
+    LedgerCursor cursor;
     store.bindCursor(cursor);
-    auto profile = readProfile(cursor);
-    if (!profile) return Status::error("无法读取帐本 " + path + ": " + profile.status().message());
-    return profile;
+    return readProfile(cursor);
+}
+
+Status saveLedgerProfile(const std::string& path, const std::string& name, PasswordChange change,
+                         const std::string& password) {
+    std::string stored;
+    if (change == PasswordChange::Set) {
+        auto hashed = storedPasswordFor(password);
+        if (!hashed) return hashed.status();
+        stored = std::move(hashed).value();
+    }
+    LedgerStore store;
+    if (Status connected = store.connect(path); !connected) return connected;
+    LedgerCursor cursor;
+    store.bindCursor(cursor);
+    if (Status opened = cursor.openTable(schema::kProfileTable); !opened) return opened;
+    if (cursor.atEnd()) return Status::error("帐本 " + path + " 缺少资料记录");
+    cursor.setText(schema::profile::kName, name);
+    if (change != PasswordChange::Keep) cursor.setText(schema::profile::kPassword, stored);
+    return cursor.update();
 }
 
 }  // namespace pennywren

@@ -19,9 +19,15 @@ struct LedgerProfile {
 // profile table, i.e. is not a ledger.
 Result<LedgerProfile> readProfile(LedgerCursor& cursor);
 
-// Connects the store to the path unless it is connected already, binds the
-// cursor and reads the profile.
-Result<LedgerProfile> readCurrentProfile(LedgerStore& store, LedgerCursor& cursor,
-                                         const std::string& path);
+// Name and password of any ledger, through a connection of its own.
+Result<LedgerProfile> readLedgerProfile(const std::string& path);
+
+// What saving does to a ledger's password.
+enum class PasswordChange { Keep, Clear, Set };
+
+// Writes the ledger's name, and its password as the change says (Set stores
+// the hash of `password`).
+Status saveLedgerProfile(const std::string& path, const std::string& name, PasswordChange change,
+                         const std::string& password = {});
 
 }  // namespace pennywren

@@ -24,7 +24,7 @@ std::string quoted(std::string_view identifier) {
     return text + "\"";
 }
 
-Status notConnected() { return Status::error("帐本数据库未连接"); }
+Status notConnected() { return Status::ioError("帐本数据库未连接"); }
 
 struct TextOf {
     std::string operator()(std::monostate) const { return {}; }
@@ -48,12 +48,17 @@ LedgerStore::~LedgerStore() { disconnect(); }
 
 Status LedgerStore::connect(const std::string& path, const std::string& databasePassword) {
     disconnect();
-    if (!databasePassword.empty()) return Status::error("不支持数据库密码: " + path);
+    if (!databasePassword.empty()) return Status::refused("不支持数据库密码: " + path);
     auto opened = SqliteConnection::open(path);
     if (!opened) return opened.status();
     connection_ = std::move(opened).value();
     path_ = path;
     return Status::ok();
+}
+
+Status LedgerStore::checkIntegrity() {
+    if (!isConnected()) return notConnected();
+    return connection_->checkIntegrity(path_);
 }
 
 bool LedgerStore::isConnected() const { return connection_ && connection_->isOpen(); }
@@ -243,7 +248,7 @@ Status LedgerCursor::insertPending() {
 
 Status LedgerCursor::updateCurrent() {
     if (table_.empty()) return Status::error("查询结果不能修改");
-    if (atEnd()) return deferredStatus_ ? Status::error("没有可修改的记录") : deferredStatus_;
+    if (atEnd()) return deferredStatus_ ? Status::notFound("没有可修改的记录") : deferredStatus_;
     std::string sql = "UPDATE " + quoted(table_) + " SET ";
     std::vector<SqlValue> params;
     for (auto& [column, value] : pending_) {
@@ -254,7 +259,7 @@ Status LedgerCursor::updateCurrent() {
     params.emplace_back(rowIds_[position_]);
     auto result = connection_->run(sql, params);
     if (!result) return result.status();
-    if (result->changes == 0) return Status::error("记录已不存在");
+    if (result->changes == 0) return Status::notFound("记录已不存在");
     for (auto& [column, value] : pending_) {
         if (const auto index = columnIndex(column)) rows_[position_][*index] = value;
     }

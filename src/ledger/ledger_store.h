@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ledger/date_time.h"
+#include "platform/date_time.h"
 #include "platform/sql_value.h"
 #include "platform/sqlite_connection.h"
 #include "platform/status.h"
@@ -32,6 +32,8 @@ class LedgerStore {
     Status connect(const std::string& path, const std::string& databasePassword = {});
     bool isConnected() const;
     void disconnect();
+    // Whether the connected file is whole (see SqliteConnection::checkIntegrity).
+    Status checkIntegrity();
     const std::string& path() const { return path_; }
 
     void bindCursor(LedgerCursor& cursor) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/date_time.h"
+#include "platform/date_time.h"
 
 namespace pennywren {
 

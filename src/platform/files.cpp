@@ -1,24 +1,47 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace pennywren {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Temporary files are named ".pennywren-<pid>-XXXXXX.tmp": short, whatever the
+// target's name, and telling which process wrote them.
+constexpr std::string_view kTemporaryPrefix = ".pennywren-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 Status systemError(const std::string& what, const std::string& path) {
-    return Status::error(what + " " + path + ": " + std::strerror(errno));
+    const int error = errno;
+    const std::string message = what + " " + path + ": " + std::strerror(error);
+    if (error == ENOENT) return Status::notFound(message);
+    if (error == EEXIST || error == EACCES || error == EPERM || error == EROFS) {
+        return Status::refused(message);
+    }
+    return Status::ioError(message);
 }
 
-// Writes all bytes to an open descriptor and flushes them to the disk.
-bool writeAllAndSync(int fd, std::string_view bytes) {
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -26,32 +49,65 @@ bool writeAllAndSync(int fd, std::string_view bytes) {
         if (n <= 0) return false;
         written += static_cast<std::size_t>(n);
     }
-    return ::fsync(fd) == 0;
+    return true;
 }
 
-// Creates the file exclusively and writes it whole; removes it again when
-// anything fails.
-Status writeNewFile(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return systemError("无法创建文件", path);
-    Status status = writeAllAndSync(fd, bytes) ? Status::ok() : systemError("无法写入文件", path);
-    if (::close(fd) != 0 && status) status = systemError("无法写入文件", path);
-    if (!status) ::unlink(path.c_str());
-    return status;
+Status syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return systemError("无法写入文件夹", folder);
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced ? Status::ok() : systemError("无法写入文件夹", folder);
+}
+
+// Writes the bytes into a new temporary file in the folder and flushes them
+// to the disk; returns its path. Nothing is left behind on failure.
+Result<std::string> writeTemporary(const std::string& folder, std::string_view bytes) {
+    std::string name = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(::getpid()) +
+                       "-XXXXXX" + std::string(kTemporarySuffix);
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemps(buffer.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
+    if (fd < 0) return systemError("无法创建文件", folder);
+    name.assign(buffer.data());
+    Status status = Status::ok();
+    if (::fchmod(fd, 0644) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        status = systemError("无法写入文件", name);
+    }
+    if (::close(fd) != 0 && status) status = systemError("无法写入文件", name);
+    if (!status) {
+        ::unlink(name.c_str());
+        return status;
+    }
+    return name;
+}
+
+// Where a write to the path lands: the file a symbolic link points to, or the path.
+Result<std::string> writeTarget(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return path;
+    const fs::path target = fs::canonical(path, error);
+    if (error) return Status::notFound("链接 " + path + " 指向的文件不存在");
+    return target.string();
 }
 
 }  // namespace
 
 bool fileExists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::exists(path, error);
+    return fs::exists(path, error);
+}
+
+bool isDanglingLink(const std::string& path) {
+    std::error_code error;
+    return fs::is_symlink(path, error) && !fs::exists(path, error);
 }
 
 Status makeFolders(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error || !std::filesystem::is_directory(path, error)) {
-        return Status::error("无法创建文件夹 " + path + ": " + error.message());
+    fs::create_directories(path, error);
+    if (error || !fs::is_directory(path, error)) {
+        return Status::ioError("无法创建文件夹 " + path + ": " + error.message());
     }
     return Status::ok();
 }
@@ -65,20 +121,56 @@ Result<std::string> readWholeFile(const std::string& path) {
 }
 
 Status writeFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    ::unlink(temporary.c_str());
-    if (Status written = writeNewFile(temporary, bytes); !written) return written;
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const Status failure = systemError("无法替换文件", path);
-        ::unlink(temporary.c_str());
+    const auto target = writeTarget(path);
+    if (!target) return target.status();
+    const std::string folder = folderOf(*target);
+    const auto temporary = writeTemporary(folder, bytes);
+    if (!temporary) return temporary.status();
+    if (::rename(temporary->c_str(), target->c_str()) != 0) {
+        const Status failure = systemError("无法替换文件", *target);
+        ::unlink(temporary->c_str());
         return failure;
     }
-    return Status::ok();
+    return syncFolder(folder);
 }
 
 Status createFileWith(const std::string& path, std::string_view bytes) {
-    if (fileExists(path)) return Status::error("文件已经存在: " + path);
-    return writeFileAtomically(path, bytes);
+    const std::string folder = folderOf(path);
+    const auto temporary = writeTemporary(folder, bytes);
+    if (!temporary) return temporary.status();
+    // Neither way replaces what is at the path, a dangling link included.
+    bool placed =
+        ::renameat2(AT_FDCWD, temporary->c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+    if (!placed && (errno == EINVAL || errno == ENOSYS)) {
+        placed = ::link(temporary->c_str(), path.c_str()) == 0;
+    }
+    const Status failure = placed ? Status::ok()
+                                  : (errno == EEXIST ? Status::refused("文件已经存在: " + path)
+                                                     : systemError("无法创建文件", path));
+    ::unlink(temporary->c_str());  // still there after link() or a failure
+    if (!failure) return failure;
+    return syncFolder(folder);
+}
+
+Status removeFileIfPresent(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return Status::ok();
+    return systemError("无法删除", path);
+}
+
+void removeStaleTemporaryFiles(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kTemporaryPrefix, 0) != 0 || name.size() < kTemporarySuffix.size() ||
+            name.compare(name.size() - kTemporarySuffix.size(), kTemporarySuffix.size(),
+                         kTemporarySuffix) != 0) {
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + kTemporaryPrefix.size(), nullptr, 10);
+        const bool writerRunning =
+            pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (!writerRunning) fs::remove(entry.path(), error);
+    }
 }
 
 }  // namespace pennywren

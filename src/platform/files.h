@@ -7,14 +7,25 @@
 
 namespace pennywren {
 
+// Whether something is at the path, following links.
 bool fileExists(const std::string& path);
+// Whether the path is a symbolic link to nothing.
+bool isDanglingLink(const std::string& path);
 // Creates the folder and its parents when missing.
 Status makeFolders(const std::string& path);
 Result<std::string> readWholeFile(const std::string& path);
-// Writes a temporary file beside the target, flushes it to disk and renames it
-// over the target, so a crash never leaves half a file.
+// Writes a temporary file beside the target, flushes it to the disk, renames
+// it over the target and flushes the folder, so a crash leaves the old file or
+// the new one, never half of one. A target that is a symbolic link keeps its
+// link: the file it points to is replaced.
 Status writeFileAtomically(const std::string& path, std::string_view bytes);
-// Writes bytes to a new file; refuses when the path already exists.
+// Writes bytes to a new file, the same crash-safe way; refuses when anything
+// is at the path, also when it appeared while writing.
 Status createFileWith(const std::string& path, std::string_view bytes);
+// Removes the file; a missing file is no failure.
+Status removeFileIfPresent(const std::string& path);
+// Removes the temporary files that writers of processes no longer running left
+// in the folder (a crash between writing and renaming).
+void removeStaleTemporaryFiles(const std::string& folder);
 
 }  // namespace pennywren

@@ -2,9 +2,13 @@
 
 #include <sodium.h>
 
+#include <atomic>
+
 namespace pennywren {
 
 namespace {
+
+std::atomic<unsigned long> verifications{0};
 
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
@@ -14,12 +18,12 @@ bool sodiumReady() {
 }  // namespace
 
 Result<std::string> hashPassword(std::string_view password) {
-    if (!sodiumReady()) return Status::error("密码库无法初始化");
+    if (!sodiumReady()) return Status::ioError("密码库无法初始化");
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, password.data(), password.size(),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-        return Status::error("内存不足, 无法设置密码");
+        return Status::ioError("内存不足, 无法设置密码");
     }
     return std::string(hash);
 }
@@ -27,7 +31,10 @@ Result<std::string> hashPassword(std::string_view password) {
 bool verifyPassword(std::string_view hash, std::string_view password) {
     if (!sodiumReady() || hash.empty() || hash.size() >= crypto_pwhash_STRBYTES) return false;
     const std::string terminated(hash);
+    ++verifications;
     return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
 }
+
+unsigned long passwordVerificationCount() { return verifications; }
 
 }  // namespace pennywren

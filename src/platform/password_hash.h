@@ -11,5 +11,8 @@ namespace pennywren {
 Result<std::string> hashPassword(std::string_view password);
 // Whether the password gives the hash. False for anything that is no hash.
 bool verifyPassword(std::string_view hash, std::string_view password);
+// How many verifications this process has run: each costs about 0.2 s and
+// 64 MiB, so callers keep them rare.
+unsigned long passwordVerificationCount();
 
 }  // namespace pennywren

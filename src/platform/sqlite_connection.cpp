@@ -1,12 +1,37 @@
 #include "platform/sqlite_connection.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <iostream>
 
 namespace pennywren {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
+
+// The kind of failure an SQLite result code stands for.
+Status statusFor(int code, std::string message) {
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Status::busy(std::move(message));
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Status::damaged(std::move(message));
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return Status::ioError(std::move(message));
+        case SQLITE_NOTFOUND:
+            return Status::notFound(std::move(message));
+        default:
+            return Status::error(std::move(message));
+    }
+}
 
 SqlValue columnValue(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
@@ -50,20 +75,54 @@ int bindValue(sqlite3_stmt* statement, int index, const SqlValue& value) {
 
 }  // namespace
 
+// A statement handed to one caller: a cached one nobody else is stepping, or
+// a fresh one for a nested use of the same text. It is reset when the caller
+// is done, however it leaves.
+class SqliteConnection::Lease {
+  public:
+    Lease(SqliteConnection* owner, sqlite3_stmt* statement, bool cached)
+        : owner_(owner), statement_(statement), cached_(cached) {
+        if (cached_) owner_->inUse_.insert(statement_);
+    }
+    Lease(Lease&& other) noexcept
+        : owner_(other.owner_), statement_(other.statement_), cached_(other.cached_) {
+        other.statement_ = nullptr;
+    }
+    Lease& operator=(Lease&&) = delete;
+    ~Lease() {
+        if (!statement_) return;
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+        if (cached_) {
+            owner_->inUse_.erase(statement_);
+        } else {
+            sqlite3_finalize(statement_);
+        }
+    }
+    sqlite3_stmt* get() const { return statement_; }
+
+  private:
+    SqliteConnection* owner_;
+    sqlite3_stmt* statement_;
+    bool cached_;
+};
+
 Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const std::string& path) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        return Status::error("无法打开数据库文件 " + path + ": " + reason);
+        return statusFor(code, "无法打开数据库文件 " + path + ": " + reason);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::shared_ptr<SqliteConnection> connection(new SqliteConnection(db));
-    // Reading the schema proves the file is a database; it writes nothing.
+    // Reading the schema proves the file is a database (and rolls back what a
+    // crash left half done); it writes nothing else.
     for (const char* check : {"PRAGMA synchronous = FULL", "SELECT count(*) FROM sqlite_master"}) {
         if (auto checked = connection->run(check); !checked) {
-            return Status::error("无法打开数据库文件 " + path + ": " + sqlite3_errmsg(db));
+            return checked.status().withContext("无法打开数据库文件 " + path + ": ");
         }
     }
     return connection;
@@ -74,55 +133,87 @@ SqliteConnection::~SqliteConnection() { close(); }
 void SqliteConnection::close() {
     for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
     statements_.clear();
+    inUse_.clear();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
 
-Status SqliteConnection::failure(std::string_view sql) const {
-    return Status::error(std::string("数据库操作失败: ") + sqlite3_errmsg(db_) + " [" +
-                         std::string(sql) + "]");
+Status SqliteConnection::checkIntegrity(const std::string& path) {
+    const auto whole = [this](const char* sql) -> long long {
+        auto result = run(sql);
+        if (!result || result->rows.empty()) return -1;
+        const auto* number = std::get_if<long long>(&result->rows.front().front().variant());
+        return number ? *number : -1;
+    };
+    const long long pages = whole("PRAGMA page_count");
+    const long long pageSize = whole("PRAGMA page_size");
+    struct stat info {};
+    if (pages < 0 || pageSize <= 0 || ::stat(path.c_str(), &info) != 0) {
+        return Status::ioError("无法检查数据库文件 " + path);
+    }
+    if (info.st_size < pages * pageSize || info.st_size % pageSize != 0) {
+        return Status::damaged("数据库文件 " + path + " 已损坏: 文件不完整 (" +
+                               std::to_string(info.st_size) + " 字节, 应为 " +
+                               std::to_string(pages * pageSize) + " 字节)");
+    }
+    auto checked = run("PRAGMA quick_check");
+    if (!checked) return checked.status().withContext("数据库文件 " + path + " 已损坏: ");
+    const auto& rows = checked->rows;
+    const auto* verdict = rows.empty() ? nullptr : std::get_if<std::string>(&rows[0][0].variant());
+    if (!verdict || *verdict != "ok") {
+        return Status::damaged("数据库文件 " + path + " 已损坏: " + (verdict ? *verdict : ""));
+    }
+    return Status::ok();
 }
 
-Result<sqlite3_stmt*> SqliteConnection::prepared(std::string_view sql) {
+Status SqliteConnection::failure(std::string_view sql) const {
+    // The statement goes to the log for whoever mends the fault; the user reads
+    // only what went wrong.
+    std::cerr << "SQLite: " << sqlite3_errmsg(db_) << " [" << sql << "]" << std::endl;
+    return statusFor(sqlite3_extended_errcode(db_),
+                     std::string("数据库操作失败: ") + sqlite3_errmsg(db_));
+}
+
+Result<SqliteConnection::Lease> SqliteConnection::lease(std::string_view sql) {
     const std::string key(sql);
-    if (const auto found = statements_.find(key); found != statements_.end()) return found->second;
+    const auto found = statements_.find(key);
+    if (found != statements_.end() && !inUse_.count(found->second)) {
+        return Lease(this, found->second, true);
+    }
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
+    const bool cache = found == statements_.end();
     if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()),
-                           SQLITE_PREPARE_PERSISTENT, &statement, &tail) != SQLITE_OK) {
+                           cache ? SQLITE_PREPARE_PERSISTENT : 0, &statement, &tail) != SQLITE_OK) {
         return failure(sql);
     }
     const std::string_view rest(tail);
     if (!statement || rest.find_first_not_of(" \t\r\n;") != std::string_view::npos) {
         sqlite3_finalize(statement);
-        return Status::error("数据库操作失败: 一次只能执行一条语句 [" + key + "]");
+        std::cerr << "SQLite: more than one statement [" << sql << "]" << std::endl;
+        return Status::refused("数据库操作失败: 一次只能执行一条语句");
     }
-    statements_.emplace(key, statement);
-    return statement;
+    if (cache) statements_.emplace(key, statement);
+    return Lease(this, statement, cache);
 }
 
-Result<sqlite3_stmt*> SqliteConnection::bound(std::string_view sql,
-                                              const std::vector<SqlValue>& params) {
-    if (!db_) return Status::error("数据库未连接");
-    auto found = prepared(sql);
-    if (!found) return found.status();
-    sqlite3_stmt* statement = *found;
+Result<SqliteConnection::Lease> SqliteConnection::bound(std::string_view sql,
+                                                        const std::vector<SqlValue>& params) {
+    if (!db_) return Status::ioError("数据库未连接");
+    auto leased = lease(sql);
+    if (!leased) return leased.status();
+    sqlite3_stmt* statement = leased->get();
     if (static_cast<std::size_t>(sqlite3_bind_parameter_count(statement)) != params.size()) {
-        return Status::error("数据库操作失败: 参数个数不符 [" + std::string(sql) + "]");
+        std::cerr << "SQLite: " << params.size() << " values for the placeholders of [" << sql
+                  << "]" << std::endl;
+        return Status::error("数据库操作失败: 参数个数不符");
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (bindValue(statement, static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
-            Status bindFailure = failure(sql);
-            finish(statement);
-            return bindFailure;
+            return failure(sql);
         }
     }
-    return statement;
-}
-
-void SqliteConnection::finish(sqlite3_stmt* statement) {
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    return leased;
 }
 
 Result<StatementResult> SqliteConnection::run(std::string_view sql,
@@ -168,7 +259,7 @@ Status SqliteConnection::each(std::string_view sql, const std::vector<SqlValue>&
                               std::vector<std::string>* columns) {
     auto found = bound(sql, params);
     if (!found) return found.status();
-    sqlite3_stmt* statement = *found;
+    sqlite3_stmt* statement = found->get();
     if (columns) {
         for (int c = 0; c < sqlite3_column_count(statement); ++c) {
             columns->emplace_back(sqlite3_column_name(statement, c));
@@ -177,9 +268,7 @@ Status SqliteConnection::each(std::string_view sql, const std::vector<SqlValue>&
     const StatementRow row(statement);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) visit(row);
-    Status status = rc == SQLITE_DONE ? Status::ok() : failure(sql);
-    finish(statement);
-    return status;
+    return rc == SQLITE_DONE ? Status::ok() : failure(sql);
 }
 
 }  // namespace pennywren

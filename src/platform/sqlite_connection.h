@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sql_value.h"
@@ -49,6 +50,10 @@ class SqliteConnection {
     bool isOpen() const { return db_ != nullptr; }
     void close();
 
+    // Whether the file is whole: its size matches its pages and SQLite's quick
+    // check finds nothing wrong. A damaged file is named in the failure.
+    Status checkIntegrity(const std::string& path);
+
     // Runs exactly one statement with its values bound to the "?" placeholders.
     Result<StatementResult> run(std::string_view sql, const std::vector<SqlValue>& params = {});
     // Runs one statement and hands each row to the visitor as it comes, without
@@ -58,14 +63,16 @@ class SqliteConnection {
                 std::vector<std::string>* columns = nullptr);
 
   private:
+    class Lease;
+
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
-    Result<sqlite3_stmt*> prepared(std::string_view sql);
-    Result<sqlite3_stmt*> bound(std::string_view sql, const std::vector<SqlValue>& params);
-    static void finish(sqlite3_stmt* statement);
+    Result<Lease> lease(std::string_view sql);
+    Result<Lease> bound(std::string_view sql, const std::vector<SqlValue>& params);
     Status failure(std::string_view sql) const;
 
     sqlite3* db_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::unordered_set<sqlite3_stmt*> inUse_;  // cached statements some caller is stepping
 };
 
 }  // namespace pennywren

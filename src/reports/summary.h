@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ledger/date_time.h"
 #include "ledger/ledger_store.h"
+#include "platform/date_time.h"
 
 namespace pennywren {
 

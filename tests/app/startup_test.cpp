@@ -1,10 +1,13 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "ledger/ledger_profile.h"
 #include "ledger/templates.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
 namespace pennywren {
@@ -38,8 +41,7 @@ TEST_F(StartUp, WritesTheNoticeAndLaysOutTheDataFolder) {
     EXPECT_EQ(state.dataRoot, root);
     EXPECT_EQ(state.settingsFilePath, root + "Velmorasoft.p");
     EXPECT_EQ(state.dataFolder, root + "Pennywren");
-    EXPECT_EQ(state.currentLedgerFile, "baby.mdb");
-    EXPECT_EQ(state.currentLedgerPath, root + "Pennywren/Data/baby.mdb");
+    EXPECT_EQ(state.ledgerFolder(), root + "Pennywren/Data/");
     EXPECT_TRUE(fileExists(root + "Pennywren/Data"));
 
     // Exactly the GB18030 bytes of the notice, ending in CR LF.
@@ -51,47 +53,55 @@ TEST_F(StartUp, WritesTheNoticeAndLaysOutTheDataFolder) {
 
 TEST_F(StartUp, CreatesTheDefaultLedgerAndCaptionsIt) {
     ASSERT_TRUE(prepareDataFolders(state, env));
-    ASSERT_TRUE(openCurrentLedger(state));
-    EXPECT_EQ(readBytes(state.currentLedgerPath), std::string(ledgerTemplate()));
-    EXPECT_TRUE(state.ledger.isConnected());
-    EXPECT_TRUE(state.cursor.openTable("home_sz"));
-    EXPECT_TRUE(state.frequencyCursor.openTable("home_names"));
-    EXPECT_EQ(state.currentProfile.name, "");
-    EXPECT_EQ(titleText(state),
-              "Pennywren v6.0 - " + env.pennywrenHome + "/Pennywren/Data/baby.mdb");
+    const StartLedger start = openStartLedger(state);
+    ASSERT_TRUE(start.opened);
+    EXPECT_TRUE(start.notice.empty());
+    const std::string path = env.pennywrenHome + "/Pennywren/Data/baby.mdb";
+    EXPECT_EQ(state.ledger.path(), path);
+    EXPECT_EQ(readBytes(path), std::string(ledgerTemplate()));
+    EXPECT_TRUE(state.ledger.cursor().openTable("home_sz"));
+    EXPECT_TRUE(state.ledger.frequencyCursor().openTable("home_names"));
+    EXPECT_EQ(titleText(state), "Pennywren v6.0 - " + path);
 
-    state.currentProfile.name = "小明";
-    EXPECT_EQ(titleText(state),
-              "Pennywren v6.0 - " + env.pennywrenHome + "/Pennywren/Data/baby.mdb - [小明]");
+    ASSERT_TRUE(saveLedgerProfile(path, "小明", PasswordChange::Keep));
+    testing::ScriptedPrompts prompts;
+    ASSERT_TRUE(state.ledger.checkAccess(prompts).value());
+    EXPECT_EQ(titleText(state), "Pennywren v6.0 - " + path + " - [小明]");
+    state.ledger.close();
+    EXPECT_EQ(titleText(state), "Pennywren v6.0 - " + path + " (未打开)");
 }
 
-TEST_F(StartUp, ARememberedLedgerThatIsGoneStartsNewUnderItsName) {
+TEST_F(StartUp, OpensTheRememberedLedgerInsideTheDataFolderOnly) {
     ASSERT_TRUE(makeFolders(env.pennywrenHome));
-    ASSERT_TRUE(Settings(env.pennywrenHome + "/Velmorasoft.p", "Pennywren")
-                    .writeSetting(setting::kLedgerFile, "二宝.mdb"));
+    const Settings settings(env.pennywrenHome + "/Velmorasoft.p", "Pennywren");
+    ASSERT_TRUE(settings.writeSetting(setting::kLedgerFile, "二宝.mdb"));
     ASSERT_TRUE(prepareDataFolders(state, env));
-    ASSERT_TRUE(openCurrentLedger(state));
-    EXPECT_EQ(state.currentLedgerPath, env.pennywrenHome + "/Pennywren/Data/二宝.mdb");
-    EXPECT_TRUE(fileExists(state.currentLedgerPath));
+    StartLedger start = openStartLedger(state);  // gone: a new one under its name
+    ASSERT_TRUE(start.opened);
+    EXPECT_EQ(state.ledger.path(), env.pennywrenHome + "/Pennywren/Data/二宝.mdb");
+    EXPECT_TRUE(fileExists(state.ledger.path()));
+
+    for (const char* outside : {"../../escape.mdb", "/tmp/x.mdb", ".."}) {
+        ASSERT_TRUE(settings.writeSetting(setting::kLedgerFile, outside));
+        start = openStartLedger(state);
+        ASSERT_TRUE(start.opened);
+        EXPECT_EQ(state.ledger.fileName(), "baby.mdb") << outside;
+        EXPECT_NE(start.notice.find(outside), std::string::npos) << start.notice;
+    }
+    EXPECT_FALSE(fileExists(env.pennywrenHome + "/escape.mdb"));
 }
 
-TEST_F(StartUp, ALedgerThatIsNotADatabaseIsNamedAndLeftAlone) {
+TEST_F(StartUp, ClearsTheTemporaryFilesACrashLeft) {
     ASSERT_TRUE(prepareDataFolders(state, env));
-    const std::string bytes(3000, 'z');
-    writeBytes(state.currentLedgerPath, bytes);
-    const Status opened = openCurrentLedger(state);
-    ASSERT_FALSE(opened);
-    EXPECT_NE(opened.message().find(state.currentLedgerPath), std::string::npos);
-    EXPECT_FALSE(state.ledger.isConnected());
-    EXPECT_EQ(readBytes(state.currentLedgerPath), bytes);
-}
-
-TEST_F(StartUp, ADatabaseWithoutLedgerTablesIsRefused) {
+    const std::string stale = state.ledgerFolder() + ".pennywren-999999999-abcdef.tmp";
+    const std::string running =
+        state.ledgerFolder() + ".pennywren-" + std::to_string(::getpid()) + "-abcdef.tmp";
+    const std::string foreign = state.ledgerFolder() + "notes.tmp";
+    for (const auto& path : {stale, running, foreign}) writeBytes(path, "x");
     ASSERT_TRUE(prepareDataFolders(state, env));
-    ASSERT_TRUE(writeDiaryTemplate(state.currentLedgerPath));
-    const std::string bytes = readBytes(state.currentLedgerPath);
-    EXPECT_FALSE(openCurrentLedger(state));
-    EXPECT_EQ(readBytes(state.currentLedgerPath), bytes);
+    EXPECT_FALSE(fileExists(stale));
+    EXPECT_TRUE(fileExists(running));
+    EXPECT_TRUE(fileExists(foreign));
 }
 
 TEST_F(StartUp, FallsBackToTheHomeFolderWhenTheRootCannotBeWritten) {

@@ -2,39 +2,40 @@
 
 #include <gtest/gtest.h>
 
-#include "../ledger/program_fixture.h"
+#include "../ledger/current_ledger_fixture.h"
 #include "ledger/entry_records.h"
 #include "ledger/statements.h"
 
 namespace pennywren {
 namespace {
 
-using testing::ProgramTest;
+using testing::CurrentLedgerTest;
 
-class EditingTest : public ProgramTest {
+class EditingTest : public CurrentLedgerTest {
   protected:
+    EntryTarget target(int id) const { return {ledger.path(), id}; }
     EditorContents contents(EntryKind kind, const std::string& amount, const std::string& note = "",
                             const std::string& person = "妈妈") {
         return {kind, amount, {2010, 1, 5, 14, 3, 9}, note, person};
     }
     Entry stored(int id) {
-        EXPECT_TRUE(selectWhere(state.cursor, "home_sz", "我的编号 = ?", {id}));
-        const Entry entry = entryAt(state.cursor);
-        state.cursor.closeCursor();
+        EXPECT_TRUE(selectWhere(ledger.cursor(), "home_sz", "我的编号 = ?", {id}));
+        const Entry entry = entryAt(ledger.cursor());
+        ledger.cursor().closeCursor();
         return entry;
     }
     int lastId() {
-        EXPECT_TRUE(state.cursor.query("SELECT max(我的编号) AS id FROM home_sz"));
-        return state.cursor.getInt("id");
+        EXPECT_TRUE(ledger.cursor().query("SELECT max(我的编号) AS id FROM home_sz"));
+        return ledger.cursor().getInt("id");
     }
     int count(const std::string& sql) {
-        EXPECT_TRUE(state.cursor.query(sql));
-        return state.cursor.getInt("n");
+        EXPECT_TRUE(ledger.cursor().query(sql));
+        return ledger.cursor().getInt("n");
     }
 };
 
 TEST_F(EditingTest, AnEmptyAmountIsRefusedAndAnythingElseIsANumber) {
-    EXPECT_EQ(saveEntry(state, 0, contents(EntryKind::Expense, ""), prompts).value(),
+    EXPECT_EQ(saveEntry(ledger, target(0), contents(EntryKind::Expense, ""), prompts).value(),
               SaveOutcome::Refused);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "金额不能为空");
@@ -46,17 +47,19 @@ TEST_F(EditingTest, AnEmptyAmountIsRefusedAndAnythingElseIsANumber) {
         double saved;
     } cases[] = {{"abc", 0}, {"１２", 12}, {"1..", 1}, {".5", 0.5}};
     for (const auto& c : cases) {
-        ASSERT_EQ(saveEntry(state, 0, contents(EntryKind::Expense, c.typed), prompts).value(),
-                  SaveOutcome::Saved);
+        ASSERT_EQ(
+            saveEntry(ledger, target(0), contents(EntryKind::Expense, c.typed), prompts).value(),
+            SaveOutcome::Saved);
         EXPECT_DOUBLE_EQ(stored(lastId()).expense, c.saved) << c.typed;
     }
 }
 
 TEST_F(EditingTest, ChangingRewritesEveryColumn) {
-    ASSERT_TRUE(saveEntry(state, 0, contents(EntryKind::Income, "99", "旧", "爸爸"), prompts));
+    ASSERT_TRUE(
+        saveEntry(ledger, target(0), contents(EntryKind::Income, "99", "旧", "爸爸"), prompts));
     const int id = lastId();
     EditorContents changed = contents(EntryKind::Expense, "12.5", "买菜", "自己");
-    ASSERT_EQ(saveEntry(state, id, changed, prompts).value(), SaveOutcome::Saved);
+    ASSERT_EQ(saveEntry(ledger, target(id), changed, prompts).value(), SaveOutcome::Saved);
     const Entry entry = stored(id);
     EXPECT_EQ(entry.dateText, "2010/01/05 14:03:09");
     EXPECT_DOUBLE_EQ(entry.income, 0);
@@ -66,48 +69,50 @@ TEST_F(EditingTest, ChangingRewritesEveryColumn) {
     EXPECT_EQ(entry.yearKey, "2010");
     EXPECT_EQ(entry.monthKey, "2010/01");
     EXPECT_EQ(entry.dayKey, "2010/01/05");
-    ASSERT_TRUE(selectWhere(state.cursor, "home_sz", "我的编号 = ?", {id}));
-    EXPECT_EQ(state.cursor.getText("我的时间"), "2010-01-05 00:00:00");
+    ASSERT_TRUE(selectWhere(ledger.cursor(), "home_sz", "我的编号 = ?", {id}));
+    EXPECT_EQ(ledger.cursor().getText("我的时间"), "2010-01-05 00:00:00");
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 1);
 }
 
 TEST_F(EditingTest, EverySaveLearnsAndAnEmptyPersonIsUnknown) {
-    ASSERT_TRUE(saveEntry(state, 0, contents(EntryKind::Expense, "12.5", "买菜", ""), prompts));
+    ASSERT_TRUE(
+        saveEntry(ledger, target(0), contents(EntryKind::Expense, "12.5", "买菜", ""), prompts));
     const int id = lastId();
     EXPECT_EQ(stored(id).person, "未知");
-    ASSERT_TRUE(saveEntry(state, id, contents(EntryKind::Expense, "12.5", "买菜", ""), prompts));
+    ASSERT_TRUE(
+        saveEntry(ledger, target(id), contents(EntryKind::Expense, "12.5", "买菜", ""), prompts));
     EXPECT_EQ(count("SELECT 操作员点击数 AS n FROM home_names WHERE 操作员名字 = '未知'"), 2);
     EXPECT_EQ(count("SELECT 支出事件点击数 AS n FROM home_cyzc WHERE 常用支出事件 = '买菜'"), 2);
     EXPECT_EQ(count("SELECT 金额点击数 AS n FROM home_cyjezc WHERE 常用金额 = 12.5"), 2);
 }
 
 TEST_F(EditingTest, AFailedChangeCountsNothing) {
-    ASSERT_TRUE(saveEntry(state, 0, contents(EntryKind::Expense, "5", "旧"), prompts));
+    ASSERT_TRUE(saveEntry(ledger, target(0), contents(EntryKind::Expense, "5", "旧"), prompts));
     const auto gone =
-        saveEntry(state, lastId() + 100, contents(EntryKind::Expense, "7", "新"), prompts);
+        saveEntry(ledger, target(lastId() + 100), contents(EntryKind::Expense, "7", "新"), prompts);
     EXPECT_FALSE(gone);
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_cyzc WHERE 常用支出事件 = '新'"), 0);
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_cyjezc WHERE 常用金额 = 7"), 0);
     // The ledger is usable again afterwards.
-    EXPECT_TRUE(saveEntry(state, 0, contents(EntryKind::Expense, "7", "新"), prompts));
+    EXPECT_TRUE(saveEntry(ledger, target(0), contents(EntryKind::Expense, "7", "新"), prompts));
 }
 
 TEST_F(EditingTest, LoadingPicksTheKindAndFailsForAGoneEntry) {
-    ASSERT_TRUE(
-        saveEntry(state, 0, contents(EntryKind::Expense, "12.5", "it's 100% \"ok\""), prompts));
-    auto loaded = loadEntryForEditing(state, lastId());
+    ASSERT_TRUE(saveEntry(ledger, target(0),
+                          contents(EntryKind::Expense, "12.5", "it's 100% \"ok\""), prompts));
+    auto loaded = loadEntryForEditing(ledger, target(lastId()));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->kind, EntryKind::Expense);
     EXPECT_EQ(loaded->amountText, "12.5");
     EXPECT_EQ(loaded->note, "it's 100% \"ok\"");
     EXPECT_EQ(loaded->when, (DateTime{2010, 1, 5, 14, 3, 9}));
 
-    ASSERT_TRUE(saveEntry(state, 0, contents(EntryKind::Expense, "0"), prompts));
-    loaded = loadEntryForEditing(state, lastId());
+    ASSERT_TRUE(saveEntry(ledger, target(0), contents(EntryKind::Expense, "0"), prompts));
+    loaded = loadEntryForEditing(ledger, target(lastId()));
     EXPECT_EQ(loaded->kind, EntryKind::Income);  // both amounts zero
     EXPECT_EQ(loaded->amountText, "0");
 
-    EXPECT_FALSE(loadEntryForEditing(state, lastId() + 100));
+    EXPECT_FALSE(loadEntryForEditing(ledger, target(lastId() + 100)));
 }
 
 TEST(DescriptionMenu, SplitsAtSlashesAndKeepsSeparators) {
@@ -120,21 +125,20 @@ TEST(DescriptionMenu, SplitsAtSlashesAndKeepsSeparators) {
 
 TEST_F(EditingTest, DeletingAsksUnlessTheSettingSaysNot) {
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(saveEntry(state, 0, contents(EntryKind::Expense, "1"), prompts));
+        ASSERT_TRUE(saveEntry(ledger, target(0), contents(EntryKind::Expense, "1"), prompts));
     const int id = lastId();
-    EXPECT_FALSE(deleteSelectedEntry(state, 0, prompts).value());  // the totals row
+    EXPECT_FALSE(deleteEntry(ledger, 0, settings, prompts).value());  // the totals row
     EXPECT_TRUE(prompts.questions.empty());
 
     prompts.yesNoAnswers = {false, true};
-    EXPECT_FALSE(deleteSelectedEntry(state, id, prompts).value());
+    EXPECT_FALSE(deleteEntry(ledger, id, settings, prompts).value());
     EXPECT_EQ(prompts.questions.at(0).text, "是否删除选中的记录?");
     EXPECT_EQ(prompts.questions.at(0).caption, "询问");
-    EXPECT_TRUE(deleteSelectedEntry(state, id, prompts).value());
+    EXPECT_TRUE(deleteEntry(ledger, id, settings, prompts).value());
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 1);
-    EXPECT_EQ(state.selectedEntryId, id);
 
-    ASSERT_TRUE(state.settings().writeSetting(setting::kDeleteWithoutAsking, "真"));
-    EXPECT_TRUE(deleteSelectedEntry(state, id - 1, prompts).value());
+    ASSERT_TRUE(settings.writeSetting(setting::kDeleteWithoutAsking, "真"));
+    EXPECT_TRUE(deleteEntry(ledger, id - 1, settings, prompts).value());
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0);
 }

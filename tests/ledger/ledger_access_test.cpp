@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "program_fixture.h"
+#include "current_ledger_fixture.h"
 
 namespace pennywren {
 namespace {
 
-using testing::ProgramTest;
+using testing::CurrentLedgerTest;
 
 TEST(StoredPassword, IsAHashAndLetterCaseDoesNotCount) {
     const auto stored = storedPasswordFor("Abc");
@@ -23,37 +23,37 @@ TEST(StoredPassword, IsAHashAndLetterCaseDoesNotCount) {
     EXPECT_FALSE(passwordAccepted("plain", "plain"));  // only hashes open a ledger
 }
 
-TEST_F(ProgramTest, ALedgerWithoutPasswordOpensWithoutAsking) {
-    const auto access = checkLedgerAccess(state, prompts);
+TEST_F(CurrentLedgerTest, ALedgerWithoutPasswordOpensWithoutAsking) {
+    const auto access = ledger.checkAccess(prompts);
     ASSERT_TRUE(access);
     EXPECT_TRUE(*access);
     EXPECT_TRUE(prompts.inputTitles.empty());
 }
 
-TEST_F(ProgramTest, ThePasswordIsAskedOnceAndRemembered) {
-    ASSERT_TRUE(saveLedgerProfile(state.currentLedgerPath, "小明", PasswordChange::Set, "Abc"));
+TEST_F(CurrentLedgerTest, ThePasswordIsAskedOnceAndRemembered) {
+    ASSERT_TRUE(saveLedgerProfile(ledger.path(), "小明", PasswordChange::Set, "Abc"));
     prompts.textAnswers = {"aBC"};
-    ASSERT_TRUE(checkLedgerAccess(state, prompts).value());
+    ASSERT_TRUE(ledger.checkAccess(prompts).value());
     EXPECT_EQ(prompts.inputTitles, (std::vector<std::string>{"请输入帐本[小明]的授权密码"}));
     EXPECT_TRUE(prompts.lastInputMasked);
-    EXPECT_EQ(state.rememberedPassword, "aBC");
-    EXPECT_EQ(state.currentProfile.name, "小明");
+    EXPECT_EQ(ledger.rememberedPassword(), "aBC");
+    EXPECT_EQ(ledger.profile().name, "小明");
 
-    ASSERT_TRUE(checkLedgerAccess(state, prompts).value());
+    ASSERT_TRUE(ledger.checkAccess(prompts).value());
     EXPECT_EQ(prompts.inputTitles.size(), 1u);
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(ProgramTest, AWrongOrCancelledAnswerRefusesAccess) {
-    ASSERT_TRUE(saveLedgerProfile(state.currentLedgerPath, "小明", PasswordChange::Set, "Abc"));
+TEST_F(CurrentLedgerTest, AWrongOrCancelledAnswerRefusesAccess) {
+    ASSERT_TRUE(saveLedgerProfile(ledger.path(), "小明", PasswordChange::Set, "Abc"));
     prompts.textAnswers = {"wrong", ""};
-    EXPECT_FALSE(checkLedgerAccess(state, prompts).value());
+    EXPECT_FALSE(ledger.checkAccess(prompts).value());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].caption, "认证结果");
     EXPECT_EQ(prompts.messages[0].text, "授权密码错误");
-    EXPECT_EQ(state.rememberedPassword, "wrong");
+    EXPECT_EQ(ledger.rememberedPassword(), "wrong");
 
-    EXPECT_FALSE(checkLedgerAccess(state, prompts).value());  // cancelled: no message
+    EXPECT_FALSE(ledger.checkAccess(prompts).value());  // cancelled: no message
     EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.inputTitles.size(), 2u);
 }

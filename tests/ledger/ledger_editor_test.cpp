@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "current_ledger_fixture.h"
 #include "ledger/ledger_access.h"
 #include "ledger/text_helpers.h"
 #include "platform/files.h"
-#include "program_fixture.h"
 
 namespace pennywren {
 namespace {
 
-using testing::ProgramTest;
+using testing::CurrentLedgerTest;
 
 LedgerEditorInput typed(std::string name, std::string fileName, std::string password = {}) {
     return {std::move(name), std::move(fileName), std::move(password), false};
@@ -21,10 +21,10 @@ TEST(LedgerFileName, AppendsTheExtensionAndRefusesPathsOutOfTheFolder) {
         const char* typed;
         const char* fileName;  // nullptr: refused
     } cases[] = {
-        {"x", "x.mdb"},    {"x.mdb", "x.mdb"},  {"x.txt", "x.txt"}, {"宝宝 账本", "宝宝 账本.mdb"},
-        {"../x", nullptr}, {"a/b", nullptr},    {"a\\b", nullptr},  {"..", nullptr},
-        {".", nullptr},    {"", nullptr},       {"a:b", nullptr},   {"a*b", nullptr},
-        {"a\nb", nullptr}, {"x..mdb", nullptr},
+        {"x", "x.mdb"},    {"x.mdb", "x.mdb"},   {"x.txt", "x.txt"}, {"宝宝 账本", "宝宝 账本.mdb"},
+        {"../x", nullptr}, {"a/b", nullptr},     {"a\\b", nullptr},  {"..", nullptr},
+        {".", nullptr},    {"", nullptr},        {"a:b", nullptr},   {"a*b", nullptr},
+        {"a\nb", nullptr}, {"x..mdb", "x..mdb"}, {"a..b", "a..b"},
     };
     for (const auto& c : cases) {
         const auto fileName = ledgerFileNameFrom(c.typed);
@@ -37,8 +37,8 @@ TEST(LedgerFileName, AppendsTheExtensionAndRefusesPathsOutOfTheFolder) {
     }
 }
 
-TEST_F(ProgramTest, ANewLedgerIsOfferedTheFirstFreeName) {
-    const std::string folder = ledgerFolder(state);
+TEST_F(CurrentLedgerTest, ANewLedgerIsOfferedTheFirstFreeName) {
+    const std::string folder = ledgers;
     EXPECT_EQ(firstFreeLedgerNames(folder).fileName, "收支帐目1.mdb");
     EXPECT_EQ(firstFreeLedgerNames(folder).ledgerName, "收支帐目1");
     testing::writeBytes(folder + "收支帐目1.mdb", "");
@@ -50,8 +50,8 @@ TEST_F(ProgramTest, ANewLedgerIsOfferedTheFirstFreeName) {
     EXPECT_EQ(firstFreeLedgerNames(folder).ledgerName, "收支帐目");
 }
 
-TEST_F(ProgramTest, CreatingWritesTheTemplateWithNameAndPassword) {
-    const std::string folder = ledgerFolder(state);
+TEST_F(CurrentLedgerTest, CreatingWritesTheTemplateWithNameAndPassword) {
+    const std::string folder = ledgers;
     const auto outcome = saveLedgerEditor(LedgerEditorMode::Create, folder, "",
                                           typed("收支帐目1", "收支帐目1", "Abc"), prompts);
     EXPECT_EQ(outcome, LedgerEditorOutcome::Saved);
@@ -62,8 +62,8 @@ TEST_F(ProgramTest, CreatingWritesTheTemplateWithNameAndPassword) {
     EXPECT_TRUE(passwordAccepted(profile->password, "abc"));
 }
 
-TEST_F(ProgramTest, CreatingRefusesEmptyExistingAndUnsafeNames) {
-    const std::string folder = ledgerFolder(state);
+TEST_F(CurrentLedgerTest, CreatingRefusesEmptyExistingAndUnsafeNames) {
+    const std::string folder = ledgers;
     EXPECT_EQ(saveLedgerEditor(LedgerEditorMode::Create, folder, "", typed("", "x"), prompts),
               LedgerEditorOutcome::StayOpen);
     EXPECT_EQ(prompts.messages.back().text, "内容不可为空");
@@ -80,21 +80,21 @@ TEST_F(ProgramTest, CreatingRefusesEmptyExistingAndUnsafeNames) {
             LedgerEditorOutcome::FocusFileName);
         EXPECT_EQ(prompts.messages.back().caption, "提示");
     }
-    EXPECT_FALSE(fileExists(state.dataFolder + "/x.mdb"));
+    EXPECT_FALSE(fileExists(this->folder.file("x.mdb")));
     EXPECT_FALSE(fileExists(folder + "a"));
     EXPECT_EQ(listFilesWithExtension(folder, "*.*").size(), 1u);  // only baby.mdb
 }
 
-TEST_F(ProgramTest, ATemplateThatCannotBeWrittenIsReported) {
-    const std::string missingFolder = state.dataFolder + "/NoSuchFolder/";
+TEST_F(CurrentLedgerTest, ATemplateThatCannotBeWrittenIsReported) {
+    const std::string missingFolder = this->folder.file("NoSuchFolder/");
     EXPECT_EQ(
         saveLedgerEditor(LedgerEditorMode::Create, missingFolder, "", typed("宝", "x"), prompts),
         LedgerEditorOutcome::StayOpen);
     EXPECT_EQ(prompts.messages.back().text, "生成失败");
 }
 
-TEST_F(ProgramTest, EditingKeepsAnEmptyPasswordAndClearsOnRequest) {
-    const std::string path = state.currentLedgerPath;
+TEST_F(CurrentLedgerTest, EditingKeepsAnEmptyPasswordAndClearsOnRequest) {
+    const std::string path = ledger.path();
     ASSERT_TRUE(saveLedgerProfile(path, "小明", PasswordChange::Set, "Abc"));
     const std::string hash = readLedgerProfile(path)->password;
 

@@ -22,7 +22,7 @@ struct StartedProgram {
 
     void prepare() {
         QVERIFY(prepareDataFolders(state, environment()).isOk());
-        QVERIFY(openCurrentLedger(state).isOk());
+        QVERIFY(openStartLedger(state).opened.isOk());
     }
     Environment environment() const {
         Environment env;
@@ -36,7 +36,8 @@ struct StartedProgram {
     }
     void addEntry(const DateTime& at, double expense, double income, const std::string& note = "") {
         QVERIFY(
-            pennywren::addEntry(state.cursor, makeEntry(at, income, expense, note, "妈妈")).isOk());
+            pennywren::addEntry(state.ledger.cursor(), makeEntry(at, income, expense, note, "妈妈"))
+                .isOk());
     }
     template <typename T>
     T* find(const char* name) const {

@@ -33,7 +33,7 @@ class CatalogueWindowTest : public QObject {
             return window->findChild<CatalogueWindow*>();
         }
         std::string ledgerPath(const std::string& fileName) const {
-            return ledgerFolder(state) + fileName;
+            return state.ledgerFolder() + fileName;
         }
     };
 
@@ -75,13 +75,17 @@ class CatalogueWindowTest : public QObject {
     }
 
   private slots:
-    void aFirstStartListsNothingAndCreatesTheOfferedLedger() {
+    void aFirstStartListsTheDefaultLedgerAndCreatesTheOfferedOne() {
         Program program;
         CatalogueWindow* catalogue = program.openCatalogue();
         QVERIFY(catalogue);
         QCOMPARE(catalogue->windowTitle(), QStringLiteral("请选择帐本 (软件目录\\Data\\)"));
         QVERIFY(catalogue->isModal() || catalogue->windowModality() != Qt::NonModal);
-        QVERIFY(rowTexts(catalogue, 0).isEmpty());
+        // Without a name yet, the default ledger is listed under its file name.
+        QCOMPARE(rowTexts(catalogue, 0), QStringList{QStringLiteral("baby.mdb")});
+        QCOMPARE(catalogue->selectedPath(), QString::fromStdString(program.ledgerPath("baby.mdb")));
+        QVERIFY(button(catalogue, "switchButton")->isEnabled());
+        catalogue->findChild<QTreeWidget*>("ledgerList")->clearSelection();
         QVERIFY(!button(catalogue, "switchButton")->isEnabled());
         QVERIFY(!button(catalogue, "editButton")->isEnabled());
         QVERIFY(!button(catalogue, "deleteButton")->isEnabled());
@@ -95,9 +99,9 @@ class CatalogueWindowTest : public QObject {
         QVERIFY(!editor->isVisible());
 
         QVERIFY(fileExists(program.ledgerPath("收支帐目1.mdb")));
-        QCOMPARE(rowTexts(catalogue, 0), QStringList{QStringLiteral("收支帐目1")});
-        QCOMPARE(rowTexts(catalogue, 1), QStringList{QStringLiteral("收支帐目1.mdb")});
-        QCOMPARE(rowTexts(catalogue, 2), QStringList{QStringLiteral("未加密")});
+        QCOMPARE(rowTexts(catalogue, 0), (QStringList{"baby.mdb", "收支帐目1"}));
+        QCOMPARE(rowTexts(catalogue, 1), (QStringList{"baby.mdb", "收支帐目1.mdb"}));
+        QCOMPARE(rowTexts(catalogue, 2), (QStringList{"未加密", "未加密"}));
         QVERIFY(program.dialogs.shown.empty());
     }
 
@@ -106,7 +110,7 @@ class CatalogueWindowTest : public QObject {
         CatalogueWindow* catalogue = program.openCatalogue();
         QVERIFY(createLedger(catalogue, QStringLiteral("大宝"), QStringLiteral("dabao"),
                              QStringLiteral("Abc")));
-        QCOMPARE(rowTexts(catalogue, 2), QStringList{QStringLiteral("已加密")});
+        QCOMPARE(rowTexts(catalogue, 2), (QStringList{"未加密", "已加密"}));
         const std::string path = program.ledgerPath("dabao.mdb");
         QVERIFY(readLedgerProfile(path)->password.rfind("$argon2id$", 0) == 0);
 
@@ -121,7 +125,7 @@ class CatalogueWindowTest : public QObject {
         QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("认证结果"));
         QCOMPARE(program.window->windowTitle(), before);
         QVERIFY(catalogue->isVisible());
-        QVERIFY(program.state.cursor.openTable("home_sz").isOk());
+        QVERIFY(program.state.ledger.cursor().openTable("home_sz").isOk());
 
         program.dialogs.textAnswers = {QStringLiteral("abc")};
         button(catalogue, "switchButton")->click();
@@ -142,7 +146,8 @@ class CatalogueWindowTest : public QObject {
 
         ProgramState next;
         QVERIFY(prepareDataFolders(next, program.environment()).isOk());
-        QCOMPARE(next.currentLedgerPath, program.ledgerPath("erbao.mdb"));
+        QVERIFY(openStartLedger(next).opened.isOk());
+        QCOMPARE(next.ledger.path(), program.ledgerPath("erbao.mdb"));
     }
 
     void deletingRefusesTheLedgerInUseAndRemovesAnother() {
@@ -164,7 +169,7 @@ class CatalogueWindowTest : public QObject {
         program.dialogs.yesNoAnswers = {true};
         button(catalogue, "deleteButton")->click();
         QVERIFY(!fileExists(program.ledgerPath("b.mdb")));
-        QCOMPARE(rowTexts(catalogue, 0), QStringList{QStringLiteral("大宝")});
+        QCOMPARE(rowTexts(catalogue, 0), (QStringList{"大宝", "baby.mdb"}));
     }
 
     void typedFileNamesStayInTheDataFolder() {
@@ -216,8 +221,8 @@ class CatalogueWindowTest : public QObject {
         edit(editor, "nameEdit")->setText(QStringLiteral("大宝宝"));
         editor->findChild<QCheckBox*>("clearPassword")->setChecked(true);
         button(editor, "okButton")->click();
-        QCOMPARE(rowTexts(catalogue, 0), QStringList{QStringLiteral("大宝宝")});
-        QCOMPARE(rowTexts(catalogue, 2), QStringList{QStringLiteral("未加密")});
+        QCOMPARE(rowTexts(catalogue, 0), (QStringList{"大宝宝", "baby.mdb"}));
+        QCOMPARE(rowTexts(catalogue, 2), (QStringList{"未加密", "未加密"}));
     }
 };
 

@@ -18,7 +18,10 @@
 #include "entries/ui/keypad_window.h"
 #include "entries/ui/names_editor_window.h"
 #include "entries/ui/tag_picker_window.h"
+#include "ledger/ledger_catalogue.h"
 #include "ledger/statements.h"
+#include "ledger/templates.h"
+#include "ledger/ui/catalogue_window.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -60,15 +63,15 @@ class EntryEditorTest : public QObject {
     }
     static void ok(EntryEditorWindow* editor) { child<QPushButton>(editor, "okButton")->click(); }
     static void query(StartedProgram& program, const char* sql) {
-        QVERIFY(program.state.cursor.query(sql).isOk());
+        QVERIFY(program.state.ledger.cursor().query(sql).isOk());
     }
     static Entry lastEntry(StartedProgram& program) {
         query(program, "SELECT * FROM home_sz ORDER BY 我的编号 DESC LIMIT 1");
-        return entryAt(program.state.cursor);
+        return entryAt(program.state.ledger.cursor());
     }
     static int entryCount(StartedProgram& program) {
         query(program, "SELECT count(*) AS n FROM home_sz");
-        return program.state.cursor.getInt("n");
+        return program.state.ledger.cursor().getInt("n");
     }
     static int listRows(StartedProgram& program) {
         return program.find<QTableView>("entryList")->model()->rowCount();
@@ -115,7 +118,7 @@ class EntryEditorTest : public QObject {
         ok(editor);
         QCOMPARE(lastEntry(program).note, std::string("it's 100% \"ok\""));
         const auto learned =
-            frequentDescriptions(program.state.frequencyCursor, EntryKind::Expense, 5);
+            frequentDescriptions(program.state.ledger.frequencyCursor(), EntryKind::Expense, 5);
         QCOMPARE(learned.value(), (std::vector<std::string>{"it's 100% \"ok\""}));
     }
 
@@ -146,7 +149,7 @@ class EntryEditorTest : public QObject {
         program.start();
         EntryEditorWindow* editor = openChanging(program, 6);
         QCOMPARE(editor->windowTitle(), QStringLiteral("修改记录"));
-        QCOMPARE(program.state.selectedEntryId, 7);
+        QCOMPARE(editor->target().entryId, 7);
         QVERIFY(child<QRadioButton>(editor, "incomeRadio")->isChecked());
         QCOMPARE(child<QLabel>(editor, "personLabel")->text(), QStringLiteral("收入人员"));
         QCOMPARE(child<QComboBox>(editor, "personBox")->currentText(), QStringLiteral("妈妈"));
@@ -158,8 +161,8 @@ class EntryEditorTest : public QObject {
         fill(editor, QStringLiteral("12.5"), QStringLiteral("买菜"), QStringLiteral("自己"));
         ok(editor);
 
-        QVERIFY(selectWhere(program.state.cursor, "home_sz", "我的编号 = 7").isOk());
-        const Entry changed = entryAt(program.state.cursor);
+        QVERIFY(selectWhere(program.state.ledger.cursor(), "home_sz", "我的编号 = 7").isOk());
+        const Entry changed = entryAt(program.state.ledger.cursor());
         QCOMPARE(changed.dateText, std::string("2010/01/05 14:03:09"));
         QCOMPARE(changed.expense, 12.5);
         QCOMPARE(changed.income, 0.0);
@@ -168,8 +171,9 @@ class EntryEditorTest : public QObject {
         QCOMPARE(changed.yearKey, std::string("2010"));
         QCOMPARE(changed.monthKey, std::string("2010/01"));
         QCOMPARE(changed.dayKey, std::string("2010/01/05"));
-        QCOMPARE(program.state.cursor.getText("我的时间"), std::string("2010-01-05 00:00:00"));
-        QCOMPARE(listPersonNames(program.state.frequencyCursor).value().front(),
+        QCOMPARE(program.state.ledger.cursor().getText("我的时间"),
+                 std::string("2010-01-05 00:00:00"));
+        QCOMPARE(listPersonNames(program.state.ledger.frequencyCursor()).value().front(),
                  std::string("自己"));
     }
 
@@ -180,7 +184,7 @@ class EntryEditorTest : public QObject {
         fill(editor, QStringLiteral("3"), QString(), QString());
         ok(editor);
         QCOMPARE(lastEntry(program).person, std::string("未知"));
-        QCOMPARE(listPersonNames(program.state.frequencyCursor).value(),
+        QCOMPARE(listPersonNames(program.state.ledger.frequencyCursor()).value(),
                  (std::vector<std::string>{"未知"}));
     }
 
@@ -198,7 +202,7 @@ class EntryEditorTest : public QObject {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 8, 0, 0}, 1, 0);
         program.start();
-        QVERIFY(program.state.cursor.query("DELETE FROM home_sz").isOk());
+        QVERIFY(program.state.ledger.cursor().query("DELETE FROM home_sz").isOk());
         QVERIFY(!openChanging(program, 0));
         QVERIFY(program.dialogs.messages().back().text.contains(QStringLiteral("不存在")));
     }
@@ -208,7 +212,7 @@ class EntryEditorTest : public QObject {
         program.start();
         EntryEditorWindow* editor = openAdding(program);
         fill(editor, QStringLiteral("8"), QStringLiteral("奶粉"), QStringLiteral("爸爸"));
-        program.state.ledger.disconnect();
+        program.state.ledger.close();
         ok(editor);
         QVERIFY(editor->isVisible());
         QVERIFY(program.dialogs.messages().back().text.startsWith(QStringLiteral("记录没有保存")));
@@ -249,8 +253,8 @@ class EntryEditorTest : public QObject {
         StartedProgram program;
         for (int i = 1; i <= 20; ++i) {
             for (int n = 0; n < i; ++n) {
-                QVERIFY(learnFrequentInputs(program.state.frequencyCursor, EntryKind::Expense, 1,
-                                            "d" + std::to_string(i))
+                QVERIFY(learnFrequentInputs(program.state.ledger.frequencyCursor(),
+                                            EntryKind::Expense, 1, "d" + std::to_string(i))
                             .isOk());
             }
         }
@@ -332,7 +336,7 @@ class EntryEditorTest : public QObject {
 
     void theNamesEditorAddsCountsAndDeletesNames() {
         StartedProgram program;
-        QVERIFY(learnPersonName(program.state.frequencyCursor, "爸爸").isOk());
+        QVERIFY(learnPersonName(program.state.ledger.frequencyCursor(), "爸爸").isOk());
         program.start();
         EntryEditorWindow* editor = openAdding(program);
         child<QToolButton>(editor, "namesButton")->click();
@@ -362,6 +366,76 @@ class EntryEditorTest : public QObject {
         child<QComboBox>(editor, "personBox")->setEditText(QStringLiteral("typed"));
         child<QPushButton>(names, "closeButton")->click();
         QCOMPARE(child<QComboBox>(editor, "personBox")->currentText(), QStringLiteral("爸爸"));
+    }
+
+    void theEditorKeepsItsEntryWhateverTheListDoes() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 8, 0, 0}, 1, 0, "A");
+        program.addEntry({2010, 3, 2, 8, 0, 0}, 2, 0, "B");
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        const auto entry = [&](int id) {
+            query(program,
+                  ("SELECT * FROM home_sz WHERE 我的编号 = " + std::to_string(id)).c_str());
+            return entryAt(program.state.ledger.cursor());
+        };
+
+        // Another row clicked and the list listed again: saving still changes A only.
+        EntryEditorWindow* editor = openChanging(program, 0);
+        list->setCurrentIndex(list->model()->index(1, 1));
+        program.trigger("refreshAction");
+        list->setCurrentIndex(list->model()->index(1, 1));
+        child<QLineEdit>(editor, "amountEdit")->setText(QStringLiteral("99"));
+        ok(editor);
+        QCOMPARE(entryCount(program), 2);
+        QCOMPARE(entry(1).expense, 99.0);
+        QCOMPARE(entry(1).note, std::string("A"));
+        QCOMPARE(entry(2).expense, 2.0);
+        QCOMPARE(entry(2).note, std::string("B"));
+        QCOMPARE(entry(2).dateText, std::string("2010/03/02 08:00:00"));
+
+        // A deleted meanwhile: saving says so, keeps the input and adds nothing.
+        editor = openChanging(program, 0);
+        child<QLineEdit>(editor, "amountEdit")->setText(QStringLiteral("7"));
+        list->setCurrentIndex(list->model()->index(0, 1));
+        program.dialogs.yesNoAnswers = {true};
+        program.trigger("deleteAction");
+        ok(editor);
+        QVERIFY(editor->isVisible());
+        QVERIFY(program.dialogs.messages().back().text.contains(QStringLiteral("不存在")));
+        QCOMPARE(child<QLineEdit>(editor, "amountEdit")->text(), QStringLiteral("7"));
+        QCOMPARE(entryCount(program), 1);
+        QCOMPARE(entry(2).expense, 2.0);
+    }
+
+    void anEditorOpenAcrossALedgerSwitchWritesNothingThere() {
+        StartedProgram program;
+        const std::string other = program.state.dataFolder + "/Data/other.mdb";
+        QVERIFY(writeLedgerTemplate(other).isOk());
+        QVERIFY(saveLedgerProfile(other, "二宝", PasswordChange::Keep).isOk());
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        fill(editor, QStringLiteral("5"), QStringLiteral("奶粉"));
+        child<QToolButton>(editor, "namesButton")->click();
+        QPointer<NamesEditorWindow> names = editor->findChild<NamesEditorWindow*>();
+        QVERIFY(names);
+
+        program.trigger("catalogueAction");
+        auto* catalogue = program.window->findChild<CatalogueWindow*>();
+        auto* ledgers = catalogue->findChild<QTreeWidget*>("ledgerList");
+        ledgers->setCurrentItem(
+            ledgers->findItems(QStringLiteral("二宝"), Qt::MatchExactly).front());
+        catalogue->findChild<QPushButton*>("switchButton")->click();
+        QCOMPARE(program.state.ledger.path(), other);
+
+        if (topLevel<EntryEditorWindow>()) {
+            program.dialogs.textAnswers = {QStringLiteral("外人")};
+            if (names) names->findChild<QPushButton*>("addButton")->click();
+            ok(editor);
+        }
+        QCOMPARE(entryCount(program), 0);
+        QCOMPARE(listPersonNames(program.state.ledger.frequencyCursor()).value(),
+                 (std::vector<std::string>{"自己"}));
     }
 
     void deletingAsksAndRefreshes() {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "entries/cell_colours.h"
+#include "entries/ui/entry_list_view.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -35,12 +36,12 @@ class EntryListTest : public QObject {
   private slots:
     void theRecentViewKeepsTiesOldestFirst() {
         StartedProgram program;
-        QVERIFY(program.state.ledger.beginTransaction().isOk());
+        QVERIFY(program.state.ledger.store().beginTransaction().isOk());
         for (int i = 0; i < 150; ++i) {
             const int at = i == 50 ? 49 : i;  // entry 50, the 100th newest, ties with entry 49
             program.addEntry({2010, 1, 1, at / 60, at % 60, 0}, i + 1, 0, std::to_string(i));
         }
-        QVERIFY(program.state.ledger.commit().isOk());
+        QVERIFY(program.state.ledger.store().commit().isOk());
         program.start();
 
         QCOMPARE(model(program)->rowCount(), 101 + 2);
@@ -76,7 +77,6 @@ class EntryListTest : public QObject {
              {"month1Expense", "month2Income", "month3Balance", "year1Expense", "year2Balance"}) {
             QCOMPARE(label(program, value), QStringLiteral("0"));
         }
-        QCOMPARE(program.state.ledgerTotals.dayCount, 0.0);
     }
 
     void theMonthTooltipFollowsTheWorkedExample() {
@@ -174,12 +174,18 @@ class EntryListTest : public QObject {
         program.addEntry({2010, 3, 1, 9, 0, 0}, 1, 0);
         program.start();
         auto* list = program.find<QTableView>("entryList");
+        auto* entryList = static_cast<EntryListView*>(list);
         list->setCurrentIndex(model(program)->index(0, 1));
-        QVERIFY(program.state.selectedEntryId > 0);
-        QCOMPARE(QString::number(program.state.selectedEntryId), cell(program, 0, 6));
+        QVERIFY(entryList->currentEntryId() > 0);
+        QCOMPARE(QString::number(entryList->currentEntryId()), cell(program, 0, 6));
+        QVERIFY(program.find<QPushButton>("deleteButton")->isEnabled());
         list->setCurrentIndex(model(program)->index(2, 1));
-        QCOMPARE(program.state.selectedEntryId, 0);
+        QCOMPARE(entryList->currentEntryId(), 0);
         QVERIFY(!program.find<QPushButton>("deleteButton")->isEnabled());
+        program.trigger("editAction");  // no Entry: no editor
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            QVERIFY(window->objectName() != QStringLiteral("entryEditor"));
+        }
     }
 };
 

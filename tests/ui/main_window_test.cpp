@@ -4,11 +4,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include <csignal>
+#include <functional>
 
 #include "app/ui/contact_window.h"
+#include "app/ui/program_run.h"
 #include "ledger/ledger_catalogue.h"
 #include "support/started_program.h"
 
@@ -32,7 +36,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.window->palette().color(QPalette::Window), QColor(251, 250, 248));
         QCOMPARE(program.window->size(), QSize(890, 591));
 
-        program.state.currentProfile.name = "小明";
+        QVERIFY(
+            saveLedgerProfile(program.state.ledger.path(), "小明", PasswordChange::Keep).isOk());
+        program.trigger("refreshAction");  // reads the profile again
         program.window->updateTitle();
         QVERIFY(program.window->windowTitle().endsWith(QStringLiteral(" - [小明]")));
     }
@@ -40,10 +46,9 @@ class MainWindowTest : public QObject {
     void startingOnAPasswordedLedgerAsksBeforeListing() {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);
-        QVERIFY(
-            saveLedgerProfile(program.state.currentLedgerPath, "小明", PasswordChange::Set, "pw")
-                .isOk());
-        program.state.ledger.disconnect();
+        QVERIFY(saveLedgerProfile(program.state.ledger.path(), "小明", PasswordChange::Set, "pw")
+                    .isOk());
+        program.state.ledger.close();
         program.start();  // the prompt is cancelled: nothing is listed
         const auto asked = program.dialogs.questions(testing::ScriptedDialogs::Kind::Text);
         QCOMPARE(asked.size(), std::size_t{1});
@@ -52,23 +57,23 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 0);
 
         program.dialogs.textAnswers = {QStringLiteral("PW")};
-        program.trigger("refreshAction");
+        program.trigger("refreshAction");  // reads the profile again
+        program.window->updateTitle();
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 3);
-        QCOMPARE(program.state.rememberedPassword, std::string("PW"));
+        QCOMPARE(program.state.ledger.rememberedPassword(), std::string("PW"));
     }
 
     void aLedgerThatCannotBeOpenedIsNamedInAMessage() {
         StartedProgram program;
-        program.state.ledger.disconnect();
-        QVERIFY(std::remove(program.state.currentLedgerPath.c_str()) == 0);
-        testing::writeBytes(program.state.currentLedgerPath, "not a database");
+        program.state.ledger.close();
+        QVERIFY(std::remove(program.state.ledger.path().c_str()) == 0);
+        testing::writeBytes(program.state.ledger.path(), "not a database");
         program.start();
         const auto messages = program.dialogs.messages();
         QCOMPARE(messages.size(), std::size_t{1});
         QCOMPARE(messages[0].caption, QStringLiteral("提示"));
-        QVERIFY(messages[0].text.contains(QString::fromStdString(program.state.currentLedgerPath)));
-        QCOMPARE(testing::readBytes(program.state.currentLedgerPath),
-                 std::string("not a database"));
+        QVERIFY(messages[0].text.contains(QString::fromStdString(program.state.ledger.path())));
+        QCOMPARE(testing::readBytes(program.state.ledger.path()), std::string("not a database"));
     }
 
     void enlargingKeepsTheControlsAnchored() {
@@ -164,6 +169,48 @@ class MainWindowTest : public QObject {
         program.start();
         program.window->show();
         program.trigger("exitAction");
+        QVERIFY(!program.window->isVisible());
+    }
+
+    // Runs the program's event loop as main() does; a watchdog ends a loop that hangs.
+    static int runProgram(StartedProgram& program, const std::function<void()>& act) {
+        QTimer::singleShot(0, program.window.get(), act);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        watchdog.start(5000);
+        return runUntilMainWindowCloses(*program.window);
+    }
+
+    void quittingWithAnotherWindowOpenEndsTheProgram() {
+        StartedProgram program;
+        program.start();
+        program.window->show();
+        QSignalSpy ended(program.window.get(), &MainWindow::programEnded);
+        const int status = runProgram(program, [&] {
+            program.trigger("contactAction");
+            program.trigger("exitAction");
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(ended.count(), 1);
+        for (QWidget* window : QApplication::topLevelWidgets()) QVERIFY(!window->isVisible());
+        QVERIFY(!program.state.ledger.isOpen());
+
+        program.window->close();  // the exit steps ran once and stay done
+        QCOMPARE(ended.count(), 1);
+    }
+
+    void aTerminationSignalEndsTheProgramTheSameWay() {
+        StartedProgram program;
+        program.start();
+        program.window->show();
+        QSignalSpy ended(program.window.get(), &MainWindow::programEnded);
+        const int status = runProgram(program, [&] {
+            program.trigger("contactAction");
+            ::raise(SIGTERM);
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(ended.count(), 1);
         QVERIFY(!program.window->isVisible());
     }
 

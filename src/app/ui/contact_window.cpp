@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/artwork.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {

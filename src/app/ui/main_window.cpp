@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
@@ -17,8 +18,6 @@
 #include "app/appearance.h"
 #include "app/program_state.h"
 #include "app/startup.h"
-#include "app/ui/anchored_layout.h"
-#include "app/ui/artwork.h"
 #include "app/ui/contact_window.h"
 #include "entries/entry_editing.h"
 #include "entries/entry_listing.h"
@@ -27,9 +26,10 @@
 #include "entries/ui/entry_list_view.h"
 #include "entries/ui/range_panel.h"
 #include "ledger/date_texts.h"
-#include "ledger/ledger_access.h"
 #include "ledger/ui/catalogue_window.h"
 #include "platform/clock.h"
+#include "platform/ui/anchored_layout.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 #include "reports/ui/summary_panel.h"
@@ -172,11 +172,9 @@ void MainWindow::buildListArea() {
     model_ = new EntryListModel(this);
     list_ = new EntryListView(model_, this);
     list_->setGeometry(kList);
-    connect(list_, &EntryListView::entrySelected, this, [this](int id) {
-        state_.selectedEntryId = id;
-        deleteButton_->setEnabled(id > 0);
-    });
-    connect(list_, &QAbstractItemView::doubleClicked, this, [this] { openEntryEditor(false); });
+    connect(list_, &EntryListView::entrySelected, this,
+            [this](int id) { deleteButton_->setEnabled(id > 0); });
+    connect(list_, &EntryListView::entryActivated, this, [this] { openEntryEditor(false); });
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { tableMenu_->popup(list_->viewport()->mapToGlobal(at)); });
 
@@ -189,8 +187,7 @@ void MainWindow::buildListArea() {
     modePanel_ = new ModePanel(this);
     modePanel_->setGeometry(kList.left(), kList.bottom() + 7, 400, 26);
     connect(modePanel_, &ModePanel::modeChosen, this, [this](int mode) {
-        if (Status saved = state_.settings().writeSetting(setting::kListMode, std::to_string(mode));
-            !saved) {
+        if (Status saved = rememberListMode(state_.settings(), mode); !saved) {
             dialogs_.showFailure(this, saved.message());
         }
         showEntries();
@@ -264,23 +261,25 @@ void MainWindow::registerAnchors() {
 }
 
 void MainWindow::startUp() {
-    if (Status opened = openCurrentLedger(state_); !opened) {
-        dialogs_.showMessage(
-            this, QStringLiteral("提示"),
-            QStringLiteral("帐本文件无法打开:\n%1").arg(QString::fromStdString(opened.message())),
-            MessageIcon::Critical);
+    const StartLedger start = openStartLedger(state_);
+    if (!start.notice.empty()) dialogs_.showFailure(this, start.notice);
+    if (!start.opened) {
+        dialogs_.showMessage(this, QStringLiteral("提示"),
+                             QStringLiteral("帐本文件无法打开:\n%1")
+                                 .arg(QString::fromStdString(start.opened.message())),
+                             MessageIcon::Critical);
     }
     dateLabel_->setText(QString::fromStdString(todayText(clock_.now())));
     updateTitle();
     restoreAppearance();
-    if (state_.ledger.isConnected()) showEntries();
+    if (state_.ledger.isOpen()) showEntries();
     const DateTime today = dateOnly(clock_.now());
     rangePanel_->setRange({today.year, today.month, 1, 0, 0, 0}, today);
 }
 
 bool MainWindow::checkAccess() {
     DialogPrompts prompts(dialogs_, this);
-    const auto access = checkLedgerAccess(state_, prompts);
+    const auto access = state_.ledger.checkAccess(prompts);
     if (!access) {
         dialogs_.showFailure(this, access.status().message());
         return false;
@@ -292,9 +291,10 @@ void MainWindow::updateTitle() { setWindowTitle(QString::fromStdString(titleText
 
 void MainWindow::showEntries() {
     if (!checkAccess()) return;
-    auto listed = listRememberedView(state_.cursor, state_.settings(), modePanel_->checkedMode(),
-                                     clock_.now());
+    auto listed = listRememberedView(state_.ledger.cursor(), state_.settings(),
+                                     modePanel_->checkedMode(), clock_.now());
     if (!listed) return dialogs_.showFailure(this, listed.status().message());
+    if (!listed->remembered) dialogs_.showFailure(this, listed->remembered.message());
     modePanel_->checkMode(listed->mode);
     modePanel_->setEnabled(true);
     addButton_->setEnabled(true);
@@ -303,7 +303,7 @@ void MainWindow::showEntries() {
     list_->setEnabled(model_->rowCount() > 0);
     list_->scrollToBottom();
     refreshSummary();
-    if (state_.currentProfile.name.empty()) profileTimer_.start(kProfileDelayMs);
+    if (state_.ledger.profile().name.empty()) profileTimer_.start(kProfileDelayMs);
 }
 
 void MainWindow::showChosenMonth() { showOneOffListing(ListView::ChosenMonth); }
@@ -322,7 +322,7 @@ void MainWindow::showOneOffListing(ListView view) {
     rangePanel_->hide();
     const ListFilter filter{rangePanel_->chosenMonth().toStdString(), rangePanel_->rangeStart(),
                             rangePanel_->rangeEnd()};
-    auto listing = queryListing(state_.cursor, view, filter, clock_.now());
+    auto listing = queryListing(state_.ledger.cursor(), view, filter, clock_.now());
     if (!listing) return dialogs_.showFailure(this, listing.status().message());
     const bool any = !listing->entries.empty();
     model_->setListing(std::move(listing).value());
@@ -339,11 +339,10 @@ void MainWindow::openRangePanel() {
 }
 
 void MainWindow::refreshSummary() {
-    auto summary = computeSummary(state_.cursor, clock_.now());
+    auto summary = computeSummary(state_.ledger.cursor(), clock_.now());
     if (!summary) return dialogs_.showFailure(this, summary.status().message());
     summaryPanel_->showSummary(*summary);
     rangePanel_->setMonthKeys(summary->monthKeys);
-    state_.ledgerTotals = summary->totals;
     overview_ = summary->overview;
 }
 
@@ -413,10 +412,7 @@ void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
     // Without a notification area the window would be lost, so it stays in the task bar.
-    if (!state_.settings().readYes(setting::kHideToTray) ||
-        !QSystemTrayIcon::isSystemTrayAvailable()) {
-        return;
-    }
+    if (!hidesToTray(state_.settings(), QSystemTrayIcon::isSystemTrayAvailable())) return;
     QTimer::singleShot(0, this, [this] {
         hide();
         tray_->setToolTip(QString::fromStdString(state_.productName));
@@ -425,7 +421,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::openCatalogue() {
-    auto* catalogue = new CatalogueWindow(state_, dialogs_, this);
+    auto* catalogue = new CatalogueWindow(state_.ledger, state_.settings(), dialogs_, this);
     catalogue->setAttribute(Qt::WA_DeleteOnClose);
     connect(catalogue, &CatalogueWindow::ledgerSwitched, this, [this] {
         updateTitle();
@@ -440,27 +436,32 @@ void MainWindow::openEntryEditor(bool adding) {
         editor_->activateWindow();
         return;
     }
-    if (!adding) {
-        state_.selectedEntryId = list_->currentEntryId();
-        if (state_.selectedEntryId <= 0) return;
-    }
-    state_.editorMode = adding ? kEditorModeAdd : kEditorModeChange;
-    editor_ = EntryEditorWindow::open(state_, dialogs_, clock_, this);
+    const auto target = editTargetFor(adding, state_.ledger.path(), list_->currentEntryId());
+    if (!target) return;
+    editor_ =
+        EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_, *target, this);
     if (editor_)
         connect(editor_, &EntryEditorWindow::entriesChanged, this, &MainWindow::showEntries);
 }
 
 void MainWindow::deleteSelected() {
     DialogPrompts prompts(dialogs_, this);
-    const auto deleted = deleteSelectedEntry(state_, list_->currentEntryId(), prompts);
+    const auto deleted =
+        deleteEntry(state_.ledger, list_->currentEntryId(), state_.settings(), prompts);
     if (!deleted) return dialogs_.showFailure(this, deleted.status().message());
     if (*deleted) showEntries();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The editor has no owner, so it goes with the program here.
-    if (editor_) editor_->close();
     QWidget::closeEvent(event);
+    if (ended_) return;
+    ended_ = true;
+    // Closing the main window ends the program, whatever else is open.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible()) window->close();
+    }
+    state_.ledger.close();
+    emit programEnded();
 }
 
 void MainWindow::startEndTimer() { endTimer_.start(kEndDelayMs); }

@@ -52,7 +52,8 @@ class MainWindow : public QWidget {
     // Gives the window the state remembered in "位置" and shows it.
     void returnFromTray();
     void openCatalogue();
-    // Opens the entry editor to add an Entry, or to change the selected one.
+    // Opens the entry editor to add an Entry, or to change the selected one;
+    // the editor keeps that target whatever the list does afterwards.
     void openEntryEditor(bool adding);
     void deleteSelected();
     // The end timer: closes the window a second later.
@@ -61,6 +62,9 @@ class MainWindow : public QWidget {
   signals:
     // The child's profile should be filled in (the ledger has no name yet).
     void childProfileRequested();
+    // The window closed for good: every other window is closed and the exit
+    // steps ran, once, however the program was asked to end.
+    void programEnded();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -102,6 +106,7 @@ class MainWindow : public QWidget {
     QTimer profileTimer_;
     QTimer endTimer_;
     std::string overview_;
+    bool ended_ = false;
 };
 
 }  // namespace pennywren

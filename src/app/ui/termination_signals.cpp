@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 
 namespace pennywren {
@@ -13,19 +14,25 @@ namespace {
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int) {
+    // Only async-signal-safe work here, and errno as the interrupted code left
+    // it; the socket never blocks (a full one already holds a wake-up).
+    const int savedErrno = errno;
     const char byte = 1;
-    // Only async-signal-safe work here: the GUI thread does the rest.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 }  // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent), notifier_(nullptr) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
+        return;
+    }
     notifier_ = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char byte;
-        [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
+        while (::read(signalPipe[1], &byte, 1) > 0) {
+        }
         emit received();
     });
     struct sigaction action {};

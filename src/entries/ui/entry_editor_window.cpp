@@ -14,12 +14,12 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/program_state.h"
-#include "app/ui/artwork.h"
+#include "entries/ui/entry_icons.h"
 #include "entries/ui/keypad_window.h"
 #include "entries/ui/names_editor_window.h"
 #include "entries/ui/tag_picker_window.h"
 #include "platform/clock.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 
@@ -54,14 +54,14 @@ QToolButton* smallButton(QWidget* parent, const char* name, const QString& acces
 
 }  // namespace
 
-EntryEditorWindow* EntryEditorWindow::open(ProgramState& state, Dialogs& dialogs,
-                                           const Clock& clock, QWidget* messageParent) {
-    const bool adding = state.editorMode != kEditorModeChange;
+EntryEditorWindow* EntryEditorWindow::open(CurrentLedger& ledger, Settings settings,
+                                           Dialogs& dialogs, const Clock& clock,
+                                           const EntryTarget& target, QWidget* messageParent) {
     EditorContents contents;
-    if (adding) {
+    if (target.isNew()) {
         contents.when = clock.now();
     } else {
-        auto loaded = loadEntryForEditing(state, state.selectedEntryId);
+        auto loaded = loadEntryForEditing(ledger, target);
         if (!loaded) {
             dialogs.showMessage(messageParent, QStringLiteral("提示"),
                                 qt(loaded.status().message()), MessageIcon::Information);
@@ -69,19 +69,24 @@ EntryEditorWindow* EntryEditorWindow::open(ProgramState& state, Dialogs& dialogs
         }
         contents = std::move(loaded).value();
     }
-    auto* editor = new EntryEditorWindow(state, dialogs, adding);
+    auto* editor = new EntryEditorWindow(ledger, std::move(settings), dialogs, target);
     editor->display(contents);
     editor->show();
     editor->amountEdit_->setFocus();
     return editor;
 }
 
-EntryEditorWindow::EntryEditorWindow(ProgramState& state, Dialogs& dialogs, bool adding)
-    : QDialog(nullptr), state_(state), dialogs_(dialogs), adding_(adding) {
+EntryEditorWindow::EntryEditorWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
+                                     EntryTarget target)
+    : QDialog(nullptr),
+      ledger_(ledger),
+      settings_(std::move(settings)),
+      dialogs_(dialogs),
+      target_(std::move(target)),
+      switchSubscription_(ledger.onSwitch([this] { close(); })) {
     setObjectName("entryEditor");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8(adding_ ? kEditorModeAdd : kEditorModeChange) +
-                   QStringLiteral("记录"));
+    setWindowTitle(target_.isNew() ? QStringLiteral("添加记录") : QStringLiteral("修改记录"));
     paintBackground(this);
     resize(484, 305);
     buildControls();
@@ -93,7 +98,9 @@ void EntryEditorWindow::buildControls() {
     const auto kindRadio = [this](EntryKind kind, const char* name) {
         auto* radio = new QRadioButton(qt(kindCaption(kind)), this);
         radio->setObjectName(name);
-        connect(radio, &QRadioButton::clicked, this, [this, kind] {
+        // toggled, not clicked: the keyboard and assistive technology toggle too.
+        connect(radio, &QRadioButton::toggled, this, [this, kind](bool checked) {
+            if (!checked) return;
             setKind(kind);
             amountEdit_->setFocus();
         });
@@ -101,7 +108,6 @@ void EntryEditorWindow::buildControls() {
     };
     expenseRadio_ = kindRadio(EntryKind::Expense, "expenseRadio");
     incomeRadio_ = kindRadio(EntryKind::Income, "incomeRadio");
-    expenseRadio_->setChecked(true);
 
     amountEdit_ = new QLineEdit(this);
     amountEdit_->setObjectName("amountEdit");
@@ -182,7 +188,7 @@ void EntryEditorWindow::buildControls() {
     setTabOrder(noteEdit_, personBox_);
     setTabOrder(personBox_, dateEdit_);
     setTabOrder(dateEdit_, ok);
-    setKind(EntryKind::Expense);
+    expenseRadio_->setChecked(true);
 }
 
 void EntryEditorWindow::display(const EditorContents& contents) {
@@ -192,7 +198,7 @@ void EntryEditorWindow::display(const EditorContents& contents) {
     amountEdit_->setText(qt(contents.amountText));
     dateEdit_->setDateTime(qtDateTime(contents.when));
     noteEdit_->setPlainText(qt(contents.note));
-    if (!adding_) personBox_->setEditText(qt(contents.person));
+    if (!target_.isNew()) personBox_->setEditText(qt(contents.person));
 }
 
 EntryKind EntryEditorWindow::kind() const {
@@ -216,8 +222,7 @@ EditorContents EntryEditorWindow::contents() const {
 
 void EntryEditorWindow::saveEntry() {
     DialogPrompts prompts(dialogs_, this);
-    const auto saved =
-        pennywren::saveEntry(state_, adding_ ? 0 : state_.selectedEntryId, contents(), prompts);
+    const auto saved = pennywren::saveEntry(ledger_, target_, contents(), prompts);
     if (!saved) {
         dialogs_.showMessage(this, QStringLiteral("提示"),
                              QStringLiteral("记录没有保存:\n%1").arg(qt(saved.status().message())),
@@ -228,7 +233,7 @@ void EntryEditorWindow::saveEntry() {
         amountEdit_->setFocus();
         return;
     }
-    if (adding_ && state_.settings().readYes(setting::kKeepEditorOpen)) {
+    if (staysOpenAfterSaving(target_, settings_)) {
         amountEdit_->clear();
         noteEdit_->clear();
         addedWhileOpen_ = true;
@@ -255,7 +260,7 @@ bool EntryEditorWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void EntryEditorWindow::done(int result) {
     // A series of additions in a window kept open refreshes the list once, here.
-    if (adding_ && addedWhileOpen_ && state_.settings().readYes(setting::kKeepEditorOpen)) {
+    if (addedWhileOpen_) {
         hide();
         emit entriesChanged();
     }
@@ -264,7 +269,8 @@ void EntryEditorWindow::done(int result) {
 
 void EntryEditorWindow::fillPersonChoices() {
     personBox_->clear();
-    const auto names = listPersonNames(state_.frequencyCursor);
+    if (!ledger_.confirm(target_.ledgerPath)) return;
+    const auto names = listPersonNames(ledger_.frequencyCursor());
     if (!names) return;
     for (const std::string& name : *names) {
         if (!name.empty()) personBox_->addItem(qt(name));
@@ -277,7 +283,9 @@ QMenu* EntryEditorWindow::descriptionMenu() {
     descriptionMenu_ = new QMenu(this);
     descriptionMenu_->setObjectName("descriptionMenu");
     const auto descriptions =
-        frequentDescriptions(state_.frequencyCursor, kind(), kDescriptionMenuLimit);
+        ledger_.confirm(target_.ledgerPath)
+            ? frequentDescriptions(ledger_.frequencyCursor(), kind(), kDescriptionMenuLimit)
+            : Result<std::vector<std::string>>(std::vector<std::string>{});
     for (const std::string& item :
          descriptionMenuItems(descriptions ? *descriptions : std::vector<std::string>{})) {
         if (item == "-") {
@@ -315,7 +323,7 @@ void EntryEditorWindow::openTagPicker() {
 void EntryEditorWindow::takeTag(const QString& tag) { noteEdit_->setPlainText(tag); }
 
 void EntryEditorWindow::openNamesEditor() {
-    auto* names = new NamesEditorWindow(state_, dialogs_, this);
+    auto* names = new NamesEditorWindow(ledger_, target_.ledgerPath, dialogs_, this);
     names->show();
 }
 

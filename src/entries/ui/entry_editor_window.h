@@ -17,7 +17,6 @@ namespace pennywren {
 
 class Clock;
 class Dialogs;
-struct ProgramState;
 
 // "添加记录" / "修改记录": one Entry's kind, amount, date and time, description
 // and person. Not modal; keyboard first: the amount box has the focus, Enter
@@ -25,10 +24,13 @@ struct ProgramState;
 class EntryEditorWindow : public QDialog {
     Q_OBJECT
   public:
-    // Opens the editor in the mode the program state names. In change mode the
-    // Entry is read first; when it is gone the user is told and nothing opens.
-    static EntryEditorWindow* open(ProgramState& state, Dialogs& dialogs, const Clock& clock,
+    // Opens the editor on its target, for good: a new Entry, or the Entry it
+    // names, which is read first; when it is gone the user is told and nothing
+    // opens. The editor closes before another ledger becomes current.
+    static EntryEditorWindow* open(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
+                                   const Clock& clock, const EntryTarget& target,
                                    QWidget* messageParent);
+    const EntryTarget& target() const { return target_; }
 
     void saveEntry();
     // Refills the person list from the counted names; the first is selected.
@@ -51,7 +53,8 @@ class EntryEditorWindow : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    EntryEditorWindow(ProgramState& state, Dialogs& dialogs, bool adding);
+    EntryEditorWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
+                      EntryTarget target);
     void buildControls();
     void display(const EditorContents& contents);
     void setKind(EntryKind kind);
@@ -60,9 +63,11 @@ class EntryEditorWindow : public QDialog {
     void openNamesEditor();
     EditorContents contents() const;
 
-    ProgramState& state_;
+    CurrentLedger& ledger_;
+    const Settings settings_;
     Dialogs& dialogs_;
-    const bool adding_;
+    const EntryTarget target_;
+    CurrentLedger::Subscription switchSubscription_;
     bool addedWhileOpen_ = false;
     QRadioButton* expenseRadio_ = nullptr;
     QRadioButton* incomeRadio_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "app/ui/artwork.h"
+#include "entries/ui/entry_icons.h"
 
 namespace pennywren {
 

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include "entries/entry_listing.h"
@@ -35,6 +36,16 @@ EntryListView::EntryListView(EntryListModel* model, QWidget* parent)
             [this] { emit entrySelected(currentEntryId()); });
     connect(model, &QAbstractItemModel::modelReset, this,
             [this] { emit entrySelected(currentEntryId()); });
+    connect(this, &QAbstractItemView::doubleClicked, this, &EntryListView::entryActivated);
+}
+
+void EntryListView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid()) {
+        emit entryActivated();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 int EntryListView::currentEntryId() const {

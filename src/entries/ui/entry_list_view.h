@@ -19,6 +19,11 @@ class EntryListView : public QTableView {
   signals:
     // The current row changed; the id is 0 when it is no Entry.
     void entrySelected(int id);
+    // A row was double-clicked, or Enter pressed on it.
+    void entryActivated();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     EntryListModel* model_;

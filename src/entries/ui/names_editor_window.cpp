@@ -5,7 +5,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/program_state.h"
 #include "entries/frequency_learning.h"
 #include "entries/ui/entry_editor_window.h"
 #include "platform/ui/dialogs.h"
@@ -13,14 +12,16 @@
 
 namespace pennywren {
 
-NamesEditorWindow::NamesEditorWindow(ProgramState& state, Dialogs& dialogs,
-                                     EntryEditorWindow* editor)
+NamesEditorWindow::NamesEditorWindow(CurrentLedger& ledger, std::string ledgerPath,
+                                     Dialogs& dialogs, EntryEditorWindow* editor)
     : QDialog(editor),
-      state_(state),
+      ledger_(ledger),
+      ledgerPath_(std::move(ledgerPath)),
       dialogs_(dialogs),
       editor_(editor),
       list_(new QTreeWidget(this)),
-      deleteButton_(new QPushButton(QStringLiteral("删除(&D)"), this)) {
+      deleteButton_(new QPushButton(QStringLiteral("删除(&D)"), this)),
+      switchSubscription_(ledger.onSwitch([this] { close(); })) {
     setObjectName("namesEditor");
     setWindowTitle(QStringLiteral("编辑常用名字"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,7 +57,10 @@ NamesEditorWindow::NamesEditorWindow(ProgramState& state, Dialogs& dialogs,
 
 void NamesEditorWindow::fillNames() {
     list_->clear();
-    const auto names = listPersonNames(state_.frequencyCursor);
+    if (Status current = ledger_.confirm(ledgerPath_); !current) {
+        return dialogs_.showFailure(this, current.message());
+    }
+    const auto names = listPersonNames(ledger_.frequencyCursor());
     if (!names) dialogs_.showFailure(this, names.status().message());
     for (const std::string& name : names ? *names : std::vector<std::string>{}) {
         if (name.empty()) continue;
@@ -69,7 +73,9 @@ void NamesEditorWindow::fillNames() {
 void NamesEditorWindow::addName() {
     const QString name = dialogs_.askText(this, QStringLiteral("请输入名字"), false);
     if (name.isEmpty()) return;
-    if (Status learned = learnPersonName(state_.frequencyCursor, name.toStdString()); !learned) {
+    Status learned = ledger_.confirm(ledgerPath_);
+    if (learned) learned = learnPersonName(ledger_.frequencyCursor(), name.toStdString());
+    if (!learned) {
         dialogs_.showFailure(this, learned.message());
     }
     fillNames();
@@ -80,7 +86,9 @@ void NamesEditorWindow::deleteName() {
     if (selected.isEmpty()) return;
     const std::string name = selected.front()->text(1).toStdString();
     if (!name.empty()) {
-        if (Status deleted = deletePersonName(state_.frequencyCursor, name); !deleted) {
+        Status deleted = ledger_.confirm(ledgerPath_);
+        if (deleted) deleted = deletePersonName(ledger_.frequencyCursor(), name);
+        if (!deleted) {
             dialogs_.showFailure(this, deleted.message());
         }
     }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ledger/date_time.h"
+#include "platform/date_time.h"
 
 class QComboBox;
 class QDateEdit;

@@ -8,7 +8,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/program_state.h"
 #include "ledger/ledger_catalogue.h"
 #include "ledger/ledger_editor.h"
 #include "ledger/ui/ledger_editor_window.h"
@@ -23,9 +22,11 @@ enum Column { kName, kFileName, kProtection, kPath };
 
 }  // namespace
 
-CatalogueWindow::CatalogueWindow(ProgramState& state, Dialogs& dialogs, QWidget* parent)
+CatalogueWindow::CatalogueWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
+                                 QWidget* parent)
     : QDialog(parent),
-      state_(state),
+      ledger_(ledger),
+      settings_(std::move(settings)),
       dialogs_(dialogs),
       list_(new QTreeWidget(this)),
       editButton_(new QPushButton(QStringLiteral("编辑"), this)),
@@ -82,14 +83,14 @@ CatalogueWindow::CatalogueWindow(ProgramState& state, Dialogs& dialogs, QWidget*
 void CatalogueWindow::fillCatalogue() {
     list_->clear();
     const QIcon arrow = style()->standardIcon(QStyle::SP_ArrowRight);
-    for (const CatalogueRow& row : listLedgers(ledgerFolder(state_))) {
+    for (const CatalogueRow& row : listLedgers(ledger_.folder())) {
         auto* item = new QTreeWidgetItem(list_);
         item->setIcon(kName, arrow);
         item->setText(kName, QString::fromStdString(row.name));
         item->setText(kFileName, QString::fromStdString(row.fileName));
         item->setText(kProtection, QString::fromStdString(row.protection));
         item->setText(kPath, QString::fromStdString(row.path));
-        if (row.path == state_.currentLedgerPath) {
+        if (row.path == ledger_.path()) {
             list_->setCurrentItem(item);
             list_->scrollToItem(item);
         }
@@ -109,7 +110,7 @@ void CatalogueWindow::updateButtons() {
 
 void CatalogueWindow::switchToSelected() {
     DialogPrompts prompts(dialogs_, this);
-    const auto switched = switchLedger(state_, selectedPath().toStdString(), prompts);
+    const auto switched = switchLedger(ledger_, settings_, selectedPath().toStdString(), prompts);
     if (!switched) return dialogs_.showFailure(this, switched.status().message());
     if (!*switched) return;
     emit ledgerSwitched();
@@ -129,7 +130,7 @@ void CatalogueWindow::createLedger() { openEditor(true, QString()); }
 void CatalogueWindow::openEditor(bool create, const QString& path) {
     const auto mode = create ? LedgerEditorMode::Create : LedgerEditorMode::Edit;
     auto* editor =
-        new LedgerEditorWindow(mode, ledgerFolder(state_), path.toStdString(), dialogs_, this);
+        new LedgerEditorWindow(mode, ledger_.folder(), path.toStdString(), dialogs_, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &QDialog::accepted, this, &CatalogueWindow::fillCatalogue);
     editor->open();
@@ -137,13 +138,13 @@ void CatalogueWindow::openEditor(bool create, const QString& path) {
 
 void CatalogueWindow::deleteSelected() {
     DialogPrompts prompts(dialogs_, this);
-    const auto deleted = deleteLedger(state_, selectedPath().toStdString(), prompts);
+    const auto deleted = deleteLedger(ledger_, selectedPath().toStdString(), prompts);
     if (!deleted) return dialogs_.showFailure(this, deleted.status().message());
     if (*deleted) fillCatalogue();
 }
 
 void CatalogueWindow::done(int result) {
-    if (Status attached = reattachCurrentLedger(state_); !attached)
+    if (Status attached = ledger_.reattach(); !attached)
         dialogs_.showFailure(this, attached.message());
     QDialog::done(result);
 }

@@ -2,19 +2,24 @@
 
 #include <QDialog>
 
+#include "ledger/current_ledger.h"
+#include "platform/settings.h"
+
 class QPushButton;
 class QTreeWidget;
 
 namespace pennywren {
 
 class Dialogs;
-struct ProgramState;
 
 // "请选择帐本": lists the ledgers, switches to one, creates, edits and deletes them.
 class CatalogueWindow : public QDialog {
     Q_OBJECT
   public:
-    CatalogueWindow(ProgramState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    // Lists the ledgers in the current ledger's folder; a switch is remembered
+    // in the settings.
+    CatalogueWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
+                    QWidget* parent = nullptr);
 
     void fillCatalogue();
     // The full path of the selected ledger; empty when none is selected.
@@ -35,7 +40,8 @@ class CatalogueWindow : public QDialog {
     void openEditor(bool create, const QString& path);
     void updateButtons();
 
-    ProgramState& state_;
+    CurrentLedger& ledger_;
+    const Settings settings_;
     Dialogs& dialogs_;
     QTreeWidget* list_;
     QPushButton* editButton_;

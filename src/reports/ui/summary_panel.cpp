@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "app/ui/artwork.h"
+#include "platform/ui/artwork.h"
 
 namespace pennywren {
 

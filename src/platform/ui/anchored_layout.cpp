@@ -1,4 +1,4 @@
-#include "app/ui/anchored_layout.h"
+#include "platform/ui/anchored_layout.h"
 
 #include <QEvent>
 

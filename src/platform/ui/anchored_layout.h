@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/anchoring.h"
+#include "platform/anchoring.h"
 
 namespace pennywren {
 

@@ -1,4 +1,4 @@
-#include "app/anchoring.h"
+#include "platform/anchoring.h"
 
 namespace pennywren {
 

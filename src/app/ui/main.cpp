@@ -5,15 +5,17 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "app/ui/main_window.h"
-#include "app/ui/termination_signals.h"
+#include "app/ui/program_run.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/translations.h"
 
 using namespace pennywren;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennywren"));
+    installChineseTranslations(app);
     ProgramState state;
     QtDialogs dialogs;
     SystemClock clock;
@@ -26,12 +28,8 @@ int main(int argc, char** argv) {
     }
 
     MainWindow window(state, dialogs, clock);
-    TerminationSignals termination;
-    // Closing every window lets the normal exit steps run, message boxes included.
-    QObject::connect(&termination, &TerminationSignals::received, &app,
-                     &QApplication::closeAllWindows);
     window.show();
     // Start-up runs once the event loop turns, as the window's "created" step.
     QTimer::singleShot(0, &window, &MainWindow::startUp);
-    return QApplication::exec();
+    return runUntilMainWindowCloses(window);
 }

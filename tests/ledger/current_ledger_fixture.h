@@ -2,30 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program_state.h"
-#include "app/startup.h"
-#include "ledger/ledger_catalogue.h"
+#include "ledger/current_ledger.h"
+#include "ledger/ledger_profile.h"
 #include "ledger/templates.h"
+#include "platform/files.h"
+#include "platform/settings.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
 namespace pennywren::testing {
 
-// A started program on a fresh data root: the default ledger is current.
-class ProgramTest : public ::testing::Test {
+// A fresh ledgers' folder whose "baby.mdb" is the current ledger, with settings
+// and scripted answers.
+class CurrentLedgerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Environment env;
-        env.pennywrenHome = folder.file("home");
-        env.home = folder.path();
-        ASSERT_TRUE(prepareDataFolders(state, env));
-        ASSERT_TRUE(openCurrentLedger(state));
+        ASSERT_TRUE(makeFolders(ledgers));
+        ASSERT_TRUE(ledger.open(ledgers, "baby.mdb"));
     }
 
-    // Creates a ledger file in the Data folder with the given name and password.
+    // Creates a ledger file in the folder with the given name and password.
     std::string makeLedger(const std::string& fileName, const std::string& name,
                            const std::string& password = {}) {
-        const std::string path = ledgerFolder(state) + fileName;
+        const std::string path = ledgers + fileName;
         EXPECT_TRUE(writeLedgerTemplate(path));
         EXPECT_TRUE(saveLedgerProfile(
             path, name, password.empty() ? PasswordChange::Keep : PasswordChange::Set, password));
@@ -33,7 +32,9 @@ class ProgramTest : public ::testing::Test {
     }
 
     TempFolder folder;
-    ProgramState state;
+    const std::string ledgers = folder.file("Data/");
+    CurrentLedger ledger;
+    Settings settings{folder.file("settings.ini"), "Pennywren"};
     ScriptedPrompts prompts;
 };
 

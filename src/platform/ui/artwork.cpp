@@ -1,4 +1,4 @@
-#include "app/ui/artwork.h"
+#include "platform/ui/artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -6,19 +6,17 @@
 
 namespace pennywren::artwork {
 
-namespace {
-
-const QColor kBlue(0x33, 0x99, 0xFF);
-const QColor kDeepBlue(0x1A, 0x75, 0xD1);
-const QColor kRed(0xEC, 0x00, 0x00);
-const QColor kInk(0x44, 0x4B, 0x55);
-const QColor kPaper(251, 250, 248);
-
 QPixmap canvas(int width, int height) {
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
+
+namespace {
+
+const QColor kDeepBlue(0x1A, 0x75, 0xD1);
+const QColor kInk(0x44, 0x4B, 0x55);
+const QColor kPaper(251, 250, 248);
 
 // A coin with the currency sign: the program's emblem.
 void drawEmblem(QPainter& p, const QRectF& box) {
@@ -150,50 +148,6 @@ QPixmap tooltipMarker() {
 QPixmap overviewPicture() {
     return symbolCard(QSize(133, 60), NavigationSymbol::Statistics, QStringLiteral("统计概况"), 14,
                       false);
-}
-
-QIcon listIcon(ListIcon icon) {
-    if (icon == ListIcon::None) return {};
-    QPixmap pixmap = canvas(16, 16);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    switch (icon) {
-        case ListIcon::Expense:
-            p.setBrush(kBlue);
-            p.drawPolygon(QPolygonF({{8, 1}, {14, 8}, {10, 8}, {10, 15}, {6, 15}, {6, 8}, {2, 8}}));
-            break;
-        case ListIcon::Income:
-            p.setBrush(kRed);
-            p.drawPolygon(QPolygonF({{8, 15}, {14, 8}, {10, 8}, {10, 1}, {6, 1}, {6, 8}, {2, 8}}));
-            break;
-        case ListIcon::Sheet:
-        case ListIcon::NumberedSheet:
-            p.setBrush(Qt::white);
-            p.setPen(QPen(QColor(0x99, 0xA3, 0xAE), 1));
-            p.drawRect(QRectF(3.5, 1.5, 9, 13));
-            p.setPen(QPen(icon == ListIcon::Sheet ? QColor(0xB8, 0xC4, 0xD0) : kBlue, 1));
-            for (int y = 5; y <= 11; y += 3)
-                p.drawLine(QPointF(5.5, y + 0.5), QPointF(10.5, y + 0.5));
-            break;
-        case ListIcon::None:
-            break;
-    }
-    return QIcon(pixmap);
-}
-
-QIcon keypadIcon() {
-    QPixmap pixmap = canvas(18, 18);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlue);
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            p.drawRoundedRect(QRectF(1 + column * 6, 1 + row * 6, 4.5, 4.5), 1, 1);
-        }
-    }
-    return QIcon(pixmap);
 }
 
 QIcon programIcon() {

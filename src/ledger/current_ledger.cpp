@@ -1,0 +1,150 @@
+#include "ledger/current_ledger.h"
+
+#include <vector>
+
+#include "ledger/ledger_access.h"
+#include "ledger/templates.h"
+#include "ledger/text_helpers.h"
+#include "platform/files.h"
+
+namespace pennywren {
+
+CurrentLedger::CurrentLedger() : listeners_(std::make_shared<Subscription::Listeners>()) {}
+
+CurrentLedger::Subscription::~Subscription() {
+    if (const auto listeners = listeners_.lock()) listeners->erase(id_);
+}
+
+CurrentLedger::Subscription CurrentLedger::onSwitch(std::function<void()> listener) {
+    const int id = nextListenerId_++;
+    listeners_->emplace(id, std::move(listener));
+    return Subscription(listeners_, id);
+}
+
+void CurrentLedger::announceSwitch() {
+    // A listener may close a window that unsubscribes others: go by id.
+    std::vector<int> ids;
+    for (const auto& [id, listener] : *listeners_) ids.push_back(id);
+    for (int id : ids) {
+        const auto found = listeners_->find(id);
+        if (found != listeners_->end()) {
+            const auto listener = found->second;
+            listener();
+        }
+    }
+}
+
+Status CurrentLedger::connect(const std::string& path) {
+    if (Status opened = store_.connect(path); !opened) return opened;
+    Status checked = store_.checkIntegrity();
+    if (checked) {
+        store_.bindCursor(cursor_);
+        store_.bindCursor(frequencyCursor_);
+        auto profile = readProfile(cursor_);
+        if (profile) {
+            profile_ = std::move(profile).value();
+            return Status::ok();
+        }
+        checked = profile.status().withContext("无法读取帐本 " + path + ": ");
+    }
+    store_.disconnect();
+    return checked;
+}
+
+Status CurrentLedger::open(const std::string& folder, const std::string& fileName) {
+    close();
+    folder_ = withBackslash(folder);
+    fileName_ = fileName;
+    path_ = folder_ + fileName_;
+    profile_ = {};
+    if (isDanglingLink(path_)) {
+        return Status::notFound("帐本文件 " + path_ + " 是一个指向不存在文件的链接");
+    }
+    if (!fileExists(path_)) {
+        // Someone else may have made the file meanwhile: then that one opens.
+        if (Status written = writeLedgerTemplate(path_); !written && !fileExists(path_)) {
+            return written.withContext("无法创建帐本文件 " + path_ + ": ");
+        }
+    }
+    return connect(path_);
+}
+
+Result<bool> CurrentLedger::switchTo(const std::string& path, Prompts& prompts) {
+    if (path.empty()) return false;
+    const auto profile = readLedgerProfile(path);
+    if (!profile) return profile.status();
+    if (!rememberedPasswordOpens(profile->password) &&
+        !askPassword(prompts, profile->name, profile->password, false)) {
+        return false;
+    }
+
+    announceSwitch();
+    const std::string previous = fileName_;
+    if (Status opened = open(folder_, fileNamePart(path)); !opened) {
+        if (Status back = open(folder_, previous); !back) {
+            return back.withContext("无法切换帐本: " + opened.message() +
+                                    "\n原来的帐本也无法再打开: ");
+        }
+        return opened.withContext("无法切换帐本: ");
+    }
+    return true;
+}
+
+Status CurrentLedger::reattach() {
+    if (!store_.isConnected()) return connect(path_);
+    store_.bindCursor(cursor_);
+    store_.bindCursor(frequencyCursor_);
+    return Status::ok();
+}
+
+void CurrentLedger::close() {
+    cursor_.closeCursor();
+    frequencyCursor_.closeCursor();
+    store_.disconnect();
+}
+
+Result<bool> CurrentLedger::checkAccess(Prompts& prompts) {
+    if (!store_.isConnected()) {
+        if (Status connected = connect(path_); !connected) return connected;
+    }
+    store_.bindCursor(cursor_);
+    auto profile = readProfile(cursor_);
+    if (!profile) return profile.status().withContext("无法读取帐本 " + path_ + ": ");
+    profile_ = std::move(profile).value();
+    if (rememberedPasswordOpens(profile_.password)) return true;
+    return askPassword(prompts, profile_.name, profile_.password, true);
+}
+
+bool CurrentLedger::rememberedPasswordOpens(const std::string& storedHash) {
+    if (storedHash.empty()) return true;
+    if (rememberedPassword_.empty()) return false;
+    if (openedHashes_.count(storedHash)) return true;
+    if (!passwordAccepted(storedHash, rememberedPassword_)) return false;
+    openedHashes_.insert(storedHash);
+    return true;
+}
+
+bool CurrentLedger::askPassword(Prompts& prompts, const std::string& name,
+                                const std::string& storedHash, bool rememberWrongAnswer) {
+    std::string answer;
+    const bool accepted = askLedgerPassword(prompts, name, storedHash, answer);
+    if (accepted || (rememberWrongAnswer && !answer.empty())) rememberPassword(answer);
+    if (accepted && !storedHash.empty()) openedHashes_.insert(storedHash);
+    return accepted;
+}
+
+void CurrentLedger::rememberPassword(const std::string& password) {
+    if (password == rememberedPassword_) return;
+    rememberedPassword_ = password;
+    openedHashes_.clear();  // they were opened by the password before
+}
+
+Status CurrentLedger::confirm(const std::string& path) const {
+    if (path != path_) {
+        return Status::refused("帐本 " + path + " 已不是当前帐本, 没有写入任何内容。");
+    }
+    if (!isOpen()) return Status::ioError("帐本 " + path + " 没有打开。");
+    return Status::ok();
+}
+
+}  // namespace pennywren

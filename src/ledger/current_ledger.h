@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "ledger/ledger_profile.h"
+#include "ledger/ledger_store.h"
+#include "platform/prompts.h"
+#include "platform/status.h"
+
+namespace pennywren {
+
+// The one ledger the program works on: its file, its connection with the general
+// cursor and the cursor of the frequency tables, its cached profile, and the
+// password the user typed. A window that works on the ledger captures path()
+// when it opens, checks it with confirm() before it writes, and subscribes to
+// switches so it can close before another ledger becomes current.
+class CurrentLedger {
+  public:
+    CurrentLedger();
+    CurrentLedger(const CurrentLedger&) = delete;
+    CurrentLedger& operator=(const CurrentLedger&) = delete;
+
+    // Opens the file in the ledgers' folder, writing the ledger template first
+    // when no file is there. Fails, leaving the file as it was, when it is a
+    // dangling link, damaged or no ledger; the ledger then stays closed.
+    Status open(const std::string& folder, const std::string& fileName);
+    // Makes the ledger at the path current. Asks for its password unless the
+    // remembered one opens it; tells the subscribers; then opens it. True when
+    // switched, false when the user cancelled or the password was wrong. When
+    // the new ledger cannot be opened the previous one is opened again, and the
+    // error says whether that worked too.
+    Result<bool> switchTo(const std::string& path, Prompts& prompts);
+    // Connects again when the connection is closed and binds both cursors.
+    Status reattach();
+    void close();
+
+    // Whether the ledger may be used now: reads its profile into the cache and
+    // asks for the password unless the remembered one opens it.
+    Result<bool> checkAccess(Prompts& prompts);
+    // Whether the remembered password opens a ledger with this stored hash.
+    // The slow hash is verified once per stored hash and remembered password.
+    bool rememberedPasswordOpens(const std::string& storedHash);
+    const std::string& rememberedPassword() const { return rememberedPassword_; }
+
+    bool isOpen() const { return store_.isConnected(); }
+    const std::string& folder() const { return folder_; }
+    const std::string& fileName() const { return fileName_; }
+    // folder() + fileName(): also when the ledger could not be opened.
+    const std::string& path() const { return path_; }
+    const LedgerProfile& profile() const { return profile_; }
+    // Fails, saying so, unless the ledger at the path is current and open: a
+    // window opened on another ledger must not write into this one.
+    Status confirm(const std::string& path) const;
+
+    LedgerStore& store() { return store_; }
+    LedgerCursor& cursor() { return cursor_; }
+    LedgerCursor& frequencyCursor() { return frequencyCursor_; }
+
+    // A subscription to switches; unsubscribes when destroyed, also after the
+    // ledger itself is gone.
+    class Subscription {
+      public:
+        Subscription() = default;
+        Subscription(Subscription&&) = default;
+        Subscription& operator=(Subscription&&) = default;
+        ~Subscription();
+
+      private:
+        friend class CurrentLedger;
+        using Listeners = std::map<int, std::function<void()>>;
+        Subscription(std::weak_ptr<Listeners> listeners, int id)
+            : listeners_(std::move(listeners)), id_(id) {}
+        std::weak_ptr<Listeners> listeners_;
+        int id_ = 0;
+    };
+    // The listener runs before another ledger becomes current.
+    [[nodiscard]] Subscription onSwitch(std::function<void()> listener);
+
+  private:
+    Status connect(const std::string& path);
+    // Asks for the password of a ledger with this name and stored hash; true
+    // when it opens the ledger. The access check remembers any answer, a
+    // switch only one that opens the ledger.
+    bool askPassword(Prompts& prompts, const std::string& name, const std::string& storedHash,
+                     bool rememberWrongAnswer);
+    void rememberPassword(const std::string& password);
+    void announceSwitch();
+
+    std::string folder_;
+    std::string fileName_;
+    std::string path_;
+    LedgerStore store_;
+    LedgerCursor cursor_;
+    LedgerCursor frequencyCursor_;
+    LedgerProfile profile_;
+    std::string rememberedPassword_;      // memory only, never written anywhere
+    std::set<std::string> openedHashes_;  // hashes the remembered password opened
+    std::shared_ptr<Subscription::Listeners> listeners_;
+    int nextListenerId_ = 1;
+};
+
+}  // namespace pennywren
