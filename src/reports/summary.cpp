@@ -12,12 +12,10 @@ namespace {
 
 constexpr double kRoundDownTolerance = 0.000000000001;
 
-long long cut(double value) { return static_cast<long long>(std::trunc(value)); }
-
 struct PeriodSums {
     std::string key;
-    long long expense = 0;
-    long long income = 0;
+    double expense = 0;
+    double income = 0;
 };
 
 // Sums per month or year key, newest first. The key column is the program's own name.
@@ -29,8 +27,8 @@ Result<std::vector<PeriodSums>> periodSums(LedgerCursor& cursor, const std::stri
     if (!queried) return queried;
     std::vector<PeriodSums> sums;
     for (; !cursor.atEnd(); cursor.moveNext()) {
-        sums.push_back({cursor.getText(keyColumn), cut(cursor.getNumber("我的支出")),
-                        cut(cursor.getNumber("我的收入"))});
+        sums.push_back({cursor.getText(keyColumn), cutSum(cursor.getNumber("我的支出")),
+                        cutSum(cursor.getNumber("我的收入"))});
     }
     cursor.closeCursor();
     return sums;
@@ -70,7 +68,7 @@ void fillPeriods(std::array<Block, N>& blocks, const std::vector<PeriodSums>& su
         } else {
             block.key = missingKey(i);
         }
-        block.balance = numberText(static_cast<double>(block.income - block.expense));
+        block.balance = numberText(block.income - block.expense);
     }
 }
 
@@ -80,12 +78,12 @@ std::string monthHeading(const std::string& key) {
 
 }  // namespace
 
-long long roundDown(double value) {
+double cutSum(double sum) { return std::trunc(textToNumber(numberText(sum))); }
+
+double roundDown(double value) {
     const double nearest = std::round(value);
-    if (nearest > value && nearest - value < kRoundDownTolerance) {
-        return static_cast<long long>(nearest);
-    }
-    return static_cast<long long>(std::floor(value));
+    if (nearest > value && nearest - value < kRoundDownTolerance) return nearest;
+    return std::floor(value);
 }
 
 MonthPhase monthPhase(int year, int month, const DateTime& today) {
@@ -94,15 +92,15 @@ MonthPhase monthPhase(int year, int month, const DateTime& today) {
     return MonthPhase::Past;
 }
 
-std::string monthTooltip(const std::string& monthKey, long long expense, long long income,
+std::string monthTooltip(const std::string& monthKey, double expense, double income,
                          bool withProjection, const DateTime& today) {
     const int year = static_cast<int>(textToWholeNumber(textBefore(monthKey, "/")));
     const int month = static_cast<int>(textToWholeNumber(textAfter(monthKey, "/")));
     const std::string label = replaceAll(monthKey, "/", "年") + "月";
     const MonthPhase phase = monthPhase(year, month, today);
     if (phase == MonthPhase::Future) {
-        return label + "信息<br><hr><br>总支出:" + wholeNumberText(expense) +
-               " 总收入:" + wholeNumberText(income);
+        return label + "信息<br><hr><br>总支出:" + numberText(expense) +
+               " 总收入:" + numberText(income);
     }
     const bool validMonth = month >= 1 && month <= 12;
     const int dim = validMonth ? daysInMonth(year, month) : 0;
@@ -112,26 +110,29 @@ std::string monthTooltip(const std::string& monthKey, long long expense, long lo
     std::string projection = "未知";
     std::string incomeAverage = "未知";
     if (validMonth) {
-        const long long a = roundDown(static_cast<double>(expense) / expenseDays);
-        expenseAverage = wholeNumberText(a);
-        projection = wholeNumberText(a * dim);
-        incomeAverage = wholeNumberText(roundDown(static_cast<double>(income) / dim));
+        const double a = roundDown(expense / expenseDays);
+        expenseAverage = numberText(a);
+        projection = numberText(std::trunc(a * dim));
+        incomeAverage = numberText(roundDown(income / dim));
     }
-    std::string text =
-        label + "收支信息<br><hr><br>总支出:" + padRight(wholeNumberText(expense), 5) +
-        " 平均每日支出:" + expenseAverage + " (" + std::to_string(expenseDays) + "Days)";
+    std::string text = label + "收支信息<br><hr><br>总支出:" + padRight(numberText(expense), 5) +
+                       " 平均每日支出:" + expenseAverage + " (" + std::to_string(expenseDays) +
+                       "Days)";
     if (withProjection) text += " 预计全月支出:" + projection;
-    text += "<br>总收入:" + padRight(wholeNumberText(income), 5) +
-            " 平均每日收入:" + incomeAverage + " (" + std::to_string(dim) + "Days)";
+    text += "<br>总收入:" + padRight(numberText(income), 5) + " 平均每日收入:" + incomeAverage +
+            " (" + std::to_string(dim) + "Days)";
     return text;
 }
 
-std::string overviewText(const std::array<MonthSummary, 3>& months) {
-    std::string text =
-        months[0].tooltip + "\r\n\r\n" + months[1].tooltip + "\r\n\r\n" + months[2].tooltip;
-    text = replaceAll(text, "<br><hr>", "");
+std::string plainTooltip(const std::string& tooltip) {
+    std::string text = replaceAll(tooltip, "<br><hr>", "");
     text = replaceAll(text, "<br>", "\r\n");
     return replaceAll(text, "<hr>", "");
+}
+
+std::string overviewText(const std::array<MonthSummary, 3>& months) {
+    return plainTooltip(months[0].tooltip + "\r\n\r\n" + months[1].tooltip + "\r\n\r\n" +
+                        months[2].tooltip);
 }
 
 Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now) {

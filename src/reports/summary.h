@@ -20,8 +20,8 @@ struct LedgerTotals {
 struct MonthSummary {
     std::string key;      // YYYY/MM
     std::string heading;  // 2010年01月的收支信息
-    long long expense = 0;
-    long long income = 0;
+    double expense = 0;   // whole numbers: the sums cut toward zero
+    double income = 0;
     std::string balance;  // income - expense
     std::string tooltip;  // with "<br>" and "<hr>" markup
 };
@@ -30,8 +30,8 @@ struct MonthSummary {
 struct YearSummary {
     std::string key;      // YYYY
     std::string heading;  // 2010年的总体收支信息
-    long long expense = 0;
-    long long income = 0;
+    double expense = 0;
+    double income = 0;
     std::string balance;
 };
 
@@ -45,14 +45,20 @@ struct Summary {
 
 enum class MonthPhase { Past, Current, Future };
 
+// A sum as the database returns it, as text: read through its number text
+// ("%.13g", so 10.999999999999998 reads as 11), then cut toward zero. Whole
+// numbers are kept as doubles so no sum can overflow.
+double cutSum(double sum);
 // The largest whole number not above the value; a value within 1e-12 below
 // a whole number counts as that number.
-long long roundDown(double value);
+double roundDown(double value);
 MonthPhase monthPhase(int year, int month, const DateTime& today);
 // The tooltip of a month block; `withProjection` for the newest month only.
-std::string monthTooltip(const std::string& monthKey, long long expense, long long income,
+std::string monthTooltip(const std::string& monthKey, double expense, double income,
                          bool withProjection, const DateTime& today);
-// The tooltips as plain text: no rules, line breaks as CR LF, months apart by an empty line.
+// A tooltip as plain text: no rules, line breaks as CR LF.
+std::string plainTooltip(const std::string& tooltip);
+// The tooltips as plain text, months apart by an empty line.
 std::string overviewText(const std::array<MonthSummary, 3>& months);
 
 // Computes the whole panel from the ledger as of `now`.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../ledger/ledger_fixture.h"
+#include "ledger/conversions.h"
 #include "ledger/entry_records.h"
 
 namespace pennywren {
@@ -90,6 +91,31 @@ TEST_F(SummaryTest, AFutureMonthComesFirstAndTheCurrentOneLosesItsProjection) {
               "总收入:0     平均每日收入:0 (31Days)\r\n\r\n"
               "2010年02月收支信息\r\n总支出:0     平均每日支出:0 (28Days)\r\n"
               "总收入:0     平均每日收入:0 (28Days)");
+}
+
+TEST_F(SummaryTest, SumsAreReadThroughTheirNumberTextBeforeTheyAreCut) {
+    // Ten times 1.1 adds up to 10.999999999999998 as a double.
+    for (int day = 1; day <= 10; ++day) add({2010, 3, day, 9, 0, 0}, 1.1, 0);
+    Summary summary = summarise(kMarch10);
+    EXPECT_EQ(summary.months[0].expense, 11);
+    EXPECT_EQ(summary.years[0].expense, 11);
+    EXPECT_EQ(summary.months[0].balance, "-11");
+    EXPECT_NE(summary.months[0].tooltip.find("总支出:11    平均每日支出:1 (10Days)"),
+              std::string::npos)
+        << summary.months[0].tooltip;
+
+    // Far beyond any whole-number type: shown as its number text, never wrapped.
+    add({2010, 2, 1, 9, 0, 0}, 1e20, 0);
+    add({2010, 1, 1, 9, 0, 0}, 0, 1e300);
+    summary = summarise(kMarch10);
+    EXPECT_EQ(numberText(summary.months[1].expense), "1e+20");
+    EXPECT_EQ(summary.months[1].balance, "-1e+20");
+    EXPECT_NE(summary.months[1].tooltip.find("总支出:1e+20 平均每日支出:3.571428571429e+18"),
+              std::string::npos)
+        << summary.months[1].tooltip;
+    EXPECT_EQ(numberText(summary.months[2].income), "1e+300");
+    EXPECT_EQ(numberText(summary.years[0].expense), "1e+20");
+    EXPECT_EQ(summary.totals.income, "1e+300");
 }
 
 TEST(MonthTooltip, AveragesAndProjections) {

@@ -99,6 +99,20 @@ class EntryListTest : public QObject {
         QVERIFY(!shown.text.contains(QStringLiteral("<br>")));
     }
 
+    void summaryFiguresNeitherLoseACentNorWrap() {
+        StartedProgram program({2010, 3, 10, 12, 0, 0});
+        for (int day = 1; day <= 10; ++day) program.addEntry({2010, 3, day, 9, 0, 0}, 1.1, 0);
+        program.addEntry({2010, 2, 1, 9, 0, 0}, 1e20, 0);
+        program.start();
+        QCOMPARE(label(program, "month1Expense"), QStringLiteral("11"));
+        QCOMPARE(label(program, "year1Expense"), QStringLiteral("1e+20"));
+        QCOMPARE(label(program, "month2Expense"), QStringLiteral("1e+20"));
+        for (QLabel* shown : program.window->findChildren<QLabel*>()) {
+            QVERIFY2(!shown->text().contains(QStringLiteral("9223372036854775")),
+                     qPrintable(shown->objectName()));
+        }
+    }
+
     void oneOffViewsHaveWholeTotalsAndBlueExpenses() {
         StartedProgram program;
         program.addEntry({2010, 2, 1, 9, 0, 0}, 10.5, 0);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "ledger/conversions.h"
 #include "platform/ui/artwork.h"
 
 namespace pennywren {
@@ -13,6 +14,14 @@ constexpr int kBlockHeight = 78;
 constexpr int kWidth = 155;
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// The tooltip's own markup stays; anything a ledger holds is shown as typed.
+QString tooltipMarkup(const std::string& tooltip) {
+    return text(tooltip)
+        .toHtmlEscaped()
+        .replace(QStringLiteral("&lt;br&gt;"), QStringLiteral("<br>"))
+        .replace(QStringLiteral("&lt;hr&gt;"), QStringLiteral("<hr>"));
+}
 
 }  // namespace
 
@@ -42,6 +51,7 @@ SummaryPanel::Block SummaryPanel::addBlock(const QString& name, int top, bool wi
     Block block{};
     block.heading = new QLabel(this);
     block.heading->setObjectName(name + "Heading");
+    block.heading->setTextFormat(Qt::PlainText);
     block.heading->setGeometry(4, top + 2, kWidth - 6, 18);
     QFont bold = block.heading->font();
     bold.setBold(true);
@@ -57,6 +67,7 @@ SummaryPanel::Block SummaryPanel::addBlock(const QString& name, int top, bool wi
         title->setGeometry(14, y, 40, 16);
         QLabel* value = new QLabel(QStringLiteral("0"), this);
         value->setObjectName(name + suffixes[row]);
+        value->setTextFormat(Qt::PlainText);
         value->setGeometry(56, y, 78, 16);
         title->setBuddy(value);
         *values[row] = value;
@@ -71,21 +82,30 @@ SummaryPanel::Block SummaryPanel::addBlock(const QString& name, int top, bool wi
     return block;
 }
 
+void SummaryPanel::showBlock(Block& block, const std::string& heading, double expense,
+                             double income, const std::string& balance) {
+    const QString title = text(heading);
+    block.heading->setText(title);
+    block.expense->setText(text(numberText(expense)));
+    block.income->setText(text(numberText(income)));
+    block.balance->setText(text(balance));
+    // A screen reader hears which figure of which period a value is.
+    block.expense->setAccessibleName(title + QStringLiteral(" 支出"));
+    block.income->setAccessibleName(title + QStringLiteral(" 收入"));
+    block.balance->setAccessibleName(title + QStringLiteral(" 总计"));
+}
+
 void SummaryPanel::showSummary(const Summary& summary) {
     for (std::size_t i = 0; i < months_.size(); ++i) {
         const MonthSummary& month = summary.months[i];
-        months_[i].heading->setText(text(month.heading));
-        months_[i].expense->setText(QString::number(month.expense));
-        months_[i].income->setText(QString::number(month.income));
-        months_[i].balance->setText(text(month.balance));
-        months_[i].marker->setToolTip(text(month.tooltip));
+        showBlock(months_[i], month.heading, month.expense, month.income, month.balance);
+        months_[i].marker->setToolTip(tooltipMarkup(month.tooltip));
+        months_[i].marker->setAccessibleName(text(month.heading) + QStringLiteral(" 详细信息"));
+        months_[i].marker->setAccessibleDescription(text(plainTooltip(month.tooltip)));
     }
     for (std::size_t i = 0; i < years_.size(); ++i) {
         const YearSummary& year = summary.years[i];
-        years_[i].heading->setText(text(year.heading));
-        years_[i].expense->setText(QString::number(year.expense));
-        years_[i].income->setText(QString::number(year.income));
-        years_[i].balance->setText(text(year.balance));
+        showBlock(years_[i], year.heading, year.expense, year.income, year.balance);
     }
 }
 

@@ -31,6 +31,8 @@ class SummaryPanel : public QFrame {
         QLabel* marker;  // months only
     };
     Block addBlock(const QString& name, int top, bool withMarker);
+    static void showBlock(Block& block, const std::string& heading, double expense, double income,
+                          const std::string& balance);
 
     std::array<Block, 3> months_;
     std::array<Block, 2> years_;
