@@ -91,6 +91,19 @@ TEST_F(StartUp, OpensTheRememberedLedgerInsideTheDataFolderOnly) {
     EXPECT_FALSE(fileExists(env.pennywrenHome + "/escape.mdb"));
 }
 
+TEST_F(StartUp, AStrayByteInAnotherProgramsSectionHidesNoSetting) {
+    ASSERT_TRUE(makeFolders(env.pennywrenHome));
+    const std::string settings = env.pennywrenHome + "/Velmorasoft.p";
+    const std::string before = "[Update]\r\nnote=\xFF\x80\r\n" +
+                               utf8ToGb18030("[Pennywren]\r\n数据库文件名=二宝.mdb\r\n").value();
+    writeBytes(settings, before);
+    ASSERT_TRUE(prepareDataFolders(state, env));
+    ASSERT_TRUE(openStartLedger(state).opened);
+    EXPECT_EQ(state.ledger.fileName(), "二宝.mdb");
+    ASSERT_TRUE(state.settings().writeSetting(setting::kListMode, "2"));
+    EXPECT_EQ(readBytes(settings), before + utf8ToGb18030("显示记录=2\r\n").value());
+}
+
 TEST_F(StartUp, ClearsTheTemporaryFilesACrashLeft) {
     ASSERT_TRUE(prepareDataFolders(state, env));
     const std::string stale = state.ledgerFolder() + ".pennywren-999999999-abcdef.tmp";

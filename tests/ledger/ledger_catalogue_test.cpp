@@ -123,8 +123,10 @@ TEST_F(CurrentLedgerTest, DeletingAsksFirstAndNeedsThePassword) {
     EXPECT_TRUE(prompts.inputTitles.empty());
     EXPECT_FALSE(deleteLedger(ledger, a, prompts).value());  // wrong password
     EXPECT_TRUE(fileExists(a));
+    testing::writeBytes(a + "-journal", "what a crash left");  // must not meet a new a.mdb
     EXPECT_TRUE(deleteLedger(ledger, a, prompts).value());
     EXPECT_FALSE(fileExists(a));
+    EXPECT_FALSE(fileExists(a + "-journal"));
 }
 
 TEST_F(CurrentLedgerTest, ReattachingReconnectsAClosedLedger) {

@@ -122,6 +122,44 @@ TEST_F(LedgerTest, FailuresAreReportedNotSwallowed) {
     EXPECT_FALSE(cursor.update());  // no current row
 }
 
+TEST_F(LedgerTest, FailuresSayWhatFailedButNeverShowTheStatement) {
+    const Status missing = cursor.query("SELECT * FROM no_such_table");
+    EXPECT_EQ(missing.message().find("SELECT"), std::string::npos) << missing.message();
+    EXPECT_NE(missing.message().find("no_such_table"), std::string::npos);
+
+    LedgerStore other;
+    ASSERT_TRUE(other.connect(path));
+    ASSERT_TRUE(other.beginTransaction());
+    ASSERT_TRUE(LedgerCursor().query("SELECT 1").code() == StatusCode::IoError);  // unbound
+    LedgerCursor writer;
+    other.bindCursor(writer);
+    ASSERT_TRUE(writer.query("DELETE FROM home_texts"));  // holds the write lock
+    const Status busy = cursor.query("DELETE FROM home_names");
+    EXPECT_EQ(busy.code(), StatusCode::Busy) << busy.message();
+    ASSERT_TRUE(other.rollback());
+}
+
+TEST_F(LedgerTest, TheSameStatementMayRunInsideItsOwnRows) {
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(addEntry(cursor, makeEntry({2010, 1, i, 8, 0, 0}, 0, i, "", "")));
+    }
+    const std::string sql = "SELECT 我的编号 FROM home_sz WHERE 我的编号 >= ? ORDER BY 我的编号";
+    std::vector<std::string> pairs;
+    ASSERT_TRUE(cursor.forEachRow(sql, {1}, [&](const RowReader& outer) {
+        const long long id = outer.whole(0);
+        LedgerCursor inner;
+        store.bindCursor(inner);
+        ASSERT_TRUE(inner.forEachRow(sql, {id}, [&](const RowReader& row) {
+            pairs.push_back(std::to_string(id) + "-" + std::to_string(row.whole(0)));
+        }));
+    }));
+    EXPECT_EQ(pairs, (std::vector<std::string>{"1-1", "1-2", "1-3", "2-2", "2-3", "3-3"}));
+    // The cached statement is free again afterwards.
+    int rows = 0;
+    ASSERT_TRUE(cursor.forEachRow(sql, {2}, [&](const RowReader&) { ++rows; }));
+    EXPECT_EQ(rows, 2);
+}
+
 TEST_F(LedgerTest, CursorsStopWhenTheConnectionCloses) {
     store.disconnect();
     EXPECT_FALSE(store.isConnected());
