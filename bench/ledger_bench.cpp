@@ -3,6 +3,7 @@
 
 #include "bench_ledger.h"
 #include "entries/entry_listing.h"
+#include "ledger/current_ledger.h"
 
 namespace pennywren::bench {
 namespace {
@@ -40,6 +41,17 @@ void BM_MonthTotalsOver100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MonthTotalsOver100k)->Unit(benchmark::kMillisecond);
+
+// Opening checks the whole file (size and quick_check) before anything is read.
+void BM_OpenAndCheck100kLedger(benchmark::State& state) {
+    Ledger& filled = filledLedger();
+    const std::string folder = filled.path.substr(0, filled.path.rfind('/') + 1);
+    for (auto _ : state) {
+        CurrentLedger ledger;
+        if (!ledger.open(folder, "baby.mdb")) state.SkipWithError("open");
+    }
+}
+BENCHMARK(BM_OpenAndCheck100kLedger)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pennywren::bench

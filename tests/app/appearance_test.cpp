@@ -38,6 +38,12 @@ TEST(Appearance, PanelChoiceAndWindowStatesAreRemembered) {
         ASSERT_TRUE(settings.writeSetting(setting::kWindowState, stored));
         EXPECT_EQ(windowStateSetting(settings, setting::kWindowState, 1), state) << stored;
     }
+
+    // Hiding in the notification area needs both the setting and an area to come back from.
+    EXPECT_FALSE(hidesToTray(settings, true));
+    ASSERT_TRUE(settings.writeSetting(setting::kHideToTray, "真"));
+    EXPECT_TRUE(hidesToTray(settings, true));
+    EXPECT_FALSE(hidesToTray(settings, false));
 }
 
 }  // namespace

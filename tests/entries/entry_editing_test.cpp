@@ -115,6 +115,29 @@ TEST_F(EditingTest, LoadingPicksTheKindAndFailsForAGoneEntry) {
     EXPECT_FALSE(loadEntryForEditing(ledger, target(lastId() + 100)));
 }
 
+TEST_F(EditingTest, TheTargetIsFixedWhenTheEditorOpensAndChecksItsLedger) {
+    EXPECT_FALSE(editTargetFor(false, ledger.path(), 0));  // changing with no Entry selected
+    EXPECT_TRUE(editTargetFor(true, ledger.path(), 0)->isNew());
+    EXPECT_TRUE(editTargetFor(true, ledger.path(), 5)->isNew());
+    EXPECT_EQ(editTargetFor(false, ledger.path(), 5)->entryId, 5);
+
+    // Another ledger's editor writes nothing into this one.
+    const EntryTarget elsewhere{ledgers + "other.mdb", 0};
+    const auto refused = saveEntry(ledger, elsewhere, contents(EntryKind::Expense, "5"), prompts);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.status().code(), StatusCode::Refused);
+    EXPECT_FALSE(loadEntryForEditing(ledger, EntryTarget{ledgers + "other.mdb", 1}));
+    EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM home_cyjezc"), 0);
+}
+
+TEST_F(EditingTest, OnlyAnAddingEditorStaysOpenAndOnlyWhenTheSettingsSaySo) {
+    EXPECT_FALSE(staysOpenAfterSaving(target(0), settings));
+    ASSERT_TRUE(settings.writeSetting(setting::kKeepEditorOpen, "真"));
+    EXPECT_TRUE(staysOpenAfterSaving(target(0), settings));
+    EXPECT_FALSE(staysOpenAfterSaving(target(3), settings));
+}
+
 TEST(DescriptionMenu, SplitsAtSlashesAndKeepsSeparators) {
     EXPECT_EQ(descriptionMenuItems({}), (std::vector<std::string>{"更多标签...", "-"}));
     EXPECT_EQ(descriptionMenuItems({"奶粉", "a/b", "-"}),

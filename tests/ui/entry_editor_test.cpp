@@ -1,5 +1,6 @@
 #include "entries/ui/entry_editor_window.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -154,7 +155,11 @@ class EntryEditorTest : public QObject {
         QCOMPARE(child<QLabel>(editor, "personLabel")->text(), QStringLiteral("收入人员"));
         QCOMPARE(child<QComboBox>(editor, "personBox")->currentText(), QStringLiteral("妈妈"));
 
-        child<QRadioButton>(editor, "expenseRadio")->click();
+        // The toggle action of assistive technology works as a click.
+        QAccessible::queryAccessibleInterface(child<QRadioButton>(editor, "expenseRadio"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(child<QRadioButton>(editor, "expenseRadio")->isChecked());
         QCOMPARE(child<QLabel>(editor, "noteLabel")->text(), QStringLiteral("支出说明"));
         child<QDateTimeEdit>(editor, "dateEdit")
             ->setDateTime(QDateTime(QDate(2010, 1, 5), QTime(14, 3, 9)));
@@ -293,7 +298,13 @@ class EntryEditorTest : public QObject {
         QVERIFY(child<QTreeWidget>(incomePicker, "incomeTags")->isVisibleTo(incomePicker));
         QVERIFY(!child<QTreeWidget>(incomePicker, "expenseTags")->isVisibleTo(incomePicker));
         QCOMPARE(child<QTreeWidget>(incomePicker, "incomeTags")->topLevelItemCount(), 18);
+        // To the right of the editor, at the top a dialog of its own would get.
+        QDialog placed(editor);
+        placed.resize(incomePicker->size());
+        placed.show();
+        incomePicker->show();
         QCOMPARE(incomePicker->x(), editor->x() + editor->width() + 10);
+        QCOMPARE(incomePicker->y(), placed.y());
     }
 
     void theKeypadComposesTheAmount() {

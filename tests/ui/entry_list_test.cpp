@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -181,6 +182,44 @@ class EntryListTest : public QObject {
         QCOMPARE(months->currentText(), QStringLiteral("2010/01"));
         program.find<QToolButton>("monthDown")->click();  // already the last
         QCOMPARE(months->currentText(), QStringLiteral("2010/01"));
+    }
+
+    void theModeRadiosAnswerTheToggleActionAsAClick() {
+        StartedProgram program;
+        program.addEntry({2009, 1, 1, 9, 0, 0}, 1, 0);
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 2, 0);
+        program.start();
+        QCOMPARE(model(program)->rowCount(), 4);
+        QAccessibleInterface* radio =
+            QAccessible::queryAccessibleInterface(program.find<QRadioButton>("mode1"));
+        QVERIFY(radio && radio->actionInterface());
+        radio->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(program.find<QRadioButton>("mode1")->isChecked());
+        QCOMPARE(model(program)->rowCount(), 3);  // this month only
+        QCOMPARE(program.state.settings().readSetting(setting::kListMode), std::string("1"));
+
+        // Keyboard: the space bar on a radio lists its mode at once.
+        QTest::keyClick(program.find<QRadioButton>("mode2"), Qt::Key_Space);
+        QVERIFY(program.find<QRadioButton>("mode2")->isChecked());
+        QCOMPARE(program.state.settings().readSetting(setting::kListMode), std::string("2"));
+        QCOMPARE(model(program)->rowCount(), 4);
+    }
+
+    void enterOnARowOpensItsEditor() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 1, 0);
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        list->setCurrentIndex(model(program)->index(0, 1));
+        QTest::keyClick(list, Qt::Key_Return);
+        QWidget* editor = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QStringLiteral("entryEditor") && window->isVisible())
+                editor = window;
+        }
+        QVERIFY(editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("修改记录"));
+        delete editor;
     }
 
     void selectingTheTotalsRowPicksNoEntry() {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -14,6 +15,8 @@
 #include "app/ui/contact_window.h"
 #include "app/ui/program_run.h"
 #include "ledger/ledger_catalogue.h"
+#include "platform/password_hash.h"
+#include "platform/ui/translations.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -57,10 +60,13 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 0);
 
         program.dialogs.textAnswers = {QStringLiteral("PW")};
-        program.trigger("refreshAction");  // reads the profile again
-        program.window->updateTitle();
+        const unsigned long verified = passwordVerificationCount();
+        program.trigger("refreshAction");
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 3);
         QCOMPARE(program.state.ledger.rememberedPassword(), std::string("PW"));
+        // The slow hash is checked once, not at every listing.
+        for (int i = 0; i < 10; ++i) program.trigger("refreshAction");
+        QCOMPARE(passwordVerificationCount(), verified + 1);
     }
 
     void aLedgerThatCannotBeOpenedIsNamedInAMessage() {
@@ -102,6 +108,42 @@ class MainWindowTest : public QObject {
         QCOMPARE(modes->geometry().topLeft(), modesBefore + QPoint(0, 150));
         QCOMPARE(program.find<QWidget>("banner")->width(), 1090);
         QCOMPARE(program.find<QWidget>("summaryPanel")->height(), 469 + 150);
+    }
+
+    void atItsSmallestSizeNothingOverlaps() {
+        StartedProgram program;
+        program.start();
+        program.window->show();
+        program.window->resize(560, 380);
+        QVERIFY(program.window->width() > 560);
+        QVERIFY(program.window->height() > 380);
+        const char* names[] = {"entryList", "modePanel", "deleteButton", "addButton",
+                               "summaryPanel"};
+        for (const char* a : names) {
+            for (const char* b : names) {
+                if (a >= b) continue;
+                QVERIFY2(!program.find<QWidget>(a)->geometry().intersects(
+                             program.find<QWidget>(b)->geometry()),
+                         qPrintable(QStringLiteral("%1 overlaps %2").arg(a, b)));
+            }
+        }
+        for (const char* panel : {"summaryPanel", "navigationPanel"}) {
+            auto* side = program.find<QWidget>(panel);
+            QVERIFY2(side->childrenRect().bottom() < side->height(), panel);
+        }
+        auto* modes = program.find<QWidget>("modePanel");
+        QVERIFY(modes->childrenRect().right() < modes->width());
+    }
+
+    void standardButtonsSpeakChinese() {
+        QVERIFY(installChineseTranslations(*qApp));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("询问"),
+                        QStringLiteral("是否删除选中的记录?"),
+                        QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QMessageBox::Yes)->text().left(1), QStringLiteral("是"));
+        QCOMPARE(box.button(QMessageBox::No)->text().left(1), QStringLiteral("否"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().left(2), QStringLiteral("取消"));
     }
 
     void thePanelChoiceIsRememberedAcrossStarts() {

@@ -84,6 +84,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     buildListArea();
     buildMenus();
     registerAnchors();
+    setMinimumSize(minimumLayoutSize());
 
     tray_ = new QSystemTrayIcon(artwork::programIcon(), this);
     connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::returnFromTray);
@@ -185,7 +186,7 @@ void MainWindow::buildListArea() {
     connect(rangePanel_, &RangePanel::rangeChosen, this, &MainWindow::showDateRange);
 
     modePanel_ = new ModePanel(this);
-    modePanel_->setGeometry(kList.left(), kList.bottom() + 7, 400, 26);
+    modePanel_->setGeometry(kList.left(), kList.bottom() + 7, modePanel_->sizeHint().width(), 26);
     connect(modePanel_, &ModePanel::modeChosen, this, [this](int mode) {
         if (Status saved = rememberListMode(state_.settings(), mode); !saved) {
             dialogs_.showFailure(this, saved.message());
@@ -258,6 +259,19 @@ void MainWindow::registerAnchors() {
     anchorControl(summaryPanel_, 4);
     anchorControl(navigationPanel_, 4);
     anchorControlFlags(banner_, true, true, true, false);
+}
+
+QSize MainWindow::minimumLayoutSize() const {
+    // Below this the mode radios would run under the buttons, or the side
+    // panel's lower blocks would be cut off.
+    constexpr int kGap = 8;
+    const int rightOfModes = kDesignSize.width() - deleteButton_->x();
+    const int width = modePanel_->x() + modePanel_->width() + kGap + rightOfModes;
+    const int panelContent = std::max(summaryPanel_->childrenRect().bottom(),
+                                      navigationPanel_->childrenRect().bottom()) +
+                             1;
+    const int belowPanel = kDesignSize.height() - kSidePanel.bottom() - 1;
+    return {width, kSidePanel.top() + panelContent + belowPanel};
 }
 
 void MainWindow::startUp() {

@@ -76,6 +76,7 @@ class MainWindow : public QWidget {
     void buildListArea();
     void buildMenus();
     void registerAnchors();
+    QSize minimumLayoutSize() const;
     void refreshSummary();
     void showOneOffListing(ListView view);
     void applyWindowState(int state);

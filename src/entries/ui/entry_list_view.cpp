@@ -68,7 +68,16 @@ ModePanel::ModePanel(QWidget* parent) : QWidget(parent) {
         layout->addWidget(radio);
     }
     layout->addStretch();
-    connect(group, &QButtonGroup::idClicked, this, &ModePanel::modeChosen);
+    // Toggling picks a mode, from the mouse, the keyboard or assistive
+    // technology alike; a click on the mode already picked lists it again.
+    connect(group, &QButtonGroup::idToggled, this, [this](int mode, bool checked) {
+        ++toggles_;
+        if (checked && !settingMode_) emit modeChosen(mode);
+    });
+    connect(group, &QButtonGroup::idPressed, this, [this] { togglesAtPress_ = toggles_; });
+    connect(group, &QButtonGroup::idClicked, this, [this](int mode) {
+        if (toggles_ == togglesAtPress_) emit modeChosen(mode);
+    });
 }
 
 int ModePanel::checkedMode() const {
@@ -77,8 +86,11 @@ int ModePanel::checkedMode() const {
 }
 
 void ModePanel::checkMode(int mode) {
-    if (auto* radio = findChild<QRadioButton*>(QStringLiteral("mode%1").arg(mode)))
+    if (auto* radio = findChild<QRadioButton*>(QStringLiteral("mode%1").arg(mode))) {
+        settingMode_ = true;  // showing a mode is no choice of the user's
         radio->setChecked(true);
+        settingMode_ = false;
+    }
 }
 
 }  // namespace pennywren

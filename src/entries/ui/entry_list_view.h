@@ -41,6 +41,11 @@ class ModePanel : public QWidget {
   signals:
     // The user picked a mode.
     void modeChosen(int mode);
+
+  private:
+    bool settingMode_ = false;
+    int toggles_ = 0;
+    int togglesAtPress_ = 0;
 };
 
 }  // namespace pennywren

@@ -23,6 +23,8 @@ KeypadWindow::KeypadWindow(EntryEditorWindow* editor, int clickX, int editorTop,
     move(clickX + 10, editorTop);
 
     displayLabel_->setObjectName("keypadDisplay");
+    displayLabel_->setAccessibleName(QStringLiteral("输入的金额"));
+    displayLabel_->setTextFormat(Qt::PlainText);
     displayLabel_->setMinimumWidth(144);
     displayLabel_->setFixedHeight(32);
     displayLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -37,7 +37,12 @@ TagPickerWindow::TagPickerWindow(EntryEditorWindow* editor) : QDialog(editor), e
     const bool expense = !editor || editor->kind() == EntryKind::Expense;
     expenses->parentWidget()->setVisible(expense);
     incomes->parentWidget()->setVisible(!expense);
-    if (editor) move(editor->x() + editor->width() + 10, editor->y());
+}
+
+void TagPickerWindow::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // To the right of the editor; the top edge stays where the dialog was placed.
+    if (visible && editor_) move(editor_->x() + editor_->width() + 10, y());
 }
 
 QTreeWidget* TagPickerWindow::addPanel(const char* name) {

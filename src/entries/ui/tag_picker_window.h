@@ -16,6 +16,9 @@ class TagPickerWindow : public QDialog {
   public:
     explicit TagPickerWindow(EntryEditorWindow* editor);
 
+  public slots:
+    void setVisible(bool visible) override;
+
   private:
     QTreeWidget* addPanel(const char* name);
     void choose(QTreeWidget* tree);

@@ -33,12 +33,14 @@ void Dialogs::showFailure(QWidget* parent, const std::string& message) {
 void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QString& text,
                             MessageIcon icon) {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);  // ledger names and paths are shown as they are
     box.exec();
 }
 
 bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text,
                          MessageIcon icon) {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

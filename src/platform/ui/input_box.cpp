@@ -25,6 +25,7 @@ InputBox::InputBox(const QString& question, bool masked, QWidget* parent)
 
     // The title bar may be cut short; the question is repeated above the line.
     auto* label = new QLabel(question, this);
+    label->setTextFormat(Qt::PlainText);  // the question may hold a ledger's name
     label->setWordWrap(true);
     label->setBuddy(edit_);
     auto* buttons = new QHBoxLayout;
