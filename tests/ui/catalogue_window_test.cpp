@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -148,6 +149,26 @@ class CatalogueWindowTest : public QObject {
         QVERIFY(prepareDataFolders(next, program.environment()).isOk());
         QVERIFY(openStartLedger(next).opened.isOk());
         QCOMPARE(next.ledger.path(), program.ledgerPath("erbao.mdb"));
+    }
+
+    void aSwitchThatLeavesNoLedgerOpenSaysSoInTheCaption() {
+        Program program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);
+        program.trigger("refreshAction");
+        CatalogueWindow* catalogue = program.openCatalogue();
+        QVERIFY(createLedger(catalogue, QStringLiteral("二宝"), QStringLiteral("erbao")));
+        for (const char* file : {"erbao.mdb", "baby.mdb"}) {  // one byte too many: damaged
+            const std::string path = program.ledgerPath(file);
+            testing::writeBytes(path, testing::readBytes(path) + "x");
+        }
+        select(catalogue, QStringLiteral("二宝"));
+        button(catalogue, "switchButton")->click();
+        QVERIFY(program.dialogs.messages().back().text.contains(
+            QString::fromStdString(program.ledgerPath("erbao.mdb"))));
+        catalogue->reject();
+        QVERIFY(program.window->windowTitle().endsWith(QStringLiteral("(未打开)")));
+        QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 0);
+        QVERIFY(!program.find<QPushButton>("addButton")->isEnabled());
     }
 
     void deletingRefusesTheLedgerInUseAndRemovesAnother() {

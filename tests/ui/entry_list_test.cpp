@@ -108,6 +108,10 @@ class EntryListTest : public QObject {
         QCOMPARE(label(program, "month1Expense"), QStringLiteral("11"));
         QCOMPARE(label(program, "year1Expense"), QStringLiteral("1e+20"));
         QCOMPARE(label(program, "month2Expense"), QStringLiteral("1e+20"));
+        QCOMPARE(program.find<QLabel>("month1Expense")->accessibleName(),
+                 QStringLiteral("2010年03月的收支信息 支出"));
+        QCOMPARE(program.find<QLabel>("month1Tip")->accessibleName(),
+                 QStringLiteral("2010年03月的收支信息 详细信息"));
         for (QLabel* shown : program.window->findChildren<QLabel*>()) {
             QVERIFY2(!shown->text().contains(QStringLiteral("9223372036854775")),
                      qPrintable(shown->objectName()));

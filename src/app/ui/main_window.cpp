@@ -441,6 +441,14 @@ void MainWindow::openCatalogue() {
         updateTitle();
         showEntries();
     });
+    // A switch that failed may have left no ledger open: the caption and the list say so.
+    connect(catalogue, &QDialog::finished, this, [this] {
+        updateTitle();
+        if (state_.ledger.isOpen()) return;
+        model_->setListing({});
+        list_->setEnabled(false);
+        addButton_->setEnabled(false);
+    });
     catalogue->open();
 }
 
