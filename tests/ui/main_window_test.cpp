@@ -224,14 +224,25 @@ class MainWindowTest : public QObject {
         return runUntilMainWindowCloses(*program.window);
     }
 
-    void quittingWithAnotherWindowOpenEndsTheProgram() {
+    void endingWithAnotherWindowOpenEndsTheProgram_data() {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("退出软件") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+
+    void endingWithAnotherWindowOpenEndsTheProgram() {
+        QFETCH(bool, bySignal);
         StartedProgram program;
         program.start();
         program.window->show();
         QSignalSpy ended(program.window.get(), &MainWindow::programEnded);
         const int status = runProgram(program, [&] {
             program.trigger("contactAction");
-            program.trigger("exitAction");
+            if (bySignal) {
+                ::raise(SIGTERM);
+            } else {
+                program.trigger("exitAction");
+            }
         });
         QCOMPARE(status, 0);
         QCOMPARE(ended.count(), 1);
@@ -240,20 +251,6 @@ class MainWindowTest : public QObject {
 
         program.window->close();  // the exit steps ran once and stay done
         QCOMPARE(ended.count(), 1);
-    }
-
-    void aTerminationSignalEndsTheProgramTheSameWay() {
-        StartedProgram program;
-        program.start();
-        program.window->show();
-        QSignalSpy ended(program.window.get(), &MainWindow::programEnded);
-        const int status = runProgram(program, [&] {
-            program.trigger("contactAction");
-            ::raise(SIGTERM);
-        });
-        QCOMPARE(status, 0);
-        QCOMPARE(ended.count(), 1);
-        QVERIFY(!program.window->isVisible());
     }
 
     void theTrayBringsBackTheRememberedState() {
