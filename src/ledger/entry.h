@@ -17,8 +17,4 @@ struct Entry {
     std::string yearKey;
 };
 
-// What the entry editor is doing.
-inline constexpr const char* kEditorModeAdd = "添加";
-inline constexpr const char* kEditorModeChange = "修改";
-
 }  // namespace pennywren
