@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ledger/entry_records.h"
+#include "ledger/schema_version.h"
 #include "ledger/templates.h"
 
 namespace pennywren::bench {
@@ -36,7 +37,10 @@ Status insertEntries(LedgerStore& store, LedgerCursor& cursor, int count) {
 Ledger::Ledger() {
     static int counter = 0;
     path = scratchFolder("ledger" + std::to_string(++counter)) + "/baby.mdb";
-    if (!writeLedgerTemplate(path) || !store.connect(path)) std::abort();
+    if (!writeLedgerTemplate(path) || !store.connect(path) ||
+        !upgradeLedger(store, path + ".backup")) {
+        std::abort();
+    }
     store.bindCursor(cursor);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ledger/ledger_access.h"
+#include "ledger/schema_version.h"
 #include "ledger/templates.h"
 #include "ledger/text_helpers.h"
 #include "platform/files.h"
@@ -34,18 +35,31 @@ void CurrentLedger::announceSwitch() {
     }
 }
 
+namespace {
+
+// Where a ledger's copy goes before its layout is upgraded: the backup folder
+// beside the ledgers' folder.
+std::string upgradeBackupPath(const std::string& folder, const std::string& fileName) {
+    const std::string parent = folder.substr(0, folder.find_last_of('/', folder.size() - 2) + 1);
+    return parent + "Bak/" + stripExtension(fileName) + " 升级前备份.mdb";
+}
+
+}  // namespace
+
 Status CurrentLedger::connect(const std::string& path) {
     if (Status opened = store_.connect(path); !opened) return opened;
     Status checked = store_.checkIntegrity();
     if (checked) {
         store_.bindCursor(cursor_);
         store_.bindCursor(frequencyCursor_);
+        // The profile proves the file is a ledger before its layout may be upgraded.
         auto profile = readProfile(cursor_);
-        if (profile) {
+        checked = profile ? upgradeLedger(store_, upgradeBackupPath(folder_, fileName_))
+                          : profile.status().withContext("无法读取帐本 " + path + ": ");
+        if (checked) {
             profile_ = std::move(profile).value();
             return Status::ok();
         }
-        checked = profile.status().withContext("无法读取帐本 " + path + ": ");
     }
     store_.disconnect();
     return checked;

@@ -61,6 +61,11 @@ Status LedgerStore::checkIntegrity() {
     return connection_->checkIntegrity(path_);
 }
 
+Status LedgerStore::backupTo(const std::string& target) {
+    if (!isConnected()) return notConnected();
+    return connection_->backupTo(target);
+}
+
 bool LedgerStore::isConnected() const { return connection_ && connection_->isOpen(); }
 
 void LedgerStore::disconnect() {

@@ -34,6 +34,8 @@ class LedgerStore {
     void disconnect();
     // Whether the connected file is whole (see SqliteConnection::checkIntegrity).
     Status checkIntegrity();
+    // Copies the connected file into a checked backup (see SqliteConnection::backupTo).
+    Status backupTo(const std::string& target);
     const std::string& path() const { return path_; }
 
     void bindCursor(LedgerCursor& cursor) const;

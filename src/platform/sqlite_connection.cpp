@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace pennywren {
@@ -162,6 +165,37 @@ Status SqliteConnection::checkIntegrity(const std::string& path) {
     const auto* verdict = rows.empty() ? nullptr : std::get_if<std::string>(&rows[0][0].variant());
     if (!verdict || *verdict != "ok") {
         return Status::damaged("数据库文件 " + path + " 已损坏: " + (verdict ? *verdict : ""));
+    }
+    return Status::ok();
+}
+
+Status SqliteConnection::backupTo(const std::string& target) {
+    const std::string temporary = target + ".part";
+    std::remove(temporary.c_str());
+    std::string failure;
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(temporary.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        failure = copy ? sqlite3_errmsg(copy) : "无法创建文件";
+    } else if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main"); !backup) {
+        failure = sqlite3_errmsg(copy);
+    } else {
+        const int stepped = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (stepped != SQLITE_DONE) failure = sqlite3_errstr(stepped);
+    }
+    sqlite3_close(copy);
+    if (failure.empty()) {
+        const auto opened = open(temporary);
+        const Status checked = opened ? (*opened)->checkIntegrity(temporary) : opened.status();
+        if (!checked) failure = checked.message();
+    }
+    if (failure.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        failure = std::strerror(errno);
+    }
+    if (!failure.empty()) {
+        std::remove(temporary.c_str());
+        return Status::ioError("无法备份到 " + target + ": " + failure);
     }
     return Status::ok();
 }

@@ -53,6 +53,9 @@ class SqliteConnection {
     // Whether the file is whole: its size matches its pages and SQLite's quick
     // check finds nothing wrong. A damaged file is named in the failure.
     Status checkIntegrity(const std::string& path);
+    // Copies the whole database with SQLite's online backup into a temporary
+    // file beside the target, checks the copy, then renames it into place.
+    Status backupTo(const std::string& target);
 
     // Runs exactly one statement with its values bound to the "?" placeholders.
     Result<StatementResult> run(std::string_view sql, const std::vector<SqlValue>& params = {});

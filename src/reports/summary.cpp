@@ -4,6 +4,7 @@
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "ledger/month_totals.h"
 #include "ledger/text_helpers.h"
 
 namespace pennywren {
@@ -18,39 +19,53 @@ struct PeriodSums {
     double income = 0;
 };
 
-// Sums per month or year key, newest first. The key column is the program's own name.
-Result<std::vector<PeriodSums>> periodSums(LedgerCursor& cursor, const std::string& keyColumn) {
-    const Status queried = cursor.query("SELECT " + keyColumn +
-                                        ", sum(我的支出) AS 我的支出, sum(我的收入) AS 我的收入 "
-                                        "FROM home_sz GROUP BY " +
-                                        keyColumn + " ORDER BY " + keyColumn + " DESC");
-    if (!queried) return queried;
+// Month sums newest first, from the ledger's month totals; the blocks show them cut.
+std::vector<PeriodSums> monthSums(const std::vector<MonthTotal>& months) {
     std::vector<PeriodSums> sums;
-    for (; !cursor.atEnd(); cursor.moveNext()) {
-        sums.push_back({cursor.getText(keyColumn), cutSum(cursor.getNumber("我的支出")),
-                        cutSum(cursor.getNumber("我的收入"))});
+    sums.reserve(months.size());
+    for (const MonthTotal& month : months) {
+        sums.push_back({month.month, cutSum(month.expense), cutSum(month.income)});
     }
-    cursor.closeCursor();
     return sums;
 }
 
-Result<LedgerTotals> ledgerTotals(LedgerCursor& cursor, const DateTime& now) {
+// Year sums newest first: a month key starts with its year key and "/".
+std::vector<PeriodSums> yearSums(const std::vector<MonthTotal>& months) {
+    std::vector<PeriodSums> years;
+    for (const MonthTotal& month : months) {
+        const std::string year = textBefore(month.month, "/");
+        if (years.empty() || years.back().key != year) years.push_back({year});
+        years.back().expense += month.expense;
+        years.back().income += month.income;
+    }
+    for (PeriodSums& year : years) {
+        year.expense = cutSum(year.expense);
+        year.income = cutSum(year.income);
+    }
+    return years;
+}
+
+Result<LedgerTotals> ledgerTotals(LedgerCursor& cursor, const std::vector<MonthTotal>& months,
+                                  const DateTime& now) {
     LedgerTotals totals;
-    Status queried = cursor.query("SELECT min(我的日期) AS oldest FROM home_sz");
+    const Status queried = cursor.query("SELECT min(我的日期) AS oldest FROM home_sz");
     if (!queried) return queried;
     const std::string oldest = cursor.getText("oldest");
+    cursor.closeCursor();
     if (!oldest.empty()) {
         const double days =
             static_cast<double>(secondsBetween(textToDateTime(oldest), now)) / 86400.0;
         const double rounded = std::round(days * 10.0) / 10.0;  // halves away from zero
         totals.dayCount = rounded > kAmountTolerance ? rounded : 0.0;
     }
-    queried =
-        cursor.query("SELECT sum(我的支出) AS 我的支出, sum(我的收入) AS 我的收入 FROM home_sz");
-    if (!queried) return queried;
-    totals.expense = numberText(cursor.getNumber("我的支出"));
-    totals.income = numberText(cursor.getNumber("我的收入"));
-    cursor.closeCursor();
+    double expense = 0;
+    double income = 0;
+    for (const MonthTotal& month : months) {
+        expense += month.expense;
+        income += month.income;
+    }
+    totals.expense = numberText(expense);
+    totals.income = numberText(income);
     return totals;
 }
 
@@ -137,14 +152,15 @@ std::string overviewText(const std::array<MonthSummary, 3>& months) {
 
 Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now) {
     Summary summary;
-    auto totals = ledgerTotals(cursor, now);
+    const auto totalsByMonth = monthTotals(cursor);
+    if (!totalsByMonth) return totalsByMonth.status();
+    auto totals = ledgerTotals(cursor, *totalsByMonth, now);
     if (!totals) return totals.status();
     summary.totals = std::move(totals).value();
 
-    auto months = periodSums(cursor, "我的月");
-    if (!months) return months.status();
-    for (const PeriodSums& sums : *months) summary.monthKeys.push_back(sums.key);
-    fillPeriods(summary.months, *months, [&](std::size_t i) {
+    const std::vector<PeriodSums> months = monthSums(*totalsByMonth);
+    for (const PeriodSums& sums : months) summary.monthKeys.push_back(sums.key);
+    fillPeriods(summary.months, months, [&](std::size_t i) {
         return i == 0 ? dateKeys(now).month : previousMonthKey(summary.months[i - 1].key);
     });
     for (std::size_t i = 0; i < summary.months.size(); ++i) {
@@ -154,9 +170,7 @@ Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now) {
     }
     summary.overview = overviewText(summary.months);
 
-    auto years = periodSums(cursor, "我的年");
-    if (!years) return years.status();
-    fillPeriods(summary.years, *years, [&](std::size_t i) {
+    fillPeriods(summary.years, yearSums(*totalsByMonth), [&](std::size_t i) {
         return i == 0 ? dateKeys(now).year
                       : wholeNumberText(textToWholeNumber(summary.years[0].key) - 1);
     });

@@ -58,7 +58,7 @@ TEST_F(StartUp, CreatesTheDefaultLedgerAndCaptionsIt) {
     EXPECT_TRUE(start.notice.empty());
     const std::string path = env.pennywrenHome + "/Pennywren/Data/baby.mdb";
     EXPECT_EQ(state.ledger.path(), path);
-    EXPECT_EQ(readBytes(path), std::string(ledgerTemplate()));
+    EXPECT_EQ(readBytes(path).substr(0, 16), std::string("SQLite format 3\0", 16));
     EXPECT_TRUE(state.ledger.cursor().openTable("home_sz"));
     EXPECT_TRUE(state.ledger.frequencyCursor().openTable("home_names"));
     EXPECT_EQ(titleText(state), "Pennywren v6.0 - " + path);

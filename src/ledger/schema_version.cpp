@@ -1,0 +1,81 @@
+#include "ledger/schema_version.h"
+
+#include <array>
+
+#include "platform/files.h"
+
+namespace pennywren {
+
+namespace {
+
+// Version 2: a total per month, which triggers mark stale whenever an Entry
+// of the month is added, changed or deleted; the reader sums a stale month
+// again from its rows (see month_totals.h), so no rounding ever accumulates.
+constexpr std::array<const char*, 5> kVersion2 = {
+    "CREATE TABLE IF NOT EXISTS home_month_totals ("
+    "\"我的月\" VARCHAR(50) COLLATE NOCASE PRIMARY KEY NOT NULL, "
+    "\"支出合计\" DOUBLE NOT NULL DEFAULT 0, \"收入合计\" DOUBLE NOT NULL DEFAULT 0, "
+    "\"记录数\" INTEGER NOT NULL DEFAULT 0, \"待重算\" INTEGER NOT NULL DEFAULT 1)",
+    "CREATE TRIGGER IF NOT EXISTS home_sz_month_added AFTER INSERT ON home_sz BEGIN "
+    "INSERT INTO home_month_totals (\"我的月\") VALUES (coalesce(NEW.\"我的月\", '')) "
+    "ON CONFLICT DO UPDATE SET \"待重算\" = 1; END",
+    "CREATE TRIGGER IF NOT EXISTS home_sz_month_deleted AFTER DELETE ON home_sz BEGIN "
+    "INSERT INTO home_month_totals (\"我的月\") VALUES (coalesce(OLD.\"我的月\", '')) "
+    "ON CONFLICT DO UPDATE SET \"待重算\" = 1; END",
+    "CREATE TRIGGER IF NOT EXISTS home_sz_month_changed "
+    "AFTER UPDATE OF \"我的月\", \"我的支出\", \"我的收入\" ON home_sz BEGIN "
+    "INSERT INTO home_month_totals (\"我的月\") VALUES (coalesce(OLD.\"我的月\", '')), "
+    "(coalesce(NEW.\"我的月\", '')) ON CONFLICT DO UPDATE SET \"待重算\" = 1; END",
+    "INSERT OR IGNORE INTO home_month_totals (\"我的月\") "
+    "SELECT DISTINCT coalesce(\"我的月\", '') FROM home_sz",
+};
+
+Status runAll(LedgerCursor& cursor) {
+    for (const char* sql : kVersion2) {
+        if (Status ran = cursor.query(sql); !ran) return ran;
+    }
+    return cursor.query("PRAGMA user_version = " + std::to_string(kLedgerVersion));
+}
+
+}  // namespace
+
+Result<int> ledgerVersion(LedgerStore& store) {
+    LedgerCursor cursor;
+    store.bindCursor(cursor);
+    if (Status read = cursor.query("PRAGMA user_version"); !read) return read;
+    const int version = cursor.getInt("user_version");
+    return version < 1 ? 1 : version;
+}
+
+Status upgradeLedger(LedgerStore& store, const std::string& backupPath) {
+    const auto version = ledgerVersion(store);
+    if (!version) return version.status();
+    if (*version > kLedgerVersion) {
+        return Status::refused("帐本 " + store.path() + " 由较新版本的程序保存 (格式版本 " +
+                               std::to_string(*version) + "), 本程序只认识到版本 " +
+                               std::to_string(kLedgerVersion) +
+                               "。为了不损坏它, 没有打开; 请使用新版程序。");
+    }
+    if (*version == kLedgerVersion) return Status::ok();
+
+    LedgerCursor cursor;
+    store.bindCursor(cursor);
+    if (Status counted = cursor.query("SELECT count(*) AS n FROM home_sz"); !counted) {
+        return counted;
+    }
+    if (cursor.getInt("n") > 0) {
+        Status copied = makeFolders(backupPath.substr(0, backupPath.rfind('/')));
+        if (copied) copied = store.backupTo(backupPath);
+        if (!copied) {
+            return copied.withContext("帐本升级前无法备份, 没有升级: ");
+        }
+    }
+    if (Status begun = store.beginTransaction(); !begun) return begun;
+    if (Status upgraded = runAll(cursor); !upgraded) {
+        (void)store.rollback();
+        return upgraded.withContext("帐本 " + store.path() + " 无法升级: ");
+    }
+    return store.commit();
+}
+
+}  // namespace pennywren
