@@ -21,7 +21,7 @@ void BM_ListAll100kIntoTheModel(benchmark::State& state) {
     for (auto _ : state) {
         auto listing = queryListing(ledger.cursor, ListView::All, {}, DateTime{2020, 1, 1});
         if (!listing) state.SkipWithError("query");
-        model.setListing(std::move(listing).value());
+        model.setListing(std::move(listing).value(), &ledger.cursor);
         benchmark::DoNotOptimize(model.rowCount());
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <unordered_map>
 
 namespace pennywren {
+
+struct ListedEntry;
 
 // A colour as 0xRRGGBB.
 using Rgb = std::uint32_t;
@@ -15,37 +15,17 @@ inline constexpr Rgb kIncomeText = 0xFF0000;          // red
 inline constexpr Rgb kHighlightedExpense = 0x0088FF;  // blue, in the one-off views
 inline constexpr Rgb kOddRowStripe = 0xFCFCFE;        // RGB(252, 252, 254)
 
-// Per-cell colours of the entry list, and its row stripes.
-class CellColours {
-  public:
-    struct Paint {
-        Rgb text;
-        Rgb background;
-    };
-
-    // Sets one cell's colours; the list's own colours remove its entry.
-    void setCellColour(int row, int column, Rgb text, Rgb background = kListBackground);
-    void setRowStripes(Rgb even, Rgb odd, Rgb text);
-    // Removes every cell's colours; the stripes stay as they were.
-    void clearCells() { cells_.clear(); }
-
-    // How the cell is painted: its own entry, else the stripe, else the list's colours.
-    Paint paintOf(int row, int column) const;
-    bool hasEntry(int row, int column) const;
-
-  private:
-    static std::uint64_t key(int row, int column) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |
-               static_cast<std::uint32_t>(column);
-    }
-
-    std::unordered_map<std::uint64_t, Paint> cells_;
-    struct Stripes {
-        Rgb even;
-        Rgb odd;
-        Rgb text;
-    };
-    std::optional<Stripes> stripes_;
+struct CellPaint {
+    Rgb text;
+    Rgb background;
+    friend bool operator==(const CellPaint&, const CellPaint&) = default;
 };
+
+// How a cell of the entry list is painted, worked out when it is painted so
+// that no colours are kept per row: an income row's amount and description
+// red on white, an expense blue on white in the one-off views, every other
+// cell in the list's colours, on the row stripe once stripes are on. `entry`
+// is null for the empty and the totals row.
+CellPaint cellPaint(const ListedEntry* entry, bool oneOffView, int row, int column, bool stripes);
 
 }  // namespace pennywren

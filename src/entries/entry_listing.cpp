@@ -1,28 +1,25 @@
 #include "entries/entry_listing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "ledger/month_totals.h"
 
 namespace pennywren {
 
 namespace {
 
 constexpr const char* kListedColumns =
-    "SELECT 我的编号, 我的日期, 我的支出, 我的收入, 我的操作员, 我的备注 FROM home_sz ";
+    "SELECT 我的编号, 我的日期, 我的支出, 我的收入, 我的操作员, 我的备注 FROM home_sz";
 
 std::string amountText(double amount) { return isNonZeroAmount(amount) ? numberText(amount) : ""; }
 
 // The day of a range in the form the date column holds.
 std::string storedDay(const DateTime& day) { return storedDateTimeText(dateOnly(day)); }
 
-struct ViewQuery {
-    std::string sql;
-    std::vector<SqlValue> params;
-};
-
-// Each view selects these columns, in this order.
+// Each read selects these columns, in this order.
 enum ListedColumn {
     kIdColumn,
     kTimestampColumn,
@@ -32,39 +29,97 @@ enum ListedColumn {
     kNoteColumn
 };
 
-ViewQuery viewQuery(ListView view, const ListFilter& filter, const DateTime& now) {
-    const std::string select = kListedColumns;
-    const std::string chronological = " ORDER BY 我的日期, 我的编号";
-    switch (view) {
-        case ListView::Recent:
-            // The cut-off is the timestamp of the 100th newest Entry, so rows tying
-            // with it stay in; with fewer Entries every row qualifies.
-            return {select +
-                        "WHERE 我的日期 >= coalesce((SELECT 我的日期 FROM home_sz "
-                        "ORDER BY 我的日期 DESC LIMIT 1 OFFSET 99), '')" +
-                        chronological,
-                    {}};
+std::string whereClause(const EntryListing& listing) {
+    return listing.condition.empty() ? "" : " WHERE " + listing.condition;
+}
+
+// The timestamp of the 100th newest Entry: the recent view keeps every row
+// from it on, ties included; "" when there are fewer Entries.
+Result<std::string> recentCutOff(LedgerCursor& cursor) {
+    std::string cutOff;
+    const Status read =
+        cursor.forEachRow("SELECT 我的日期 FROM home_sz ORDER BY 我的日期 DESC LIMIT 1 OFFSET 99",
+                          {}, [&](const RowReader& row) { cutOff = std::string(row.text(0)); });
+    if (!read) return read;
+    return cutOff;
+}
+
+// Which Entries the view holds.
+Status selectView(LedgerCursor& cursor, EntryListing& listing, const ListFilter& filter,
+                  const DateTime& now) {
+    switch (listing.view) {
+        case ListView::Recent: {
+            auto cutOff = recentCutOff(cursor);
+            if (!cutOff) return cutOff.status();
+            listing.condition = "我的日期 >= ?";
+            listing.params = {*cutOff};
+            return Status::ok();
+        }
         case ListView::ThisMonth:
-            return {select + "WHERE 我的月 LIKE ?" + chronological,
-                    {"%" + dateKeys(now).month + "%"}};
+            // Month keys are always the year, "/" and two digits, so the month
+            // matches exactly and the month index serves.
+            listing.condition = "我的月 = ?";
+            listing.params = {dateKeys(now).month};
+            return Status::ok();
         case ListView::All:
-            return {select + chronological, {}};
+            return Status::ok();
         case ListView::ChosenMonth:
-            return {select + "WHERE 我的月 = ?" + chronological, {filter.monthKey}};
+            listing.condition = "我的月 = ?";
+            listing.params = {filter.monthKey};
+            return Status::ok();
         case ListView::DateRange:
-            return {select + "WHERE 我的时间 BETWEEN ? AND ?" + chronological,
-                    {storedDay(filter.from), storedDay(filter.to)}};
+            listing.condition = "我的时间 BETWEEN ? AND ?";
+            listing.params = {storedDay(filter.from), storedDay(filter.to)};
+            return Status::ok();
     }
-    return {};
+    return Status::ok();
+}
+
+// Count and plain sums of a month, or of every month.
+Status addMonthTotals(LedgerCursor& cursor, EntryListing& listing, const std::string* month) {
+    if (month) {
+        const auto total = monthTotal(cursor, *month);
+        if (!total) return total.status();
+        listing.entryCount = static_cast<int>(total->count);
+        listing.expenseTotal = total->expense;
+        listing.incomeTotal = total->income;
+        return Status::ok();
+    }
+    const auto months = monthTotals(cursor);
+    if (!months) return months.status();
+    for (const MonthTotal& total : *months) {
+        listing.entryCount += static_cast<int>(total.count);
+        listing.expenseTotal += total.expense;
+        listing.incomeTotal += total.income;
+    }
+    return Status::ok();
+}
+
+// Count and totals from the view's own rows: plain sums, or, in the one-off
+// views, whole numbers cut after every row in the list's order.
+Status addRowTotals(LedgerCursor& cursor, EntryListing& listing) {
+    const bool oneOff = listing.isOneOff();
+    return cursor.forEachRow(
+        "SELECT 我的支出, 我的收入 FROM home_sz" + whereClause(listing) +
+            " ORDER BY 我的日期, 我的编号",
+        listing.params, [&](const RowReader& row) {
+            ++listing.entryCount;
+            if (oneOff) {
+                listing.expenseTotal = std::trunc(listing.expenseTotal + row.number(0));
+                listing.incomeTotal = std::trunc(listing.incomeTotal + row.number(1));
+            } else {
+                listing.expenseTotal += row.number(0);
+                listing.incomeTotal += row.number(1);
+            }
+        });
 }
 
 }  // namespace
 
-ListCell listCell(const EntryListing& listing, int row, int column) {
-    const int entryCount = static_cast<int>(listing.entries.size());
+ListCell listCell(const EntryListing& listing, const ListedEntry* entry, int row, int column) {
     if (row < 0 || row >= listing.rowCount()) return {};
-    if (row == entryCount) return {};  // the empty row
-    if (row == entryCount + 1) {
+    if (row == listing.entryCount) return {};  // the empty row
+    if (row == listing.entryCount + 1) {
         switch (column) {
             case 0:
                 return {"", ListIcon::NumberedSheet};
@@ -78,43 +133,26 @@ ListCell listCell(const EntryListing& listing, int row, int column) {
                 return {};
         }
     }
-    const ListedEntry& entry = listing.entries[static_cast<std::size_t>(row)];
+    if (!entry) return {};
     switch (column) {
         case 0:
             return {std::to_string(row + 1), ListIcon::Sheet};
         case 1:
-            return {entry.day};
+            return {entry->day};
         case 2:
-            return {amountText(entry.expense),
-                    isNonZeroAmount(entry.expense) ? ListIcon::Expense : ListIcon::None};
+            return {amountText(entry->expense),
+                    isNonZeroAmount(entry->expense) ? ListIcon::Expense : ListIcon::None};
         case 3:
-            return {amountText(entry.income),
-                    isNonZeroAmount(entry.income) ? ListIcon::Income : ListIcon::None};
+            return {amountText(entry->income),
+                    isNonZeroAmount(entry->income) ? ListIcon::Income : ListIcon::None};
         case 4:
-            return {entry.person, ListIcon::Sheet};
+            return {entry->person, ListIcon::Sheet};
         case 5:
-            return {entry.note.empty() ? "无" : entry.note, ListIcon::Sheet};
+            return {entry->note.empty() ? "无" : entry->note, ListIcon::Sheet};
         case kEntryIdColumn:
-            return {std::to_string(entry.id)};
+            return {std::to_string(entry->id)};
         default:
             return {};
-    }
-}
-
-int entryIdAt(const EntryListing& listing, int row) {
-    if (row < 0 || row >= static_cast<int>(listing.entries.size())) return 0;
-    return listing.entries[static_cast<std::size_t>(row)].id;
-}
-
-void paintListing(const EntryListing& listing, CellColours& colours) {
-    colours.clearCells();
-    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-        const int row = static_cast<int>(i);
-        const bool expense = isNonZeroAmount(listing.entries[i].expense);
-        const Rgb text = expense ? kListText : kIncomeText;
-        colours.setCellColour(row, 3, text);
-        colours.setCellColour(row, 5, text);
-        if (expense && listing.isOneOff()) colours.setCellColour(row, 2, kHighlightedExpense);
     }
 }
 
@@ -122,29 +160,53 @@ Result<EntryListing> queryListing(LedgerCursor& cursor, ListView view, const Lis
                                   const DateTime& now) {
     EntryListing listing;
     listing.view = view;
-    const bool oneOff = listing.isOneOff();
-    const ViewQuery query = viewQuery(view, filter, now);
-    const Status listed = cursor.forEachRow(query.sql, query.params, [&](const RowReader& row) {
-        ListedEntry entry;
-        entry.id = static_cast<int>(row.whole(kIdColumn));
-        const std::string_view timestamp = row.text(kTimestampColumn);
-        entry.day = std::string(timestamp.substr(0, timestamp.find(' ')));
-        entry.expense = row.number(kExpenseColumn);
-        entry.income = row.number(kIncomeColumn);
-        entry.person = std::string(row.text(kPersonColumn));
-        entry.note = std::string(row.text(kNoteColumn));
-        if (oneOff) {
-            // The one-off views keep whole-number totals, cut after every row.
-            listing.expenseTotal = std::trunc(listing.expenseTotal + entry.expense);
-            listing.incomeTotal = std::trunc(listing.incomeTotal + entry.income);
-        } else {
-            listing.expenseTotal += entry.expense;
-            listing.incomeTotal += entry.income;
-        }
-        listing.entries.push_back(std::move(entry));
-    });
-    if (!listed) return listed;
+    if (Status selected = selectView(cursor, listing, filter, now); !selected) return selected;
+    Status counted = Status::ok();
+    if (view == ListView::All) {
+        counted = addMonthTotals(cursor, listing, nullptr);
+    } else if (view == ListView::ThisMonth) {
+        counted =
+            addMonthTotals(cursor, listing, &std::get<std::string>(listing.params[0].variant()));
+    } else {
+        counted = addRowTotals(cursor, listing);
+    }
+    if (!counted) return counted;
     return listing;
+}
+
+Result<std::vector<ListedEntry>> readListedEntries(LedgerCursor& cursor,
+                                                   const EntryListing& listing, int first,
+                                                   int count) {
+    std::vector<ListedEntry> entries;
+    first = std::max(first, 0);
+    count = std::min(count, listing.entryCount - first);
+    if (count <= 0) return entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    // Skipping rows costs their number: skip from the nearer end.
+    const int fromEnd = listing.entryCount - first - count;
+    const bool backwards = fromEnd < first;
+    std::vector<SqlValue> params = listing.params;
+    params.emplace_back(count);
+    params.emplace_back(backwards ? fromEnd : first);
+    const Status read =
+        cursor.forEachRow(std::string(kListedColumns) + whereClause(listing) +
+                              (backwards ? " ORDER BY 我的日期 DESC, 我的编号 DESC"
+                                         : " ORDER BY 我的日期, 我的编号") +
+                              " LIMIT ? OFFSET ?",
+                          params, [&](const RowReader& row) {
+                              ListedEntry entry;
+                              entry.id = static_cast<int>(row.whole(kIdColumn));
+                              const std::string_view timestamp = row.text(kTimestampColumn);
+                              entry.day = std::string(timestamp.substr(0, timestamp.find(' ')));
+                              entry.expense = row.number(kExpenseColumn);
+                              entry.income = row.number(kIncomeColumn);
+                              entry.person = std::string(row.text(kPersonColumn));
+                              entry.note = std::string(row.text(kNoteColumn));
+                              entries.push_back(std::move(entry));
+                          });
+    if (!read) return read;
+    if (backwards) std::reverse(entries.begin(), entries.end());
+    return entries;
 }
 
 std::optional<int> rememberedListMode(const Settings& settings) {
@@ -163,7 +225,7 @@ Result<RememberedListing> listRememberedView(LedgerCursor& cursor, const Setting
     result.mode = rememberedListMode(settings).value_or(checkedMode);
     auto listing = queryListing(cursor, static_cast<ListView>(result.mode), {}, now);
     if (!listing) return listing.status();
-    if (result.mode != 0 && listing->entries.empty()) {
+    if (result.mode != 0 && listing->entryCount == 0) {
         result.mode = 0;
         result.remembered = rememberListMode(settings, 0);
         listing = queryListing(cursor, ListView::Recent, {}, now);

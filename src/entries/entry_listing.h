@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "entries/cell_colours.h"
 #include "ledger/ledger_store.h"
 #include "platform/date_time.h"
 #include "platform/settings.h"
+#include "platform/sql_value.h"
 
 namespace pennywren {
 
@@ -42,15 +42,19 @@ struct ListedEntry {
     std::string note;
 };
 
-// A filled list: the Entry rows, then (when there is any) an empty row and
+// A view of the list without its rows: how many Entries it holds, its totals,
+// and how its rows are read, a stretch at a time, when they are shown. The
+// rows on screen are the Entries, then (when there is any) an empty row and
 // the totals row.
 struct EntryListing {
     ListView view = ListView::Recent;
-    std::vector<ListedEntry> entries;
+    int entryCount = 0;
     double expenseTotal = 0;
     double incomeTotal = 0;
+    std::string condition;  // the program's own WHERE text; empty for every Entry
+    std::vector<SqlValue> params;
 
-    int rowCount() const { return entries.empty() ? 0 : static_cast<int>(entries.size()) + 2; }
+    int rowCount() const { return entryCount == 0 ? 0 : entryCount + 2; }
     // Whether the one-off rules apply: whole-number totals and blue expenses.
     bool isOneOff() const { return view == ListView::ChosenMonth || view == ListView::DateRange; }
 };
@@ -62,13 +66,9 @@ struct ListCell {
     ListIcon icon = ListIcon::None;
 };
 
-// What the list shows in a cell.
-ListCell listCell(const EntryListing& listing, int row, int column);
-// The Entry id of a row; 0 for the empty and totals rows and past the end.
-int entryIdAt(const EntryListing& listing, int row);
-// Sets the listing's cell colours: red income rows, blue expenses in the
-// one-off views. Clears the previous listing's colours first.
-void paintListing(const EntryListing& listing, CellColours& colours);
+// What the list shows in a cell; `entry` is the row's Entry, null for the
+// empty and the totals row.
+ListCell listCell(const EntryListing& listing, const ListedEntry* entry, int row, int column);
 
 // What the views select: the chosen month key, or the days of a range (both included).
 struct ListFilter {
@@ -77,9 +77,16 @@ struct ListFilter {
     DateTime to;
 };
 
-// Runs the view's query. `now` decides "this month".
+// Counts the view's Entries and works out its totals, from the month totals
+// where the view is a month or everything, so that the cost does not grow
+// with the ledger. `now` decides "this month".
 Result<EntryListing> queryListing(LedgerCursor& cursor, ListView view, const ListFilter& filter,
                                   const DateTime& now);
+// The view's Entries from `first` on, at most `count` of them, in the list's
+// order (oldest first). Reads from whichever end of the view is nearer.
+Result<std::vector<ListedEntry>> readListedEntries(LedgerCursor& cursor,
+                                                   const EntryListing& listing, int first,
+                                                   int count);
 
 // The remembered mode: "显示记录" as a whole number when it is 0, 1 or 2.
 std::optional<int> rememberedListMode(const Settings& settings);

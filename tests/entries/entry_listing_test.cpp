@@ -1,8 +1,16 @@
 #include "entries/entry_listing.h"
 
+#include "entries/cell_colours.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <tuple>
+
 #include "../ledger/ledger_fixture.h"
+#include "ledger/conversions.h"
 #include "ledger/entry_records.h"
 
 namespace pennywren {
@@ -32,9 +40,15 @@ class EntryListingTest : public testing::LedgerTest {
         EXPECT_TRUE(listing) << listing.status().message();
         return listing ? *listing : EntryListing{};
     }
-    static std::vector<std::string> notes(const EntryListing& listing) {
+    // Every Entry of the view, read in one stretch.
+    std::vector<ListedEntry> entries(const EntryListing& listing) {
+        auto read = readListedEntries(cursor, listing, 0, listing.entryCount);
+        EXPECT_TRUE(read) << read.status().message();
+        return read ? *read : std::vector<ListedEntry>{};
+    }
+    std::vector<std::string> notes(const EntryListing& listing) {
         std::vector<std::string> all;
-        for (const auto& entry : listing.entries) all.push_back(entry.note);
+        for (const auto& entry : entries(listing)) all.push_back(entry.note);
         return all;
     }
 
@@ -45,7 +59,7 @@ TEST_F(EntryListingTest, RecentKeepsRowsThatTieWithTheHundredthOldestFirst) {
     // Entries 0..149; entry 50 (the 100th newest) shares its time with entry 49.
     addEntries(150, 50);
     const auto listing = list(ListView::Recent);
-    ASSERT_EQ(listing.entries.size(), 101u);
+    ASSERT_EQ(listing.entryCount, 101);
     EXPECT_EQ(notes(listing).front(), "49");
     EXPECT_EQ(notes(listing)[1], "50");
     EXPECT_EQ(notes(listing).back(), "149");
@@ -54,9 +68,9 @@ TEST_F(EntryListingTest, RecentKeepsRowsThatTieWithTheHundredthOldestFirst) {
 
 TEST_F(EntryListingTest, RecentListsExactlyTheNewestWithoutTiesOrEverythingWhenFewer) {
     addEntries(150);
-    EXPECT_EQ(list(ListView::Recent).entries.size(), 100u);
+    EXPECT_EQ(list(ListView::Recent).entryCount, 100);
     EXPECT_EQ(notes(list(ListView::Recent)).front(), "50");
-    EXPECT_EQ(list(ListView::All).entries.size(), 150u);
+    EXPECT_EQ(list(ListView::All).entryCount, 150);
 }
 
 TEST_F(EntryListingTest, CellsShowAmountsIconsAndTotals) {
@@ -87,36 +101,44 @@ TEST_F(EntryListingTest, CellsShowAmountsIconsAndTotals) {
         {3, 3, "总收入:3", ListIcon::None},
         {3, 6, "", ListIcon::None},
     };
+    const auto rows = entries(listing);
+    ASSERT_EQ(rows.size(), 2u);
     for (const auto& c : cases) {
-        const ListCell cell = listCell(listing, c.row, c.column);
+        const ListedEntry* entry = c.row < 2 ? &rows[static_cast<std::size_t>(c.row)] : nullptr;
+        const ListCell cell = listCell(listing, entry, c.row, c.column);
         EXPECT_EQ(cell.text, c.text) << c.row << "," << c.column;
         EXPECT_EQ(cell.icon, c.icon) << c.row << "," << c.column;
     }
-    EXPECT_EQ(listCell(listing, 0, 6).text, std::to_string(listing.entries[0].id));
-    EXPECT_GT(entryIdAt(listing, 1), 0);
-    EXPECT_EQ(entryIdAt(listing, 2), 0);
-    EXPECT_EQ(entryIdAt(listing, 3), 0);
+    EXPECT_EQ(listCell(listing, &rows[0], 0, 6).text, std::to_string(rows[0].id));
 }
 
-TEST_F(EntryListingTest, IncomeRowsAreRedAndOneOffExpensesBlue) {
-    add({2010, 3, 1, 9, 0, 0}, 12.5, 0);
-    add({2010, 3, 2, 9, 0, 0}, 0, 3);
-    CellColours colours;
-    colours.setRowStripes(kListBackground, kOddRowStripe, kListText);
-
-    paintListing(list(ListView::DateRange, {"", {2010, 3, 1}, {2010, 3, 2}}), colours);
-    EXPECT_EQ(colours.paintOf(0, 2).text, kHighlightedExpense);
-    EXPECT_EQ(colours.paintOf(0, 2).background, kListBackground);
-    EXPECT_EQ(colours.paintOf(1, 3).text, kIncomeText);
-    EXPECT_EQ(colours.paintOf(1, 5).text, kIncomeText);
-    EXPECT_EQ(colours.paintOf(1, 3).background, kListBackground);  // not the stripe
-
-    paintListing(list(ListView::All), colours);
-    EXPECT_FALSE(colours.hasEntry(0, 2));  // no blue left over
-    EXPECT_FALSE(colours.hasEntry(0, 3));  // expense rows keep the list's colours
-    EXPECT_EQ(colours.paintOf(0, 3).text, kListText);
-    EXPECT_EQ(colours.paintOf(1, 4).background, kOddRowStripe);
-    EXPECT_EQ(colours.paintOf(1, 3).text, kIncomeText);
+TEST(CellPaint, IncomeRowsAreRedAndOneOffExpensesBlue) {
+    ListedEntry expense;
+    expense.expense = 12.5;
+    ListedEntry income;
+    income.income = 3;
+    const CellPaint white{kListText, kListBackground};
+    const CellPaint stripe{kListText, kOddRowStripe};
+    const CellPaint red{kIncomeText, kListBackground};  // on white, not on the stripe
+    const CellPaint blue{kHighlightedExpense, kListBackground};
+    const struct {
+        const ListedEntry* entry;
+        bool oneOff;
+        int row;
+        int column;
+        bool stripes;
+        CellPaint paint;
+    } cases[] = {
+        {&expense, true, 0, 2, true, blue},   {&expense, false, 0, 2, true, white},
+        {&expense, true, 1, 3, true, stripe}, {&expense, false, 1, 5, false, white},
+        {&income, false, 1, 3, true, red},    {&income, true, 1, 5, true, red},
+        {&income, false, 1, 4, true, stripe}, {&income, true, 1, 2, true, stripe},
+        {nullptr, true, 3, 2, true, stripe},  {nullptr, false, 2, 3, true, white},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(cellPaint(c.entry, c.oneOff, c.row, c.column, c.stripes) == c.paint)
+            << c.row << "," << c.column;
+    }
 }
 
 TEST_F(EntryListingTest, OneOffViewsCutTheirTotalsAfterEveryRow) {
@@ -124,11 +146,11 @@ TEST_F(EntryListingTest, OneOffViewsCutTheirTotalsAfterEveryRow) {
     add({2010, 2, 2, 9, 0, 0}, 10.5, 0);
     add({2010, 3, 2, 9, 0, 0}, 1, 0);
     const auto month = list(ListView::ChosenMonth, {"2010/02", {}, {}});
-    EXPECT_EQ(month.entries.size(), 2u);
-    EXPECT_EQ(listCell(month, 3, 2).text, "总支出:20");
+    EXPECT_EQ(month.entryCount, 2);
+    EXPECT_EQ(listCell(month, nullptr, 3, 2).text, "总支出:20");
     const auto recent = list(ListView::Recent);
-    EXPECT_EQ(listCell(recent, 4, 2).text, "总支出:22");
-    EXPECT_EQ(listCell(list(ListView::ThisMonth), 2, 2).text, "总支出:1");
+    EXPECT_EQ(listCell(recent, nullptr, 4, 2).text, "总支出:22");
+    EXPECT_EQ(listCell(list(ListView::ThisMonth), nullptr, 2, 2).text, "总支出:1");
 }
 
 TEST_F(EntryListingTest, DateRangesIncludeBothEnds) {
@@ -142,6 +164,80 @@ TEST_F(EntryListingTest, DateRangesIncludeBothEnds) {
               (std::vector<std::string>{"third"}));
     EXPECT_TRUE(isRangeRefused({2010, 3, 2}, {2010, 3, 1}));
     EXPECT_FALSE(isRangeRefused({2010, 3, 2, 12, 0, 0}, {2010, 3, 2}));
+}
+
+// Every view read a stretch at a time, from either end, gives exactly the
+// Entries a plain filter over all rows gives, in the same order, and the same
+// totals as summing them.
+TEST_F(EntryListingTest, WindowsOfEveryViewMatchTheWholeView) {
+    ASSERT_TRUE(store.beginTransaction());
+    for (int i = 0; i < 700; ++i) {
+        // Several Entries share a timestamp, and ids do not follow the dates.
+        const int day = 1 + (i * 7) % 59;
+        const DateTime at = addDays({2010, 1, 1, 8, 0, 0}, day);
+        const bool income = i % 9 == 0;
+        add({at.year, at.month, at.day, 8 + i % 3, 0, 0}, income ? 0 : 0.5 + i % 17,
+            income ? 2.25 : 0, std::to_string(i));
+    }
+    ASSERT_TRUE(store.commit());
+
+    struct Row {
+        std::string stamp, month, day, note;
+        double expense, income;
+        int id;
+    };
+    std::vector<Row> all;
+    ASSERT_TRUE(cursor.forEachRow(
+        "SELECT 我的日期, 我的月, 我的时间, 我的备注, 我的支出, 我的收入, 我的编号 FROM home_sz",
+        {}, [&](const RowReader& r) {
+            all.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)),
+                           std::string(r.text(3)), r.number(4), r.number(5),
+                           static_cast<int>(r.whole(6))});
+        }));
+    std::sort(all.begin(), all.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.stamp, a.id) < std::tie(b.stamp, b.id);
+    });
+    const std::string cutOff = all[all.size() - 100].stamp;
+    const struct {
+        ListView view;
+        ListFilter filter;
+        std::function<bool(const Row&)> holds;
+    } views[] = {
+        {ListView::Recent, {}, [&](const Row& r) { return r.stamp >= cutOff; }},
+        {ListView::ThisMonth, {}, [](const Row& r) { return r.month == "2010/03"; }},
+        {ListView::All, {}, [](const Row&) { return true; }},
+        {ListView::ChosenMonth,
+         {"2010/02", {}, {}},
+         [](const Row& r) { return r.month == "2010/02"; }},
+        {ListView::DateRange,
+         {"", {2010, 1, 20}, {2010, 2, 10}},
+         [](const Row& r) { return r.day >= "2010-01-20" && r.day <= "2010-02-10 99"; }},
+    };
+    for (const auto& v : views) {
+        std::vector<std::string> expected;
+        double expense = 0;
+        double income = 0;
+        const bool oneOff = v.view == ListView::ChosenMonth || v.view == ListView::DateRange;
+        for (const Row& r : all) {
+            if (!v.holds(r)) continue;
+            expected.push_back(r.note);
+            expense = oneOff ? std::trunc(expense + r.expense) : expense + r.expense;
+            income = oneOff ? std::trunc(income + r.income) : income + r.income;
+        }
+        const EntryListing listing = list(v.view, v.filter);
+        ASSERT_EQ(listing.entryCount, static_cast<int>(expected.size()));
+        EXPECT_EQ(numberText(listing.expenseTotal), numberText(expense));
+        EXPECT_EQ(numberText(listing.incomeTotal), numberText(income));
+        for (int window : {1, 7, 128}) {
+            std::vector<std::string> read;
+            for (int first = 0; first < listing.entryCount; first += window) {
+                const auto stretch = readListedEntries(cursor, listing, first, window);
+                for (const auto& entry : stretch.value()) read.push_back(entry.note);
+            }
+            EXPECT_EQ(read, expected) << static_cast<int>(v.view) << " window " << window;
+        }
+        EXPECT_TRUE(readListedEntries(cursor, listing, listing.entryCount, 5)->empty());
+    }
 }
 
 TEST_F(EntryListingTest, TheRememberedModeComesFromTheSettings) {
@@ -163,7 +259,7 @@ TEST_F(EntryListingTest, AnEmptyMonthFallsBackToTheRecentView) {
     const auto listed = listRememberedView(cursor, settings, 0, kNow);
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->mode, 0);
-    EXPECT_EQ(listed->listing.entries.size(), 1u);
+    EXPECT_EQ(listed->listing.entryCount, 1);
     EXPECT_EQ(settings.readSetting(setting::kListMode), "0");
 
     ASSERT_TRUE(settings.writeSetting(setting::kListMode, "7"));  // no mode: the checked radio
@@ -176,7 +272,7 @@ TEST_F(EntryListingTest, AnEmptyLedgerListsNothing) {
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->mode, 0);
     EXPECT_EQ(listed->listing.rowCount(), 0);
-    EXPECT_EQ(listCell(listed->listing, 0, 0).text, "");
+    EXPECT_EQ(listCell(listed->listing, nullptr, 0, 0).text, "");
 }
 
 }  // namespace

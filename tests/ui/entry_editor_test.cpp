@@ -207,8 +207,12 @@ class EntryEditorTest : public QObject {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 8, 0, 0}, 1, 0);
         program.start();
+        // The row is on screen (painted, so read) when the Entry goes behind the list's back.
+        QCOMPARE(program.find<QTableView>("entryList")->model()->index(0, 4).data().toString(),
+                 QStringLiteral("妈妈"));
         QVERIFY(program.state.ledger.cursor().query("DELETE FROM home_sz").isOk());
         QVERIFY(!openChanging(program, 0));
+        QVERIFY(!program.dialogs.messages().empty());
         QVERIFY(program.dialogs.messages().back().text.contains(QStringLiteral("不存在")));
     }
 

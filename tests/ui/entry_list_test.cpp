@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include "entries/cell_colours.h"
+#include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
 #include "support/started_program.h"
 
@@ -116,6 +118,76 @@ class EntryListTest : public QObject {
             QVERIFY2(!shown->text().contains(QStringLiteral("9223372036854775")),
                      qPrintable(shown->objectName()));
         }
+    }
+
+    // Every cell's text and colour, row by row.
+    static QStringList snapshot(const QAbstractItemModel* shown) {
+        QStringList cells;
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            for (int column = 0; column < shown->columnCount(); ++column) {
+                const QModelIndex at = shown->index(row, column);
+                cells << at.data().toString() + "|" +
+                             at.data(Qt::ForegroundRole).value<QColor>().name();
+            }
+        }
+        return cells;
+    }
+
+    void savingAndDeletingInTheFullViewLeaveWhatAFreshListingShows() {
+        StartedProgram program;
+        QVERIFY(program.state.ledger.store().beginTransaction().isOk());
+        for (int i = 0; i < 600; ++i) {
+            program.addEntry(addDays({2009, 1, 1, 9, 0, 0}, i / 3), i % 5 ? 1.5 * i : 0,
+                             i % 5 ? 0 : 7, std::to_string(i));
+        }
+        QVERIFY(program.state.ledger.store().commit().isOk());
+        QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        const auto fresh = [&] {
+            EntryListModel model;
+            model.setListing(
+                queryListing(program.state.ledger.cursor(), ListView::All, {}, program.clock.now())
+                    .value(),
+                &program.state.ledger.cursor());
+            model.enableStripes();
+            return snapshot(&model);
+        };
+        QCOMPARE(snapshot(model(program)), fresh());
+
+        list->setCurrentIndex(model(program)->index(300, 1));
+        program.dialogs.yesNoAnswers = {true};
+        program.trigger("deleteAction");
+        QCOMPARE(model(program)->rowCount(), 599 + 2);
+        QCOMPARE(snapshot(model(program)), fresh());
+
+        program.find<QPushButton>("addButton")->click();
+        QWidget* editor = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QStringLiteral("entryEditor") && window->isVisible())
+                editor = window;
+        }
+        QVERIFY(editor);
+        editor->findChild<QLineEdit*>("amountEdit")->setText(QStringLiteral("8.25"));
+        editor->findChild<QPushButton*>("okButton")->click();
+        QCOMPARE(model(program)->rowCount(), 600 + 2);
+        QCOMPARE(snapshot(model(program)), fresh());
+    }
+
+    void theNumberColumnsFitTheLargestNumbers() {
+        StartedProgram program;
+        QVERIFY(program.state.ledger.store().beginTransaction().isOk());
+        for (int i = 0; i < 1200; ++i) program.addEntry({2010, 1, 1, 9, 0, 0}, 123456789.25, 0);
+        QVERIFY(program.state.ledger.store().commit().isOk());
+        QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        const QFontMetrics metrics(list->font());
+        QVERIFY(list->columnWidth(0) > metrics.horizontalAdvance(QStringLiteral("1200")) + 16);
+        const QString total = model(program)->index(1201, 2).data().toString();
+        QCOMPARE(total, QStringLiteral("总支出:148148147100"));
+        QVERIFY(list->columnWidth(2) > metrics.horizontalAdvance(total));
+        QCOMPARE(list->columnWidth(1), 100);  // the others keep their design
     }
 
     void oneOffViewsHaveWholeTotalsAndBlueExpenses() {

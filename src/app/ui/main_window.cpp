@@ -313,7 +313,8 @@ void MainWindow::showEntries() {
     modePanel_->setEnabled(true);
     addButton_->setEnabled(true);
     model_->enableStripes();
-    model_->setListing(std::move(listed->listing));
+    model_->setListing(std::move(listed->listing), &state_.ledger.cursor());
+    list_->fitNumberColumns();
     list_->setEnabled(model_->rowCount() > 0);
     list_->scrollToBottom();
     refreshSummary();
@@ -338,8 +339,9 @@ void MainWindow::showOneOffListing(ListView view) {
                             rangePanel_->rangeEnd()};
     auto listing = queryListing(state_.ledger.cursor(), view, filter, clock_.now());
     if (!listing) return dialogs_.showFailure(this, listing.status().message());
-    const bool any = !listing->entries.empty();
-    model_->setListing(std::move(listing).value());
+    const bool any = listing->entryCount > 0;
+    model_->setListing(std::move(listing).value(), &state_.ledger.cursor());
+    list_->fitNumberColumns();
     if (any) {
         list_->setEnabled(true);
         list_->scrollToBottom();
@@ -445,7 +447,7 @@ void MainWindow::openCatalogue() {
     connect(catalogue, &QDialog::finished, this, [this] {
         updateTitle();
         if (state_.ledger.isOpen()) return;
-        model_->setListing({});
+        model_->clear();
         list_->setEnabled(false);
         addButton_->setEnabled(false);
     });

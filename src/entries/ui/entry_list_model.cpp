@@ -1,7 +1,10 @@
 #include "entries/ui/entry_list_model.h"
 
 #include <QColor>
+#include <algorithm>
+#include <iostream>
 
+#include "entries/cell_colours.h"
 #include "entries/ui/entry_icons.h"
 
 namespace pennywren {
@@ -19,18 +22,48 @@ EntryListModel::EntryListModel(QObject* parent) : QAbstractTableModel(parent) {
     }
 }
 
-void EntryListModel::setListing(EntryListing listing) {
+void EntryListModel::setListing(EntryListing listing, LedgerCursor* cursor) {
     beginResetModel();
     listing_ = std::move(listing);
-    paintListing(listing_, colours_);
+    cursor_ = cursor;
+    pages_.clear();
+    pageUse_.clear();
     endResetModel();
 }
+
+void EntryListModel::clear() { setListing({}, nullptr); }
 
 void EntryListModel::enableStripes() {
     if (stripesOn_) return;  // every listing asks; only the first repaints
     stripesOn_ = true;
-    colours_.setRowStripes(kListBackground, kOddRowStripe, kListText);
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kListColumnCount - 1));
+}
+
+const ListedEntry* EntryListModel::entryAt(int row) const {
+    if (row < 0 || row >= listing_.entryCount || !cursor_) return nullptr;
+    const int page = row / kPageRows;
+    auto found = pages_.find(page);
+    if (found == pages_.end()) {
+        auto read = readListedEntries(*cursor_, listing_, page * kPageRows, kPageRows);
+        if (!read) {
+            std::cerr << "Entry list: " << read.status().message() << std::endl;
+            return nullptr;
+        }
+        if (pages_.size() >= kPagesKept) {
+            pages_.erase(pageUse_.front());
+            pageUse_.erase(pageUse_.begin());
+        }
+        found = pages_.emplace(page, std::move(read).value()).first;
+    }
+    pageUse_.erase(std::remove(pageUse_.begin(), pageUse_.end(), page), pageUse_.end());
+    pageUse_.push_back(page);
+    const auto offset = static_cast<std::size_t>(row % kPageRows);
+    return offset < found->second.size() ? &found->second[offset] : nullptr;
+}
+
+int EntryListModel::entryIdAt(int row) const {
+    const ListedEntry* entry = entryAt(row);
+    return entry ? entry->id : 0;
 }
 
 int EntryListModel::rowCount(const QModelIndex& parent) const {
@@ -43,17 +76,21 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
+    const int row = index.row();
+    const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return QString::fromStdString(listCell(listing_, index.row(), index.column()).text);
+            return QString::fromStdString(listCell(listing_, entryAt(row), row, column).text);
         case Qt::DecorationRole:
             return icons_[static_cast<std::size_t>(
-                listCell(listing_, index.row(), index.column()).icon)];
+                listCell(listing_, entryAt(row), row, column).icon)];
         case Qt::ForegroundRole:
-            return qtColour(colours_.paintOf(index.row(), index.column()).text);
+            return qtColour(
+                cellPaint(entryAt(row), listing_.isOneOff(), row, column, stripesOn_).text);
         case Qt::BackgroundRole:
-            return qtColour(colours_.paintOf(index.row(), index.column()).background);
+            return qtColour(
+                cellPaint(entryAt(row), listing_.isOneOff(), row, column, stripesOn_).background);
         default:
             return {};
     }

@@ -3,25 +3,32 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <array>
+#include <map>
+#include <vector>
 
-#include "entries/cell_colours.h"
 #include "entries/entry_listing.h"
 
 namespace pennywren {
 
-// The entry list's rows: a listing from the core, painted lazily, so that
-// 100,000 Entries cost one reset and nothing per row.
+class LedgerCursor;
+
+// The entry list's rows. It knows the view's count and totals and reads the
+// Entries a page at a time as the view paints them, keeping a few pages, so
+// listing and scrolling cost the same at every ledger size.
 class EntryListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     explicit EntryListModel(QObject* parent = nullptr);
 
-    // Shows a new listing with its colours; the previous one's colours go.
-    void setListing(EntryListing listing);
+    // Shows a new view, whose rows are read through the cursor when painted.
+    void setListing(EntryListing listing, LedgerCursor* cursor);
+    // Shows nothing (no ledger).
+    void clear();
     // Switches the row stripes on; they stay on.
     void enableStripes();
     const EntryListing& listing() const { return listing_; }
-    const CellColours& colours() const { return colours_; }
+    // The Entry id of a row; 0 for the empty and the totals row and past the end.
+    int entryIdAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -29,8 +36,17 @@ class EntryListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    static constexpr int kPageRows = 128;
+    static constexpr std::size_t kPagesKept = 8;
+
+    // The row's Entry, read with its page when not at hand; null for the
+    // empty and the totals row, or when it cannot be read.
+    const ListedEntry* entryAt(int row) const;
+
     EntryListing listing_;
-    CellColours colours_;
+    LedgerCursor* cursor_ = nullptr;
+    mutable std::map<int, std::vector<ListedEntry>> pages_;
+    mutable std::vector<int> pageUse_;  // least recently used first
     bool stripesOn_ = false;
     std::array<QIcon, 5> icons_;
 };

@@ -48,9 +48,24 @@ void EntryListView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void EntryListView::fitNumberColumns() {
+    const EntryListing& listing = model_->listing();
+    const int last = listing.rowCount() - 1;
+    constexpr int kIconAndMargins = 16 + 14;
+    const auto fit = [&](int column, const QString& widest) {
+        const int design = kListColumns[static_cast<std::size_t>(column)].width;
+        const int needed = fontMetrics().horizontalAdvance(widest) + kIconAndMargins;
+        setColumnWidth(column, std::max(design, needed));
+    };
+    fit(0, QString::number(listing.entryCount));
+    for (int column : {2, 3}) {
+        fit(column, last < 0 ? QString() : model_->index(last, column).data().toString());
+    }
+}
+
 int EntryListView::currentEntryId() const {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? entryIdAt(model_->listing(), current.row()) : 0;
+    return current.isValid() ? model_->entryIdAt(current.row()) : 0;
 }
 
 ModePanel::ModePanel(QWidget* parent) : QWidget(parent) {

@@ -15,6 +15,9 @@ class EntryListView : public QTableView {
 
     // The Entry id of the current row; 0 for none, the empty and the totals row.
     int currentEntryId() const;
+    // Widens the row number and amount columns to what the listing shows in
+    // them (its largest row number and its totals), never below their design.
+    void fitNumberColumns();
 
   signals:
     // The current row changed; the id is 0 when it is no Entry.
