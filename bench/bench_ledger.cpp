@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ledger/entry_records.h"
+#include "ledger/month_totals.h"
 #include "ledger/schema_version.h"
 #include "ledger/templates.h"
 
@@ -31,6 +32,7 @@ Status insertEntries(LedgerStore& store, LedgerCursor& cursor, int count) {
                                        "奶粉 " + std::to_string(i % 50), i % 3 ? "妈妈" : "爸爸"));
         if (!added) return added.status();
     }
+    if (Status settled = settleMonthTotals(cursor); !settled) return settled;
     return store.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ledger/conversions.h"
 #include "ledger/entry_records.h"
+#include "ledger/month_totals.h"
 #include "ledger/statements.h"
 
 namespace pennywren {
@@ -68,7 +69,9 @@ Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
     // The Entry and its counts reach the disk together, in one flush.
     LedgerStore& store = ledger.store();
     if (Status begun = store.beginTransaction(); !begun) return begun;
-    if (Status written = writeEntry(ledger.cursor(), entry); !written) {
+    Status written = writeEntry(ledger.cursor(), entry);
+    if (written) written = settleMonthTotals(ledger.cursor());
+    if (!written) {
         (void)store.rollback();
         return written;
     }
@@ -113,8 +116,14 @@ Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& set
         !prompts.askYesNo("询问", "是否删除选中的记录?", MessageIcon::Information)) {
         return false;
     }
-    if (Status deleted = deleteWhere(ledger.cursor(), "home_sz", "我的编号 = ?", {entryId});
-        !deleted) {
+    if (Status current = ledger.confirm(ledger.path()); !current) return current;
+    LedgerStore& store = ledger.store();
+    if (Status begun = store.beginTransaction(); !begun) return begun;
+    Status deleted = deleteWhere(ledger.cursor(), "home_sz", "我的编号 = ?", {entryId});
+    if (deleted) deleted = settleMonthTotals(ledger.cursor());
+    if (deleted) deleted = store.commit();
+    if (!deleted) {
+        (void)store.rollback();
         return deleted;
     }
     return true;

@@ -46,16 +46,26 @@ std::string upgradeBackupPath(const std::string& folder, const std::string& file
 
 }  // namespace
 
+CurrentLedger::~CurrentLedger() { stopIntegrityCheck(); }
+
 Status CurrentLedger::connect(const std::string& path) {
     if (Status opened = store_.connect(path); !opened) return opened;
-    Status checked = store_.checkIntegrity();
+    Status checked = store_.checkSize();
     if (checked) {
         store_.bindCursor(cursor_);
         store_.bindCursor(frequencyCursor_);
         // The profile proves the file is a ledger before its layout may be upgraded.
         auto profile = readProfile(cursor_);
-        checked = profile ? upgradeLedger(store_, upgradeBackupPath(folder_, fileName_))
-                          : profile.status().withContext("无法读取帐本 " + path + ": ");
+        const auto version = profile ? ledgerVersion(store_) : Result<int>(profile.status());
+        if (!version) {
+            checked = version.status().withContext("无法读取帐本 " + path + ": ");
+        } else if (*version == kLedgerVersion) {
+            startIntegrityCheck(path);
+        } else {
+            // An upgrade writes: the whole file is checked first.
+            if (*version < kLedgerVersion) checked = store_.checkIntegrity();
+            if (checked) checked = upgradeLedger(store_, upgradeBackupPath(folder_, fileName_));
+        }
         if (checked) {
             profile_ = std::move(profile).value();
             return Status::ok();
@@ -63,6 +73,27 @@ Status CurrentLedger::connect(const std::string& path) {
     }
     store_.disconnect();
     return checked;
+}
+
+void CurrentLedger::startIntegrityCheck(const std::string& path) {
+    auto opened = SqliteConnection::open(path);
+    if (!opened) {
+        std::promise<Status> failed;
+        failed.set_value(opened.status());
+        integrity_ = failed.get_future().share();
+        return;
+    }
+    checker_ = std::move(opened).value();
+    integrity_ = std::async(std::launch::async, [checker = checker_, path] {
+                     return checker->quickCheck(path);
+                 }).share();
+}
+
+void CurrentLedger::stopIntegrityCheck() {
+    if (checker_) checker_->interrupt();
+    if (integrity_.valid()) integrity_.wait();
+    integrity_ = {};
+    checker_.reset();
 }
 
 Status CurrentLedger::open(const std::string& folder, const std::string& fileName) {
@@ -112,6 +143,7 @@ Status CurrentLedger::reattach() {
 }
 
 void CurrentLedger::close() {
+    stopIntegrityCheck();
     cursor_.closeCursor();
     frequencyCursor_.closeCursor();
     store_.disconnect();
@@ -158,7 +190,7 @@ Status CurrentLedger::confirm(const std::string& path) const {
         return Status::refused("帐本 " + path + " 已不是当前帐本, 没有写入任何内容。");
     }
     if (!isOpen()) return Status::ioError("帐本 " + path + " 没有打开。");
-    return Status::ok();
+    return integrity_.valid() ? integrity_.get() : Status::ok();
 }
 
 }  // namespace pennywren

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,12 +22,18 @@ namespace pennywren {
 class CurrentLedger {
   public:
     CurrentLedger();
-    CurrentLedger(const CurrentLedger&) = delete;
     CurrentLedger& operator=(const CurrentLedger&) = delete;
+
+    CurrentLedger(const CurrentLedger&) = delete;
+    ~CurrentLedger();
 
     // Opens the file in the ledgers' folder, writing the ledger template first
     // when no file is there. Fails, leaving the file as it was, when it is a
-    // dangling link, damaged or no ledger; the ledger then stays closed.
+    // dangling link, cut short, of a newer layout or no ledger; the ledger then
+    // stays closed. Reading every page for damage takes a second at a million
+    // Entries, so that check runs on a thread of its own: integrityVerdict()
+    // tells its outcome, and confirm() waits for it before any write. A ledger
+    // whose layout is upgraded is checked whole before.
     Status open(const std::string& folder, const std::string& fileName);
     // Makes the ledger at the path current. Asks for its password unless the
     // remembered one opens it; tells the subscribers; then opens it. True when
@@ -52,9 +59,12 @@ class CurrentLedger {
     // folder() + fileName(): also when the ledger could not be opened.
     const std::string& path() const { return path_; }
     const LedgerProfile& profile() const { return profile_; }
-    // Fails, saying so, unless the ledger at the path is current and open: a
-    // window opened on another ledger must not write into this one.
+    // Fails, saying so, unless the ledger at the path is current, open and
+    // found whole: a window opened on another ledger must not write into this
+    // one, and nothing is written into a damaged file.
     Status confirm(const std::string& path) const;
+    // The outcome of the check for damage started when the ledger opened.
+    std::shared_future<Status> integrityVerdict() const { return integrity_; }
 
     LedgerStore& store() { return store_; }
     LedgerCursor& cursor() { return cursor_; }
@@ -82,6 +92,8 @@ class CurrentLedger {
 
   private:
     Status connect(const std::string& path);
+    void startIntegrityCheck(const std::string& path);
+    void stopIntegrityCheck();
     // Asks for the password of a ledger with this name and stored hash; true
     // when it opens the ledger. The access check remembers any answer, a
     // switch only one that opens the ledger.
@@ -100,6 +112,8 @@ class CurrentLedger {
     std::string rememberedPassword_;      // memory only, never written anywhere
     std::set<std::string> openedHashes_;  // hashes the remembered password opened
     std::shared_ptr<Subscription::Listeners> listeners_;
+    std::shared_future<Status> integrity_;
+    std::shared_ptr<SqliteConnection> checker_;  // the check's own connection
     int nextListenerId_ = 1;
 };
 

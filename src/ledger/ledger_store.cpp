@@ -61,6 +61,11 @@ Status LedgerStore::checkIntegrity() {
     return connection_->checkIntegrity(path_);
 }
 
+Status LedgerStore::checkSize() {
+    if (!isConnected()) return notConnected();
+    return connection_->checkSize(path_);
+}
+
 Status LedgerStore::backupTo(const std::string& target) {
     if (!isConnected()) return notConnected();
     return connection_->backupTo(target);

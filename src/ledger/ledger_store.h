@@ -32,8 +32,10 @@ class LedgerStore {
     Status connect(const std::string& path, const std::string& databasePassword = {});
     bool isConnected() const;
     void disconnect();
-    // Whether the connected file is whole (see SqliteConnection::checkIntegrity).
+    // Whether the connected file is whole (see SqliteConnection::checkIntegrity),
+    // or at least as long as its pages say (checkSize, at once).
     Status checkIntegrity();
+    Status checkSize();
     // Copies the connected file into a checked backup (see SqliteConnection::backupTo).
     Status backupTo(const std::string& target);
     const std::string& path() const { return path_; }

@@ -4,66 +4,76 @@ namespace pennywren {
 
 namespace {
 
-// Sums the months marked stale again from their rows, through the month index.
-Status refreshStaleMonths(LedgerCursor& cursor) {
-    std::vector<std::string> stale;
-    Status listed =
-        cursor.forEachRow("SELECT \"我的月\" FROM home_month_totals WHERE \"待重算\" <> 0", {},
-                          [&](const RowReader& row) { stale.emplace_back(row.text(0)); });
-    if (!listed || stale.empty()) return listed;
-    for (const std::string& month : stale) {
-        // Entries without a month key are kept under "".
-        const char* sums =
-            month.empty() ? "SELECT count(*), sum(\"我的支出\"), sum(\"我的收入\") FROM home_sz "
-                            "WHERE \"我的月\" IS NULL OR \"我的月\" = ?"
-                          : "SELECT count(*), sum(\"我的支出\"), sum(\"我的收入\") FROM home_sz "
-                            "WHERE \"我的月\" = ?";
-        MonthTotal total{month};
-        Status summed = cursor.forEachRow(sums, {month}, [&](const RowReader& row) {
-            total.count = row.whole(0);
-            total.expense = row.number(1);
-            total.income = row.number(2);
-        });
-        if (!summed) return summed;
-        Status stored =
-            total.count == 0
-                ? cursor.query("DELETE FROM home_month_totals WHERE \"我的月\" = ?", {month})
-                : cursor.query(
-                      "UPDATE home_month_totals SET \"支出合计\" = ?, \"收入合计\" = ?, "
-                      "\"记录数\" = ?, \"待重算\" = 0 WHERE \"我的月\" = ?",
-                      {total.expense, total.income, total.count, month});
-        cursor.closeCursor();
-        if (!stored) return stored;
-    }
-    return Status::ok();
+constexpr const char* kStoredTotals =
+    "SELECT \"我的月\", \"支出合计\", \"收入合计\", \"记录数\", \"待重算\" FROM home_month_totals";
+
+// A month's totals summed from its rows, through the month index.
+Status sumMonth(LedgerCursor& cursor, MonthTotal& total) {
+    // Entries without a month key are kept under "".
+    const char* sums =
+        total.month.empty()
+            ? "SELECT count(*), total(\"我的支出\"), total(\"我的收入\") FROM home_sz "
+              "WHERE \"我的月\" IS NULL OR \"我的月\" = ?"
+            : "SELECT count(*), total(\"我的支出\"), total(\"我的收入\") FROM home_sz "
+              "WHERE \"我的月\" = ?";
+    return cursor.forEachRow(sums, {total.month}, [&](const RowReader& row) {
+        total.count = row.whole(0);
+        total.expense = row.number(1);
+        total.income = row.number(2);
+    });
 }
 
-MonthTotal totalOf(const RowReader& row) {
-    return {std::string(row.text(0)), row.number(1), row.number(2), row.whole(3)};
+// The stored totals in the given order; stale months summed again from
+// their rows (not stored: that is settleMonthTotals' work, inside a write).
+Result<std::vector<MonthTotal>> readTotals(LedgerCursor& cursor, const std::string& condition,
+                                           const std::vector<SqlValue>& params) {
+    std::vector<MonthTotal> totals;
+    std::vector<std::size_t> stale;
+    const Status read = cursor.forEachRow(
+        std::string(kStoredTotals) + condition, params, [&](const RowReader& row) {
+            if (row.whole(4) != 0) stale.push_back(totals.size());
+            totals.push_back(
+                {std::string(row.text(0)), row.number(1), row.number(2), row.whole(3)});
+        });
+    if (!read) return read;
+    for (std::size_t at : stale) {
+        if (Status summed = sumMonth(cursor, totals[at]); !summed) return summed;
+    }
+    std::erase_if(totals, [](const MonthTotal& total) { return total.count == 0; });
+    return totals;
 }
 
 }  // namespace
 
 Result<std::vector<MonthTotal>> monthTotals(LedgerCursor& cursor) {
-    if (Status refreshed = refreshStaleMonths(cursor); !refreshed) return refreshed;
-    std::vector<MonthTotal> totals;
-    const Status listed = cursor.forEachRow(
-        "SELECT \"我的月\", \"支出合计\", \"收入合计\", \"记录数\" FROM home_month_totals "
-        "ORDER BY \"我的月\" DESC",
-        {}, [&](const RowReader& row) { totals.push_back(totalOf(row)); });
-    if (!listed) return listed;
-    return totals;
+    return readTotals(cursor, " ORDER BY \"我的月\" DESC", {});
 }
 
 Result<MonthTotal> monthTotal(LedgerCursor& cursor, const std::string& month) {
-    if (Status refreshed = refreshStaleMonths(cursor); !refreshed) return refreshed;
-    MonthTotal total{month};
-    const Status read = cursor.forEachRow(
-        "SELECT \"我的月\", \"支出合计\", \"收入合计\", \"记录数\" FROM home_month_totals "
-        "WHERE \"我的月\" = ?",
-        {month}, [&](const RowReader& row) { total = totalOf(row); });
-    if (!read) return read;
-    return total;
+    auto totals = readTotals(cursor, " WHERE \"我的月\" = ?", {month});
+    if (!totals) return totals.status();
+    return totals->empty() ? MonthTotal{month} : totals->front();
+}
+
+Status settleMonthTotals(LedgerCursor& cursor) {
+    std::vector<std::string> stale;
+    Status listed =
+        cursor.forEachRow("SELECT \"我的月\" FROM home_month_totals WHERE \"待重算\" <> 0", {},
+                          [&](const RowReader& row) { stale.emplace_back(row.text(0)); });
+    for (const std::string& month : stale) {
+        if (!listed) break;
+        MonthTotal total{month};
+        listed = sumMonth(cursor, total);
+        if (!listed) break;
+        listed = total.count == 0
+                     ? cursor.query("DELETE FROM home_month_totals WHERE \"我的月\" = ?", {month})
+                     : cursor.query(
+                           "UPDATE home_month_totals SET \"支出合计\" = ?, \"收入合计\" = ?, "
+                           "\"记录数\" = ?, \"待重算\" = 0 WHERE \"我的月\" = ?",
+                           {total.expense, total.income, total.count, month});
+        cursor.closeCursor();
+    }
+    return listed;
 }
 
 }  // namespace pennywren

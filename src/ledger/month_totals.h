@@ -15,12 +15,17 @@ struct MonthTotal {
     long long count = 0;
 };
 
-// Every month with Entries, newest first. Months whose Entries changed since
-// they were last summed are summed again from their rows first, so the
-// figures are exact sums and cost the same at every ledger size.
+// Every month with Entries, newest first, read without writing anything.
+// Months whose Entries changed since they were last settled are summed from
+// their rows, so the figures are always exact sums; settled, they cost the
+// same at every ledger size.
 Result<std::vector<MonthTotal>> monthTotals(LedgerCursor& cursor);
 
 // The totals of one month (zero when it has no Entries).
 Result<MonthTotal> monthTotal(LedgerCursor& cursor, const std::string& month);
+
+// Stores the sums of the months whose Entries changed. Writers call it inside
+// the transaction of their change, after the ledger confirmed the write.
+Status settleMonthTotals(LedgerCursor& cursor);
 
 }  // namespace pennywren

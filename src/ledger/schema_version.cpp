@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ledger/month_totals.h"
 #include "platform/files.h"
 
 namespace pennywren {
@@ -34,6 +35,7 @@ Status runAll(LedgerCursor& cursor) {
     for (const char* sql : kVersion2) {
         if (Status ran = cursor.query(sql); !ran) return ran;
     }
+    if (Status settled = settleMonthTotals(cursor); !settled) return settled;
     return cursor.query("PRAGMA user_version = " + std::to_string(kLedgerVersion));
 }
 

@@ -142,6 +142,11 @@ void SqliteConnection::close() {
 }
 
 Status SqliteConnection::checkIntegrity(const std::string& path) {
+    if (Status size = checkSize(path); !size) return size;
+    return quickCheck(path);
+}
+
+Status SqliteConnection::checkSize(const std::string& path) {
     const auto whole = [this](const char* sql) -> long long {
         auto result = run(sql);
         if (!result || result->rows.empty()) return -1;
@@ -159,14 +164,22 @@ Status SqliteConnection::checkIntegrity(const std::string& path) {
                                std::to_string(info.st_size) + " 字节, 应为 " +
                                std::to_string(pages * pageSize) + " 字节)");
     }
+    return Status::ok();
+}
+
+Status SqliteConnection::quickCheck(const std::string& path) {
     auto checked = run("PRAGMA quick_check");
-    if (!checked) return checked.status().withContext("数据库文件 " + path + " 已损坏: ");
+    if (!checked) return checked.status().withContext("数据库文件 " + path + " 无法检查: ");
     const auto& rows = checked->rows;
     const auto* verdict = rows.empty() ? nullptr : std::get_if<std::string>(&rows[0][0].variant());
     if (!verdict || *verdict != "ok") {
         return Status::damaged("数据库文件 " + path + " 已损坏: " + (verdict ? *verdict : ""));
     }
     return Status::ok();
+}
+
+void SqliteConnection::interrupt() {
+    if (db_) sqlite3_interrupt(db_);
 }
 
 Status SqliteConnection::backupTo(const std::string& target) {

@@ -50,9 +50,14 @@ class SqliteConnection {
     bool isOpen() const { return db_ != nullptr; }
     void close();
 
-    // Whether the file is whole: its size matches its pages and SQLite's quick
-    // check finds nothing wrong. A damaged file is named in the failure.
+    // Whether the file is whole: its size matches its pages (checkSize, at
+    // once) and SQLite's quick check, which reads every page, finds nothing
+    // wrong. A damaged file is named in the failure.
     Status checkIntegrity(const std::string& path);
+    Status checkSize(const std::string& path);
+    Status quickCheck(const std::string& path);
+    // Stops a statement running on another thread (quickCheck), which then fails.
+    void interrupt();
     // Copies the whole database with SQLite's online backup into a temporary
     // file beside the target, checks the copy, then renames it into place.
     Status backupTo(const std::string& target);

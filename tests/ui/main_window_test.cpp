@@ -82,6 +82,29 @@ class MainWindowTest : public QObject {
         QCOMPARE(testing::readBytes(program.state.ledger.path()), std::string("not a database"));
     }
 
+    void aLedgerFoundDamagedAfterItOpenedIsClosedAndNamed() {
+        StartedProgram program;
+        QVERIFY(program.state.ledger.store().beginTransaction().isOk());
+        for (int i = 0; i < 500; ++i) {
+            program.addEntry({2010, 3, 1 + i % 28, 9, 0, 0}, 1, 0, std::string(60, 'n'));
+        }
+        QVERIFY(program.state.ledger.store().commit().isOk());
+        const std::string path = program.state.ledger.path();
+        program.state.ledger.close();
+        std::string bytes = testing::readBytes(path);
+        bytes.replace(bytes.size() - 8192, 4096, std::string(4096, 'x'));  // a torn page
+        testing::writeBytes(path, bytes);
+
+        program.start();
+        QTRY_VERIFY(!program.dialogs.messages().empty());
+        QVERIFY(program.dialogs.messages().back().text.contains(QStringLiteral("已损坏")));
+        QVERIFY(program.dialogs.messages().back().text.contains(QString::fromStdString(path)));
+        QVERIFY(!program.state.ledger.isOpen());
+        QVERIFY(program.window->windowTitle().endsWith(QStringLiteral("(未打开)")));
+        QVERIFY(!program.find<QPushButton>("addButton")->isEnabled());
+        QVERIFY(testing::readBytes(path) == bytes);
+    }
+
     void enlargingKeepsTheControlsAnchored() {
         StartedProgram program;
         program.start();

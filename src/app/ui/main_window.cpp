@@ -31,6 +31,7 @@
 #include "platform/ui/anchored_layout.h"
 #include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/timing_marks.h"
 #include "platform/ui/window_style.h"
 #include "reports/ui/summary_panel.h"
 
@@ -287,8 +288,11 @@ void MainWindow::startUp() {
     updateTitle();
     restoreAppearance();
     if (state_.ledger.isOpen()) showEntries();
+    watchIntegrity();
     const DateTime today = dateOnly(clock_.now());
     rangePanel_->setRange({today.year, today.month, 1, 0, 0, 0}, today);
+    printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
+    printClickTarget("add", addButton_);
 }
 
 bool MainWindow::checkAccess() {
@@ -315,6 +319,7 @@ void MainWindow::showEntries() {
     model_->enableStripes();
     model_->setListing(std::move(listed->listing), &state_.ledger.cursor());
     list_->fitNumberColumns();
+    list_->markNextPaint("listed");
     list_->setEnabled(model_->rowCount() > 0);
     list_->scrollToBottom();
     refreshSummary();
@@ -342,6 +347,7 @@ void MainWindow::showOneOffListing(ListView view) {
     const bool any = listing->entryCount > 0;
     model_->setListing(std::move(listing).value(), &state_.ledger.cursor());
     list_->fitNumberColumns();
+    list_->markNextPaint("listed");
     if (any) {
         list_->setEnabled(true);
         list_->scrollToBottom();
@@ -445,13 +451,39 @@ void MainWindow::openCatalogue() {
     });
     // A switch that failed may have left no ledger open: the caption and the list say so.
     connect(catalogue, &QDialog::finished, this, [this] {
+        watchIntegrity();
         updateTitle();
-        if (state_.ledger.isOpen()) return;
-        model_->clear();
-        list_->setEnabled(false);
-        addButton_->setEnabled(false);
+        if (!state_.ledger.isOpen()) showNoLedger();
     });
     catalogue->open();
+}
+
+void MainWindow::showNoLedger() {
+    model_->clear();
+    list_->setEnabled(false);
+    addButton_->setEnabled(false);
+}
+
+void MainWindow::watchIntegrity() {
+    const int watch = ++integrityWatch_;
+    const std::shared_future<Status> verdict = state_.ledger.integrityVerdict();
+    if (!verdict.valid()) return;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, watch, verdict] {
+        watcher->deleteLater();
+        // A later open or switch started a check of its own.
+        if (watch != integrityWatch_ || !state_.ledger.isOpen()) return;
+        const Status found = verdict.get();
+        if (found) return;
+        state_.ledger.close();
+        dialogs_.showMessage(this, QStringLiteral("提示"),
+                             QStringLiteral("帐本文件已损坏, 已经关闭, 没有写入任何内容:\n%1")
+                                 .arg(QString::fromStdString(found.message())),
+                             MessageIcon::Critical);
+        updateTitle();
+        showNoLedger();
+    });
+    watcher->setFuture(QtConcurrent::run([verdict] { verdict.wait(); }));
 }
 
 void MainWindow::openEntryEditor(bool adding) {

@@ -77,6 +77,10 @@ class MainWindow : public QWidget {
     void buildMenus();
     void registerAnchors();
     QSize minimumLayoutSize() const;
+    // Closes the ledger and says so if the check for damage started when it
+    // opened finds any.
+    void watchIntegrity();
+    void showNoLedger();
     void refreshSummary();
     void showOneOffListing(ListView view);
     void applyWindowState(int state);
@@ -108,6 +112,7 @@ class MainWindow : public QWidget {
     QTimer endTimer_;
     std::string overview_;
     bool ended_ = false;
+    int integrityWatch_ = 0;
 };
 
 }  // namespace pennywren

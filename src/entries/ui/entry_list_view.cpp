@@ -8,6 +8,7 @@
 
 #include "entries/entry_listing.h"
 #include "entries/ui/entry_list_model.h"
+#include "platform/ui/timing_marks.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {
@@ -61,6 +62,13 @@ void EntryListView::fitNumberColumns() {
     for (int column : {2, 3}) {
         fit(column, last < 0 ? QString() : model_->index(last, column).data().toString());
     }
+}
+
+void EntryListView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!nextPaintMark_) return;
+    printTimingMark(nextPaintMark_);
+    nextPaintMark_ = nullptr;
 }
 
 int EntryListView::currentEntryId() const {

@@ -18,6 +18,8 @@ class EntryListView : public QTableView {
     // Widens the row number and amount columns to what the listing shows in
     // them (its largest row number and its totals), never below their design.
     void fitNumberColumns();
+    // The next paint prints a timing mark (see timing_marks.h) with this name.
+    void markNextPaint(const char* what) { nextPaintMark_ = what; }
 
   signals:
     // The current row changed; the id is 0 when it is no Entry.
@@ -27,9 +29,11 @@ class EntryListView : public QTableView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     EntryListModel* model_;
+    const char* nextPaintMark_ = nullptr;
 };
 
 // The three remembered modes under the list, left to right.
