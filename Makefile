@@ -11,6 +11,7 @@ test: build
 
 bench: build
 	./build/bench/pennywren_bench
+	./bench/end_to_end.sh build
 
 clean:
 	rm -rf build

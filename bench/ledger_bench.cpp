@@ -4,6 +4,7 @@
 #include "bench_ledger.h"
 #include "entries/entry_listing.h"
 #include "ledger/current_ledger.h"
+#include "reports/summary.h"
 
 namespace pennywren::bench {
 namespace {
@@ -29,26 +30,26 @@ void BM_Recent100WithTies(benchmark::State& state) {
 }
 BENCHMARK(BM_Recent100WithTies)->Unit(benchmark::kMicrosecond);
 
-void BM_MonthTotalsOver100k(benchmark::State& state) {
+// The summary panel: month and year blocks and the all-time totals.
+void BM_SummaryOver100k(benchmark::State& state) {
     Ledger& ledger = filledLedger();
     for (auto _ : state) {
-        if (!ledger.cursor.query(
-                "SELECT 我的月, sum(我的支出) AS 我的支出, sum(我的收入) AS 我的收入 "
-                "FROM home_sz GROUP BY 我的月")) {
-            state.SkipWithError("query");
-        }
-        benchmark::DoNotOptimize(ledger.cursor.recordCount());
+        auto summary = computeSummary(ledger.cursor, DateTime{2020, 1, 1});
+        if (!summary) state.SkipWithError("summary");
+        benchmark::DoNotOptimize(summary);
     }
 }
-BENCHMARK(BM_MonthTotalsOver100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryOver100k)->Unit(benchmark::kMillisecond);
 
-// Opening checks the whole file (size and quick_check) before anything is read.
+// Opening checks the file's size at once; the page check runs beside, measured here too.
 void BM_OpenAndCheck100kLedger(benchmark::State& state) {
     Ledger& filled = filledLedger();
     const std::string folder = filled.path.substr(0, filled.path.rfind('/') + 1);
     for (auto _ : state) {
         CurrentLedger ledger;
-        if (!ledger.open(folder, "baby.mdb")) state.SkipWithError("open");
+        if (!ledger.open(folder, "baby.mdb") || !ledger.confirm(ledger.path())) {
+            state.SkipWithError("open");
+        }
     }
 }
 BENCHMARK(BM_OpenAndCheck100kLedger)->Unit(benchmark::kMillisecond);

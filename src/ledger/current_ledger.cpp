@@ -1,5 +1,8 @@
 #include "ledger/current_ledger.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "ledger/ledger_access.h"
@@ -85,6 +88,8 @@ void CurrentLedger::startIntegrityCheck(const std::string& path) {
     }
     checker_ = std::move(opened).value();
     integrity_ = std::async(std::launch::async, [checker = checker_, path] {
+                     // Reading every page must not slow what the user waits for.
+                     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
                      return checker->quickCheck(path);
                  }).share();
 }

@@ -1,6 +1,7 @@
 #include "ledger/schema_version.h"
 
-#include <array>
+#include <string>
+#include <vector>
 
 #include "ledger/month_totals.h"
 #include "platform/files.h"
@@ -9,30 +10,38 @@ namespace pennywren {
 
 namespace {
 
+// Marks the month of an Entry (NEW or OLD) stale, writing only when it is
+// not stale yet, so that a run of additions to one month costs one write.
+std::string markStale(const std::string& row) {
+    const std::string month = "coalesce(" + row + ".\"我的月\", '')";
+    return "INSERT OR IGNORE INTO home_month_totals (\"我的月\") VALUES (" + month +
+           "); UPDATE home_month_totals SET \"待重算\" = 1 WHERE \"我的月\" = " + month +
+           " AND \"待重算\" = 0; ";
+}
+
 // Version 2: a total per month, which triggers mark stale whenever an Entry
-// of the month is added, changed or deleted; the reader sums a stale month
-// again from its rows (see month_totals.h), so no rounding ever accumulates.
-constexpr std::array<const char*, 5> kVersion2 = {
-    "CREATE TABLE IF NOT EXISTS home_month_totals ("
-    "\"我的月\" VARCHAR(50) COLLATE NOCASE PRIMARY KEY NOT NULL, "
-    "\"支出合计\" DOUBLE NOT NULL DEFAULT 0, \"收入合计\" DOUBLE NOT NULL DEFAULT 0, "
-    "\"记录数\" INTEGER NOT NULL DEFAULT 0, \"待重算\" INTEGER NOT NULL DEFAULT 1)",
-    "CREATE TRIGGER IF NOT EXISTS home_sz_month_added AFTER INSERT ON home_sz BEGIN "
-    "INSERT INTO home_month_totals (\"我的月\") VALUES (coalesce(NEW.\"我的月\", '')) "
-    "ON CONFLICT DO UPDATE SET \"待重算\" = 1; END",
-    "CREATE TRIGGER IF NOT EXISTS home_sz_month_deleted AFTER DELETE ON home_sz BEGIN "
-    "INSERT INTO home_month_totals (\"我的月\") VALUES (coalesce(OLD.\"我的月\", '')) "
-    "ON CONFLICT DO UPDATE SET \"待重算\" = 1; END",
-    "CREATE TRIGGER IF NOT EXISTS home_sz_month_changed "
-    "AFTER UPDATE OF \"我的月\", \"我的支出\", \"我的收入\" ON home_sz BEGIN "
-    "INSERT INTO home_month_totals (\"我的月\") VALUES (coalesce(OLD.\"我的月\", '')), "
-    "(coalesce(NEW.\"我的月\", '')) ON CONFLICT DO UPDATE SET \"待重算\" = 1; END",
-    "INSERT OR IGNORE INTO home_month_totals (\"我的月\") "
-    "SELECT DISTINCT coalesce(\"我的月\", '') FROM home_sz",
-};
+// of the month is added, changed or deleted; a stale month is summed again
+// from its rows (see month_totals.h), so no rounding ever accumulates.
+std::vector<std::string> version2() {
+    return {
+        "CREATE TABLE IF NOT EXISTS home_month_totals ("
+        "\"我的月\" VARCHAR(50) COLLATE NOCASE PRIMARY KEY NOT NULL, "
+        "\"支出合计\" DOUBLE NOT NULL DEFAULT 0, \"收入合计\" DOUBLE NOT NULL DEFAULT 0, "
+        "\"记录数\" INTEGER NOT NULL DEFAULT 0, \"待重算\" INTEGER NOT NULL DEFAULT 1)",
+        "CREATE TRIGGER IF NOT EXISTS home_sz_month_added AFTER INSERT ON home_sz BEGIN " +
+            markStale("NEW") + "END",
+        "CREATE TRIGGER IF NOT EXISTS home_sz_month_deleted AFTER DELETE ON home_sz BEGIN " +
+            markStale("OLD") + "END",
+        "CREATE TRIGGER IF NOT EXISTS home_sz_month_changed "
+        "AFTER UPDATE OF \"我的月\", \"我的支出\", \"我的收入\" ON home_sz BEGIN " +
+            markStale("OLD") + markStale("NEW") + "END",
+        "INSERT OR IGNORE INTO home_month_totals (\"我的月\") "
+        "SELECT DISTINCT coalesce(\"我的月\", '') FROM home_sz",
+    };
+}
 
 Status runAll(LedgerCursor& cursor) {
-    for (const char* sql : kVersion2) {
+    for (const std::string& sql : version2()) {
         if (Status ran = cursor.query(sql); !ran) return ran;
     }
     if (Status settled = settleMonthTotals(cursor); !settled) return settled;

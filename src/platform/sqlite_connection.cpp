@@ -123,7 +123,10 @@ Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const std::stri
     std::shared_ptr<SqliteConnection> connection(new SqliteConnection(db));
     // Reading the schema proves the file is a database (and rolls back what a
     // crash left half done); it writes nothing else.
-    for (const char* check : {"PRAGMA synchronous = FULL", "SELECT count(*) FROM sqlite_master"}) {
+    // Statement journals (every write that fires a trigger keeps one) stay in
+    // memory: as temporary files they made each addition several times slower.
+    for (const char* check : {"PRAGMA synchronous = FULL", "PRAGMA temp_store = MEMORY",
+                              "SELECT count(*) FROM sqlite_master"}) {
         if (auto checked = connection->run(check); !checked) {
             return checked.status().withContext("无法打开数据库文件 " + path + ": ");
         }
