@@ -2,6 +2,7 @@
 
 #include "ledger/ledger_access.h"
 #include "ledger/ledger_schema.h"
+#include "ledger/schema_version.h"
 
 namespace pennywren {
 
@@ -35,10 +36,17 @@ Status saveLedgerProfile(const std::string& path, const std::string& name, Passw
     }
     LedgerStore store;
     if (Status connected = store.connect(path); !connected) return connected;
+    // Nothing is written into a damaged ledger or one of a newer layout.
+    if (Status whole = store.checkIntegrity(); !whole) return whole;
+    const auto version = ledgerVersion(store);
+    if (!version) return version.status();
+    if (*version > kLedgerVersion) {
+        return Status::refused("帐本 " + path + " 由较新版本的程序保存, 本程序不能修改它。");
+    }
     LedgerCursor cursor;
     store.bindCursor(cursor);
     if (Status opened = cursor.openTable(schema::kProfileTable); !opened) return opened;
-    if (cursor.atEnd()) return Status::error("帐本 " + path + " 缺少资料记录");
+    if (cursor.atEnd()) return Status::damaged("帐本 " + path + " 缺少资料记录");
     cursor.setText(schema::profile::kName, name);
     if (change != PasswordChange::Keep) cursor.setText(schema::profile::kPassword, stored);
     return cursor.update();

@@ -72,6 +72,8 @@ TEST_F(CurrentLedgerTest, ALedgerOfANewerVersionIsRefusedAndLeftAlone) {
         ASSERT_TRUE(cursor.query("PRAGMA user_version = 3"));
     }
     const std::string before = readBytes(ledgers + "new.mdb");
+    EXPECT_EQ(saveLedgerProfile(ledgers + "new.mdb", "新", PasswordChange::Keep).code(),
+              StatusCode::Refused);
     const Status opened = ledger.open(ledgers, "new.mdb");
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.code(), StatusCode::Refused);
