@@ -235,8 +235,4 @@ Result<RememberedListing> listRememberedView(LedgerCursor& cursor, const Setting
     return result;
 }
 
-bool isRangeRefused(const DateTime& from, const DateTime& to) {
-    return secondsBetween(dateOnly(from), dateOnly(to)) < 0;
-}
-
 }  // namespace pennywren

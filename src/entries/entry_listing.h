@@ -106,7 +106,4 @@ struct RememberedListing {
 Result<RememberedListing> listRememberedView(LedgerCursor& cursor, const Settings& settings,
                                              int checkedMode, const DateTime& now);
 
-// "结束日期不能大于开始日期" when the range ends a whole day before it starts.
-bool isRangeRefused(const DateTime& from, const DateTime& to);
-
 }  // namespace pennywren

@@ -51,4 +51,8 @@ std::string storedDateTimeText(const DateTime& t) {
     return buffer;
 }
 
+bool isRangeRefused(const DateTime& from, const DateTime& to) {
+    return secondsBetween(dateOnly(from), dateOnly(to)) < 0;
+}
+
 }  // namespace pennywren

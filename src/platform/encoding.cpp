@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace pennywren {
@@ -54,6 +55,32 @@ Result<std::string> utf8ToGb18030(std::string_view utf8) {
 
 Result<std::string> gb18030ToUtf8(std::string_view bytes) {
     return convert(bytes, "GB18030", "UTF-8");
+}
+
+Result<std::string> utf8ToGbkWithReferences(std::string_view utf8) {
+    if (auto whole = convert(utf8, "UTF-8", "GBK")) return whole;
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t length = sequenceLength(static_cast<unsigned char>(utf8[i]));
+        if (length == 0 || i + length > utf8.size()) {
+            return Status::refused("文字不是有效的 UTF-8 (位置 " + std::to_string(i) + ")");
+        }
+        const std::string_view character = utf8.substr(i, length);
+        if (auto gbk = convert(character, "UTF-8", "GBK")) {
+            out += *gbk;
+        } else {
+            auto ucs = convert(character, "UTF-8", "UTF-32BE");
+            if (!ucs || ucs->size() != 4) return ucs.status();
+            unsigned codePoint = 0;
+            for (unsigned char byte : *ucs) codePoint = codePoint << 8 | byte;
+            char reference[16];
+            std::snprintf(reference, sizeof reference, "&#x%X;", codePoint);
+            out += reference;
+        }
+        i += length;
+    }
+    return out;
 }
 
 std::size_t gbWidth(std::string_view utf8) {

@@ -330,8 +330,8 @@ void MainWindow::showChosenMonth() { showOneOffListing(ListView::ChosenMonth); }
 
 void MainWindow::showDateRange() {
     if (isRangeRefused(rangePanel_->rangeStart(), rangePanel_->rangeEnd())) {
-        dialogs_.showMessage(this, QStringLiteral("提示"),
-                             QStringLiteral("结束日期不能大于开始日期"), MessageIcon::Information);
+        dialogs_.showMessage(this, QStringLiteral("提示"), QString::fromUtf8(kRangeRefused),
+                             MessageIcon::Information);
         rangePanel_->focusRangeEnd();
         return;
     }
