@@ -131,7 +131,7 @@ std::string barWidth(double whole, double scale) {
 std::string fillStatRow(std::string_view label, double expense, double income,
                         const StatScales& scales) {
     std::string row(kRowTemplate);
-    row = replaceOnce(std::move(row), "{/年}", htmlEscaped(label));
+    row = replaceOnce(std::move(row), "{/年}", label);
     // The widths first: "{/支出}" is also the start of "{/支出W}".
     row = replaceOnce(std::move(row), "{/支出W}", barWidth(expense, scales.expense));
     row = replaceOnce(std::move(row), "{/收入W}", barWidth(income, scales.income));

@@ -8,8 +8,8 @@
 
 namespace pennywren {
 
-// One row of a statistics page: a period's label and its whole expense and
-// income (sums already cut, see cutSum).
+// One row of a statistics page: a period's label, as HTML (text goes in
+// through htmlEscaped), and its whole expense and income (sums already cut).
 struct StatRow {
     std::string label;
     double expense = 0;
@@ -34,7 +34,7 @@ StatScales statScales(const std::vector<StatRow>& rows);
 // (halves away from zero), as number text with "%": "47.5%", "95%", "0%".
 std::string barWidth(double whole, double scale);
 
-// One row from the row template; the label is shown as text, escaped.
+// One row from the row template; the label is HTML.
 std::string fillStatRow(std::string_view label, double expense, double income,
                         const StatScales& scales);
 

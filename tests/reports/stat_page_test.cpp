@@ -16,7 +16,7 @@ TEST(StatPage, APageIsByteForByteTheGoldenOne) {
     const std::vector<StatRow> rows = {
         {"2010年03月01日", 1999, 0},  // 1999.99 cut: the largest expense, 94.95%
         {"2010年03月02日", 100, 500},
-        {"<b>&\"x\"</b>", 0, 12000},  // shown as typed
+        {htmlEscaped("<b>&\"x\"</b>"), 0, 12000},  // shown as typed
     };
     TempFolder folder;
     const std::string path = folder.file("tongji4.htm");
