@@ -1,0 +1,148 @@
+#include "reports/breakdowns.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ledger/conversions.h"
+#include "ledger/text_helpers.h"
+#include "reports/periods.h"
+#include "reports/summary.h"
+
+namespace pennywren {
+
+namespace {
+
+const char* keyColumn(Grouping grouping) {
+    switch (grouping) {
+        case Grouping::Year:
+            return "我的年";
+        case Grouping::Month:
+            return "我的月";
+        case Grouping::Day:
+            return "我的日";
+    }
+    return "我的日";
+}
+
+std::string labelOf(const std::string& key, Grouping grouping) {
+    switch (grouping) {
+        case Grouping::Year:
+            return yearLabel(key);
+        case Grouping::Month:
+            return longMonthLabel(key);
+        case Grouping::Day:
+            return longDayLabel(key);
+    }
+    return key;
+}
+
+constexpr std::array<std::uint32_t, 5> kSliceColours = {0xFF0000, 0xFF8040, 0x80E000, 0xFF5080,
+                                                        0x8080FF};
+constexpr std::uint32_t kOtherSlices = 0xECEDEC;
+
+// "%" and "_" in a value typed or chosen by the user match themselves.
+std::string likeEscaped(const std::string& value) {
+    std::string escaped;
+    for (char c : value) {
+        if (c == '%' || c == '_' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+}  // namespace
+
+Result<std::vector<GroupTotal>> groupTotals(LedgerCursor& cursor, Grouping grouping) {
+    const std::string column = keyColumn(grouping);
+    std::vector<GroupTotal> totals;
+    const Status read = cursor.forEachRow(
+        "SELECT " + column + ", total(我的支出), total(我的收入) FROM home_sz GROUP BY " + column +
+            " ORDER BY " + column + " ASC",
+        {}, [&](const RowReader& row) {
+            totals.push_back(
+                {std::string(row.text(0)), cutSum(row.number(1)), cutSum(row.number(2))});
+        });
+    if (!read) return read;
+    return totals;
+}
+
+std::string groupListPage(const std::vector<GroupTotal>& totals, Grouping grouping) {
+    std::vector<StatRow> rows;
+    rows.reserve(totals.size());
+    for (const GroupTotal& total : totals) {
+        rows.push_back({htmlEscaped(labelOf(total.key, grouping)), total.expense, total.income});
+    }
+    return statPage(rows);
+}
+
+DayChart dayChart(const std::vector<GroupTotal>& days, const std::string& monthKey, bool expense) {
+    DayChart chart;
+    chart.seriesName = expense ? "支出" : "收入";
+    chart.colour = expense ? 0x80E000 : 0xFF0000;
+    chart.title =
+        replaceAll(monthKey, "/", "年") + (expense ? "月的每日支出统计图" : "月的每日收入统计图");
+    std::vector<StatRow> rows;
+    for (const GroupTotal& day : days) rows.push_back({day.key, day.expense, day.income});
+    const StatScales scales = statScales(rows);
+    for (const GroupTotal& day : days) {
+        if (day.key.rfind(monthKey + "/", 0) != 0) continue;
+        const long long number = textToWholeNumber(day.key.substr(monthKey.size() + 1));
+        if (number < 1 || number > 31) continue;
+        chart.values[static_cast<std::size_t>(number - 1)] = expense ? day.expense : day.income;
+        chart.maximum = expense ? scales.expense : scales.income;
+    }
+    return chart;
+}
+
+MonthChart monthChart(const std::vector<GroupTotal>& months, const std::string& yearKey) {
+    MonthChart chart;
+    chart.title = yearKey + "年的每月统计信息";
+    std::vector<StatRow> rows;
+    for (const GroupTotal& month : months) rows.push_back({month.key, month.expense, month.income});
+    const StatScales scales = statScales(rows);
+    for (const GroupTotal& month : months) {
+        if (textBefore(month.key, "/") != yearKey) continue;
+        const long long number = textToWholeNumber(textAfter(month.key, "/"));
+        if (number < 1 || number > 12) continue;
+        chart.expense[static_cast<std::size_t>(number - 1)] = month.expense;
+        chart.income[static_cast<std::size_t>(number - 1)] = month.income;
+        chart.maximum = std::max(scales.expense, scales.income);
+    }
+    return chart;
+}
+
+Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject, bool expense,
+                                        Grouping scope, const std::string& scopeValue) {
+    const std::string name = subject == PieSubject::Person ? "我的操作员" : "我的备注";
+    const std::string amount = expense ? "我的支出" : "我的收入";
+    const std::string threshold = subject == PieSubject::Person ? " >= 1" : " > 10";
+    struct Pair {
+        std::string name;
+        double sum;
+    };
+    std::vector<Pair> pairs;
+    const Status read = cursor.forEachRow(
+        "SELECT " + name + ", total(" + amount + ") FROM home_sz WHERE " + keyColumn(scope) +
+            " LIKE ? ESCAPE '\\' GROUP BY " + name + " HAVING total(" + amount + ")" + threshold,
+        {"%" + likeEscaped(scopeValue) + "%"}, [&](const RowReader& row) {
+            const double sum = textToNumber(numberText(row.number(1)));
+            if (isNonZeroAmount(sum) && sum > 0) pairs.push_back({std::string(row.text(0)), sum});
+        });
+    if (!read) return read;
+    // Largest first, compared as single-precision numbers; ties keep their order.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+        return static_cast<float>(a.sum) > static_cast<float>(b.sum);
+    });
+    std::vector<PieSlice> slices;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        slices.push_back({pairs[i].name, std::floor(pairs[i].sum),
+                          i < kSliceColours.size() ? kSliceColours[i] : kOtherSlices});
+    }
+    return slices;
+}
+
+std::string pieTitle(const std::string& scopeText, bool expense) {
+    return scopeText + (expense ? " 支出比例图" : " 收入比例图");
+}
+
+}  // namespace pennywren
