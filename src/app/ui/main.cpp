@@ -13,6 +13,8 @@
 using namespace pennywren;
 
 int main(int argc, char** argv) {
+    // The report views share one graphics context with the rest of the program.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennywren"));
     installChineseTranslations(app);

@@ -33,6 +33,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/timing_marks.h"
 #include "platform/ui/window_style.h"
+#include "reports/ui/statistics_window.h"
 #include "reports/ui/summary_panel.h"
 
 namespace pennywren {
@@ -86,6 +87,9 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     buildMenus();
     registerAnchors();
     setMinimumSize(minimumLayoutSize());
+
+    // The choosers of the statistics window offer this ledger's periods only.
+    choicesSubscription_ = state_.ledger.onSwitch([this] { knownChoices_.clear(); });
 
     tray_ = new QSystemTrayIcon(artwork::programIcon(), this);
     connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::returnFromTray);
@@ -165,8 +169,9 @@ void MainWindow::buildSidePanels() {
             this, &MainWindow::showEntries);
     connect(navigationPanel_->findChild<QToolButton*>("exitButton"), &QToolButton::clicked, this,
             &QWidget::close);
-    // The statistics and diary windows come later.
-    navigationPanel_->findChild<QToolButton*>("statisticsButton")->setEnabled(false);
+    connect(navigationPanel_->findChild<QToolButton*>("statisticsButton"), &QToolButton::clicked,
+            this, &MainWindow::openStatistics);
+    // The diary window comes later.
     navigationPanel_->findChild<QToolButton*>("diaryButton")->setEnabled(false);
 }
 
@@ -214,7 +219,8 @@ void MainWindow::buildMenus() {
             this, &MainWindow::openCatalogue);
     addItem(quickMenu_, QStringLiteral("设置宝宝信息"), "childProfileAction", false);
     quickMenu_->addSeparator();
-    addItem(quickMenu_, QStringLiteral("统计报表"), "statisticsAction", false);
+    connect(addItem(quickMenu_, QStringLiteral("统计报表"), "statisticsAction"),
+            &QAction::triggered, this, &MainWindow::openStatistics);
     addItem(quickMenu_, QStringLiteral("宝宝日记"), "diaryAction", false);
     quickMenu_->addSeparator();
     addItem(quickMenu_, QStringLiteral("软件选项"), "optionsAction", false);
@@ -484,6 +490,20 @@ void MainWindow::watchIntegrity() {
         showNoLedger();
     });
     watcher->setFuture(QtConcurrent::run([verdict] { verdict.wait(); }));
+}
+
+void MainWindow::openStatistics() {
+    if (statistics_) {
+        statistics_->showMaximized();
+        statistics_->raise();
+        statistics_->activateWindow();
+        return;
+    }
+    if (!checkAccess()) return;
+    statistics_ = new StatisticsWindow(state_.ledger, state_.htmlFolder, knownChoices_, dialogs_,
+                                       clock_, this);
+    statistics_->build();
+    statistics_->showMaximized();
 }
 
 void MainWindow::openEntryEditor(bool adding) {

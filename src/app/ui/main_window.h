@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <string>
 
+#include "ledger/current_ledger.h"
+#include "reports/known_choices.h"
+
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -21,6 +24,7 @@ class EntryListModel;
 class EntryListView;
 class ModePanel;
 class RangePanel;
+class StatisticsWindow;
 class SummaryPanel;
 struct ProgramState;
 
@@ -56,6 +60,8 @@ class MainWindow : public QWidget {
     // the editor keeps that target whatever the list does afterwards.
     void openEntryEditor(bool adding);
     void deleteSelected();
+    // The statistics window, after the access check; opening again raises it.
+    void openStatistics();
     // The end timer: closes the window a second later.
     void startEndTimer();
 
@@ -108,6 +114,9 @@ class MainWindow : public QWidget {
     QMenu* tableMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QPointer<EntryEditorWindow> editor_;
+    QPointer<StatisticsWindow> statistics_;
+    KnownChoices knownChoices_;
+    CurrentLedger::Subscription choicesSubscription_;
     QTimer profileTimer_;
     QTimer endTimer_;
     std::string overview_;

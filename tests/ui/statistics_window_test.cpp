@@ -1,0 +1,141 @@
+#include "reports/ui/statistics_window.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include "ledger/ledger_catalogue.h"
+#include "ledger/templates.h"
+#include "platform/encoding.h"
+#include "reports/ui/report_view.h"
+#include "support/scripted_prompts.h"
+#include "support/started_program.h"
+
+namespace pennywren {
+
+using testing::StartedProgram;
+
+// The statistics window on a ledger of two years, opened from the main window.
+class StatisticsWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    struct Program : StartedProgram {
+        Program() : StartedProgram({2010, 3, 10, 12, 0, 0}) {
+            QVERIFY(state.ledger.store().beginTransaction().isOk());
+            for (int i = 0; i < 400; ++i) {
+                addEntry(addDays({2009, 2, 1, 9, 0, 0}, i), 10 + i % 7, i % 10 ? 0 : 50,
+                         i % 3 ? "奶粉" : "玩具");
+            }
+            QVERIFY(state.ledger.store().commit().isOk());
+            start();
+            window->show();
+            trigger("statisticsAction");
+            statistics = window->findChild<StatisticsWindow*>();
+        }
+        std::string page(const char* name) const {
+            return gb18030ToUtf8(testing::readBytes(state.htmlFolder + name)).value();
+        }
+        StatisticsWindow* statistics = nullptr;
+    };
+    static QString shown(ReportView* view) { return view->url().fileName(); }
+
+  private slots:
+    void thisMonthShowsTodayInRedAndADayOpensItsEntries() {
+        Program program;
+        QVERIFY(program.statistics);
+        QCOMPARE(program.statistics->windowTitle(),
+                 QStringLiteral("指定日期统计 (本月 2010/03/01 - 2010/03/31) - "
+                                "点击日期可以查看当日详细记录"));
+        ReportView* view = program.statistics->periodView();
+        QTRY_COMPARE(shown(view), QStringLiteral("tongji4A.htm"));
+        const std::string month = program.page("tongji4A.htm");
+        QVERIFY(month.find("<font color=red>2010年03月10日</font>") != std::string::npos);
+        QVERIFY(month.find("<a href='2010年03月02日.htm'>") != std::string::npos);
+
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->load(QUrl::fromLocalFile(QString::fromStdString(program.state.htmlFolder) +
+                                       QStringLiteral("2010年03月02日.htm")));
+        QTRY_COMPARE(shown(view), QStringLiteral("SingleDay.htm"));
+        const std::string day = program.page("SingleDay.htm");
+        QVERIFY(day.find("2010年03月02日") != std::string::npos);
+        QVERIFY(day.find(program.state.htmlFolder + "tongji4A.htm") != std::string::npos);
+
+        // "返回上一页" leads back to the period page.
+        view->load(QUrl::fromLocalFile(QString::fromStdString(program.state.htmlFolder) +
+                                       QStringLiteral("tongji4A.htm")));
+        QTRY_COMPARE(shown(view), QStringLiteral("tongji4A.htm"));
+        QTRY_VERIFY(loaded.count() >= 1);
+    }
+
+    void theMonthStepperStartsFromTheMonthShown() {
+        Program program;
+        program.statistics->findChild<QToolButton*>("period1")->click();  // 上月
+        QVERIFY(program.statistics->windowTitle().startsWith(
+            QStringLiteral("指定日期统计 (上月 2010/02/01 - 2010/02/28)")));
+        QVERIFY(program.statistics->findChild<QToolButton*>("monthUp")->isVisibleTo(
+            program.statistics));
+        program.statistics->findChild<QToolButton*>("monthUp")->click();
+        QVERIFY(
+            program.statistics->windowTitle().startsWith(QStringLiteral("指定日期统计 (2010/1)")));
+        program.statistics->findChild<QToolButton*>("period2")->click();  // 本周
+        QVERIFY(!program.statistics->findChild<QToolButton*>("monthUp")->isVisibleTo(
+            program.statistics));
+    }
+
+    void aReversedRangeIsRefusedAndAValidOneListed() {
+        Program program;
+        program.statistics->findChild<QToolButton*>("period7")->click();
+        auto* start = program.statistics->findChild<QDateEdit*>("statisticsRangeStart");
+        auto* end = program.statistics->findChild<QDateEdit*>("statisticsRangeEnd");
+        start->setDate(QDate(2010, 3, 5));
+        end->setDate(QDate(2010, 3, 4));
+        program.statistics->findChild<QPushButton*>("statisticsRangeOk")->click();
+        QCOMPARE(program.dialogs.messages().back().text,
+                 QStringLiteral("结束日期不能大于开始日期"));
+        end->setDate(QDate(2010, 3, 5));
+        program.statistics->findChild<QPushButton*>("statisticsRangeOk")->click();
+        QCOMPARE(program.statistics->windowTitle(),
+                 QStringLiteral("指定日期统计 (时间段 2010/03/05 - 2010/03/05)"));
+        QTRY_COMPARE(shown(program.statistics->periodView()), QStringLiteral("tongji4.htm"));
+    }
+
+    void chartsAndPiesFollowTheirChoosers() {
+        Program program;
+        auto* dayChart = program.statistics->findChild<QChartView*>("dayChart");
+        QVERIFY(dayChart->chart()->title().endsWith(QStringLiteral("月的每日支出统计图")));
+        auto* pie = program.statistics->findChild<QChartView*>("personExpensePie");
+        auto* series = qobject_cast<QPieSeries*>(pie->chart()->series().front());
+        QCOMPARE(series->count(), 1);  // one person
+        QCOMPARE(pie->chart()->title(), QStringLiteral("2010 支出比例图"));
+        auto* descriptions = program.statistics->findChild<QChartView*>("descriptionExpensePie");
+        QCOMPARE(qobject_cast<QPieSeries*>(descriptions->chart()->series().front())->count(), 2);
+
+        // A switch to another ledger closes the window.
+        QPointer<StatisticsWindow> window = program.statistics;
+        const std::string other = program.state.ledgerFolder() + "b.mdb";
+        QVERIFY(writeLedgerTemplate(other).isOk());
+        testing::ScriptedPrompts prompts;
+        QVERIFY(
+            switchLedger(program.state.ledger, program.state.settings(), other, prompts).value());
+        QVERIFY(!window || !window->isVisible());
+    }
+};
+
+}  // namespace pennywren
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    pennywren::StatisticsWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "statistics_window_test.moc"
