@@ -60,9 +60,10 @@ Status syncFolder(const std::string& folder) {
     return synced ? Status::ok() : systemError("无法写入文件夹", folder);
 }
 
-// Writes the bytes into a new temporary file in the folder and flushes them
-// to the disk; returns its path. Nothing is left behind on failure.
-Result<std::string> writeTemporary(const std::string& folder, std::string_view bytes) {
+// Writes the bytes into a new temporary file in the folder, flushed to the
+// disk when `flush` says so; returns its path. Nothing is left behind on failure.
+Result<std::string> writeTemporary(const std::string& folder, std::string_view bytes,
+                                   bool flush = true) {
     std::string name = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(::getpid()) +
                        "-XXXXXX" + std::string(kTemporarySuffix);
     std::vector<char> buffer(name.begin(), name.end());
@@ -71,7 +72,7 @@ Result<std::string> writeTemporary(const std::string& folder, std::string_view b
     if (fd < 0) return systemError("无法创建文件", folder);
     name.assign(buffer.data());
     Status status = Status::ok();
-    if (::fchmod(fd, 0644) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (::fchmod(fd, 0644) != 0 || !writeAll(fd, bytes) || (flush && ::fsync(fd) != 0)) {
         status = systemError("无法写入文件", name);
     }
     if (::close(fd) != 0 && status) status = systemError("无法写入文件", name);
@@ -89,6 +90,20 @@ Result<std::string> writeTarget(const std::string& path) {
     const fs::path target = fs::canonical(path, error);
     if (error) return Status::notFound("链接 " + path + " 指向的文件不存在");
     return target.string();
+}
+
+Status replaceWhole(const std::string& path, std::string_view bytes, bool flush) {
+    const auto target = writeTarget(path);
+    if (!target) return target.status();
+    const std::string folder = folderOf(*target);
+    const auto temporary = writeTemporary(folder, bytes, flush);
+    if (!temporary) return temporary.status();
+    if (::rename(temporary->c_str(), target->c_str()) != 0) {
+        const Status failure = systemError("无法替换文件", *target);
+        ::unlink(temporary->c_str());
+        return failure;
+    }
+    return flush ? syncFolder(folder) : Status::ok();
 }
 
 }  // namespace
@@ -121,17 +136,11 @@ Result<std::string> readWholeFile(const std::string& path) {
 }
 
 Status writeFileAtomically(const std::string& path, std::string_view bytes) {
-    const auto target = writeTarget(path);
-    if (!target) return target.status();
-    const std::string folder = folderOf(*target);
-    const auto temporary = writeTemporary(folder, bytes);
-    if (!temporary) return temporary.status();
-    if (::rename(temporary->c_str(), target->c_str()) != 0) {
-        const Status failure = systemError("无法替换文件", *target);
-        ::unlink(temporary->c_str());
-        return failure;
-    }
-    return syncFolder(folder);
+    return replaceWhole(path, bytes, true);
+}
+
+Status replaceFile(const std::string& path, std::string_view bytes) {
+    return replaceWhole(path, bytes, false);
 }
 
 Status createFileWith(const std::string& path, std::string_view bytes) {

@@ -19,6 +19,10 @@ Result<std::string> readWholeFile(const std::string& path);
 // the new one, never half of one. A target that is a symbolic link keeps its
 // link: the file it points to is replaced.
 Status writeFileAtomically(const std::string& path, std::string_view bytes);
+// The same without waiting for the disk: for files made again from the ledger
+// whenever they are shown (report pages). A crash leaves the old file or the
+// new one; a power cut may lose the newest version.
+Status replaceFile(const std::string& path, std::string_view bytes);
 // Writes bytes to a new file, the same crash-safe way; refuses when anything
 // is at the path, also when it appeared while writing.
 Status createFileWith(const std::string& path, std::string_view bytes);

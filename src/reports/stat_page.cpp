@@ -176,7 +176,8 @@ std::string htmlEscaped(std::string_view text) {
 Status writeReportPage(const std::string& path, std::string_view html) {
     const auto bytes = utf8ToGbkWithReferences(html);
     if (!bytes) return bytes.status();
-    return writeFileAtomically(path, *bytes);
+    // Pages are made again whenever they are shown: no need to wait for the disk.
+    return replaceFile(path, *bytes);
 }
 
 }  // namespace pennywren

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -117,6 +118,15 @@ class StatisticsWindowTest : public QObject {
         QCOMPARE(pie->chart()->title(), QStringLiteral("2010 支出比例图"));
         auto* descriptions = program.statistics->findChild<QChartView*>("descriptionExpensePie");
         QCOMPARE(qobject_cast<QPieSeries*>(descriptions->chart()->series().front())->count(), 2);
+
+        // A day without income: its income pie has no slice and is hidden.
+        program.statistics->findChild<QRadioButton*>("personScope2")->setChecked(true);
+        auto* scope = program.statistics->findChild<QComboBox*>("personScopeValue");
+        QCOMPARE(scope->currentText(), QStringLiteral("2010/03/07"));  // the latest day
+        auto* income = program.statistics->findChild<QChartView*>("personIncomePie");
+        QVERIFY(income->isHidden());
+        QCOMPARE(income->chart()->title(), QStringLiteral("2010/03/07 收入比例图"));
+        QVERIFY(!pie->isHidden());
 
         // A switch to another ledger closes the window.
         QPointer<StatisticsWindow> window = program.statistics;
