@@ -4,6 +4,7 @@
 #include "ledger/entry_records.h"
 #include "ledger/month_totals.h"
 #include "ledger/statements.h"
+#include "ledger/text_helpers.h"
 
 namespace pennywren {
 
@@ -96,15 +97,8 @@ bool staysOpenAfterSaving(const EntryTarget& target, const Settings& settings) {
 std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& descriptions) {
     std::vector<std::string> items = {kMoreTags, "-"};
     for (const std::string& description : descriptions) {
-        std::size_t start = 0;
-        while (start <= description.size()) {
-            const std::size_t slash = description.find('/', start);
-            const std::string piece = description.substr(
-                start, slash == std::string::npos ? std::string::npos : slash - start);
-            if (!piece.empty()) items.push_back(piece);
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
+        for (std::string& piece : nonEmptyPieces(description, '/'))
+            items.push_back(std::move(piece));
     }
     return items;
 }

@@ -58,6 +58,17 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
+std::vector<std::string> nonEmptyPieces(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start) pieces.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
 std::string padRight(std::string_view text, std::size_t width) {
     const std::size_t current = gbWidth(text);
     std::string padded(text);

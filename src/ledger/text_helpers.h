@@ -17,6 +17,8 @@ std::string textAfter(std::string_view text, std::string_view separator);
 std::string lowerCase(std::string_view text);
 // The text with every occurrence of `from` replaced by `to`.
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+// The pieces of the text between separators, empty pieces left out.
+std::vector<std::string> nonEmptyPieces(std::string_view text, char separator);
 // The text followed by blanks up to the width, counted in GB18030 bytes.
 std::string padRight(std::string_view text, std::size_t width);
 

@@ -141,6 +141,15 @@ Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject
     return slices;
 }
 
+std::vector<std::string> keywordChoices(const std::vector<std::string>& descriptions) {
+    std::vector<std::string> pieces;
+    for (const std::string& description : descriptions) {
+        for (std::string& piece : nonEmptyPieces(description, '/'))
+            pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
 std::string pieTitle(const std::string& scopeText, bool expense) {
     return scopeText + (expense ? " 支出比例图" : " 收入比例图");
 }

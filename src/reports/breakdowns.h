@@ -63,6 +63,10 @@ struct PieSlice {
 // no wildcards); empty selects every Entry.
 Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject, bool expense,
                                         Grouping scope, const std::string& scopeValue);
+// The keyword tab's choices: the descriptions split at "/", in their order,
+// without empty pieces.
+std::vector<std::string> keywordChoices(const std::vector<std::string>& descriptions);
+
 // "2024 支出比例图": the scope chooser's text and the pie's side.
 std::string pieTitle(const std::string& scopeText, bool expense);
 

@@ -83,6 +83,8 @@ TEST_F(BreakdownsTest, PiesKeepTheirLargestFiveColoursAndDropSmallSlices) {
         EXPECT_EQ((*slices)[i].colour, colours[i]) << i;
     }
     EXPECT_EQ(pieTitle("所有年", false), "所有年 收入比例图");
+    EXPECT_EQ(keywordChoices({"奶粉/尿布/", "玩具", "//"}),
+              (std::vector<std::string>{"奶粉", "尿布", "玩具"}));
 
     add({2024, 4, 2, 9, 0, 0}, 10, 0, "整十");
     add({2024, 4, 2, 9, 0, 0}, 10.01, 0, "多一点");

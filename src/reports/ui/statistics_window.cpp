@@ -382,20 +382,43 @@ QWidget* StatisticsWindow::buildPieTab(PieSubject subject) {
 
 QWidget* StatisticsWindow::buildKeywordTab() {
     auto* tab = new QWidget;
+    auto* expense = new QRadioButton(QStringLiteral("支出"), tab);
+    auto* income = new QRadioButton(QStringLiteral("收入"), tab);
+    expense->setObjectName("keywordExpense");
+    income->setObjectName("keywordIncome");
+    auto* title = new QLabel(tab);
+    title->setObjectName("keywordTitle");
     auto* keyword = new QComboBox(tab);
     keyword->setObjectName("keywordChoice");
     keyword->setEditable(true);
-    keyword->setAccessibleName(QStringLiteral("关键词"));
-    const auto descriptions =
-        frequentDescriptions(ledger_.frequencyCursor(), EntryKind::Expense, 20);
-    for (const std::string& description : descriptions ? *descriptions : std::vector<std::string>{})
-        keyword->addItem(qt(description));
-    auto* layout = new QVBoxLayout(tab);
+    auto* prompt = new QLabel(QStringLiteral("请输入要统计的关键词"), tab);
+    prompt->setBuddy(keyword);
+    // The kind picks the title and the most used descriptions to offer.
+    const auto fill = [this, title, keyword](EntryKind kind) {
+        title->setText(kind == EntryKind::Expense ? QStringLiteral("按支出说明里的关键词统计")
+                                                  : QStringLiteral("按收入说明里的关键词统计"));
+        keyword->clear();
+        const auto descriptions = frequentDescriptions(ledger_.frequencyCursor(), kind, 20);
+        for (const std::string& piece :
+             keywordChoices(descriptions ? *descriptions : std::vector<std::string>{})) {
+            keyword->addItem(qt(piece));
+        }
+        keyword->setCurrentIndex(0);
+    };
+    connect(expense, &QRadioButton::toggled, this,
+            [fill](bool checked) { fill(checked ? EntryKind::Expense : EntryKind::Income); });
+    expense->setChecked(true);
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(expense);
+    kinds->addWidget(income);
+    kinds->addWidget(title);
+    kinds->addStretch();
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("关键词"), tab);
-    label->setBuddy(keyword);
-    row->addWidget(label);
+    row->addWidget(prompt);
     row->addWidget(keyword, 1);
+    row->addWidget(new QLabel(QStringLiteral("(可自由输入)"), tab));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addLayout(kinds);
     layout->addLayout(row);
     layout->addStretch();
     return tab;
