@@ -41,6 +41,19 @@ class PeriodReportTest : public testing::LedgerTest {
     const std::string html = folder.file("Html/");
 };
 
+// The golden page was written by hand from the page format: head, rows, tail,
+// CR LF line ends, TABs and ideographic spaces, in GBK.
+TEST_F(PeriodReportTest, ARangeReportIsByteForByteTheGoldenPage) {
+    add({2010, 3, 1, 9, 0, 0}, 1999.99, 0);  // cut to 1999: the largest expense, 94.95%
+    add({2010, 3, 2, 9, 0, 0}, 60, 0);
+    add({2010, 3, 2, 10, 0, 0}, 40, 500);
+    add({2010, 3, 3, 9, 0, 0}, 0, 12000);
+    add({2010, 3, 4, 9, 0, 0}, 7, 0);  // outside the range
+    ASSERT_TRUE(buildRangeReport(cursor, {2010, 3, 1}, {2010, 3, 3}, kToday, html));
+    EXPECT_TRUE(readBytes(html + "tongji4.htm") ==
+                readBytes(PENNYWREN_TEST_SOURCE_DIR "/reports/golden/stat_page.htm"));
+}
+
 TEST_F(PeriodReportTest, AMonthListsEveryDayOldestFirstWithTodayRedAndKnownDaysLinked) {
     add({2024, 3, 2, 9, 0, 0}, 1999.99, 0);
     add({2024, 3, 2, 18, 0, 0}, 0, 300);

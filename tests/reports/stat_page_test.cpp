@@ -10,21 +10,6 @@ namespace {
 using testing::readBytes;
 using testing::TempFolder;
 
-// The golden page was written by hand from the page format: head, rows, tail,
-// CR LF line ends, TABs and ideographic spaces, in GBK.
-TEST(StatPage, APageIsByteForByteTheGoldenOne) {
-    const std::vector<StatRow> rows = {
-        {"2010年03月01日", 1999, 0},  // 1999.99 cut: the largest expense, 94.95%
-        {"2010年03月02日", 100, 500},
-        {htmlEscaped("<b>&\"x\"</b>"), 0, 12000},  // shown as typed
-    };
-    TempFolder folder;
-    const std::string path = folder.file("tongji4.htm");
-    ASSERT_TRUE(writeReportPage(path, statPage(rows)));
-    EXPECT_TRUE(readBytes(path) ==
-                readBytes(PENNYWREN_TEST_SOURCE_DIR "/reports/golden/stat_page.htm"));
-}
-
 TEST(StatPage, AnEmptyReportIsHeadAndTailOnTheDefaultScales) {
     const StatScales scales = statScales({});
     EXPECT_EQ(scales.expense, 50000);
