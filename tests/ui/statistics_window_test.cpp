@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPieSeries>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -12,9 +13,11 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include "entries/frequency_learning.h"
 #include "ledger/ledger_catalogue.h"
 #include "ledger/templates.h"
 #include "platform/encoding.h"
+#include "reports/ui/detail_window.h"
 #include "reports/ui/report_view.h"
 #include "support/scripted_prompts.h"
 #include "support/started_program.h"
@@ -36,6 +39,11 @@ class StatisticsWindowTest : public QObject {
                          i % 3 ? "奶粉" : "玩具");
             }
             QVERIFY(state.ledger.store().commit().isOk());
+            for (const char* learned : {"奶粉", "玩具/积木", "奶粉"}) {
+                QVERIFY(learnFrequentInputs(state.ledger.frequencyCursor(), EntryKind::Expense, 1,
+                                            learned)
+                            .isOk());
+            }
             start();
             window->show();
             trigger("statisticsAction");
@@ -106,6 +114,33 @@ class StatisticsWindowTest : public QObject {
         QCOMPARE(program.statistics->windowTitle(),
                  QStringLiteral("指定日期统计 (时间段 2010/03/05 - 2010/03/05)"));
         QTRY_COMPARE(shown(program.statistics->periodView()), QStringLiteral("tongji4.htm"));
+    }
+
+    void aKeywordOpensItsPageInTheDetailWindowWhichPrintsToPdf() {
+        Program program;
+        auto* keyword = program.statistics->findChild<QComboBox*>("keywordChoice");
+        QCOMPARE(keyword->itemText(0), QStringLiteral("奶粉"));  // the most used first
+        QCOMPARE(keyword->itemText(2), QStringLiteral("积木"));  // split at "/"
+        keyword->setEditText(QStringLiteral("玩具"));
+        program.statistics->findChild<QPushButton*>("keywordCount")->click();
+        auto* detail = program.statistics->findChild<DetailWindow*>();
+        QVERIFY(detail);
+        QSignalSpy loaded(detail->view(), &QWebEngineView::loadFinished);
+        QVERIFY(detail->windowTitle().startsWith(
+            QStringLiteral("指定支出说明里的关键词统计 (关键词 玩具) 支出总计:")));
+        QTRY_COMPARE(shown(detail->view()), QStringLiteral("tongji5.htm"));
+        QTRY_VERIFY(loaded.count() >= 1);
+
+        testing::TempFolder folder;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(folder.file("keyword.pdf")));
+        QSignalSpy printed(detail->view(), &QWebEngineView::printFinished);
+        detail->printWith(std::move(printer));
+        QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 1, 15000);
+        QCOMPARE(printed.front().front().toBool(), true);
+        QVERIFY(testing::readBytes(folder.file("keyword.pdf")).rfind("%PDF", 0) == 0);
+        program.dialogs.shown.clear();
     }
 
     void chartsAndPiesFollowTheirChoosers() {

@@ -28,8 +28,10 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 #include "reports/day_pages.h"
+#include "reports/keyword_report.h"
 #include "reports/period_report.h"
 #include "reports/stat_page.h"
+#include "reports/ui/detail_window.h"
 #include "reports/ui/report_view.h"
 
 namespace pennywren {
@@ -413,10 +415,16 @@ QWidget* StatisticsWindow::buildKeywordTab() {
     kinds->addWidget(income);
     kinds->addWidget(title);
     kinds->addStretch();
+    auto* count = new QPushButton(QStringLiteral("统计"), tab);
+    count->setObjectName("keywordCount");
+    connect(count, &QPushButton::clicked, this, [this, keyword, expense] {
+        showKeywordReport(keyword->currentText().toStdString(), expense->isChecked());
+    });
     auto* row = new QHBoxLayout;
     row->addWidget(prompt);
     row->addWidget(keyword, 1);
     row->addWidget(new QLabel(QStringLiteral("(可自由输入)"), tab));
+    row->addWidget(count);
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(kinds);
     layout->addLayout(row);
@@ -616,6 +624,15 @@ void StatisticsWindow::showDay(const QString& longLabel) {
         return;
     }
     periodView_->showReport(QStringLiteral("SingleDay.htm"));
+}
+
+void StatisticsWindow::showKeywordReport(const std::string& keyword, bool expense) {
+    const auto report = keywordReport(ledger_.cursor(), keyword, expense);
+    if (!reported(report.status())) return;
+    if (!reported(writeReportPage(htmlFolder_ + "tongji5.htm", report->page))) return;
+    auto* detail = new DetailWindow(qt(report->caption), qt(htmlFolder_),
+                                    QStringLiteral("tongji5.htm"), dialogs_, this);
+    detail->showMaximized();
 }
 
 void StatisticsWindow::tabChanged(int index) {

@@ -44,6 +44,8 @@ class StatisticsWindow : public QWidget {
     void stepMonth(int step);
     // "统计" of the free-range panel.
     void showFreeRange();
+    // "统计" of the keyword tab: the page in the detail window.
+    void showKeywordReport(const std::string& keyword, bool expense);
     // The single-day page of the day with the long label.
     void showDay(const QString& longLabel);
     ReportView* periodView() const { return periodView_; }

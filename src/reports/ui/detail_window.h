@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QPrinter;
+
+namespace pennywren {
+
+class Dialogs;
+class ReportView;
+
+// "指定日期统计 (本月)": one report page, maximised, with "打印(&P)" (the desktop's
+// print dialog; "print to PDF" needs no printer) and "关闭(&E)".
+class DetailWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // Shows the page of the report folder under the caption (apostrophes removed).
+    DetailWindow(const QString& caption, const QString& reportFolder, const QString& fileName,
+                 Dialogs& dialogs, QWidget* parent = nullptr);
+    ReportView* view() const { return view_; }
+    void print();
+    // Prints on the printer chosen already (a PDF file, say).
+    void printWith(std::unique_ptr<QPrinter> printer);
+    ~DetailWindow() override;
+
+  private:
+    ReportView* view_;
+    Dialogs& dialogs_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace pennywren
