@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include "app/ui/contact_window.h"
 #include "app/ui/program_run.h"
 #include "ledger/ledger_catalogue.h"
+#include "platform/encoding.h"
 #include "platform/password_hash.h"
 #include "platform/ui/translations.h"
 #include "support/started_program.h"
@@ -22,6 +24,16 @@
 namespace pennywren {
 
 using testing::StartedProgram;
+
+// Takes the addresses the program hands to the desktop instead of opening them.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+  public slots:
+    void open(const QUrl& url) { urls << url; }
+
+  public:
+    QList<QUrl> urls;
+};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -156,6 +168,31 @@ class MainWindowTest : public QObject {
         }
         auto* modes = program.find<QWidget>("modePanel");
         QVERIFY(modes->childrenRect().right() < modes->width());
+    }
+
+    void theListIsExportedAsShownAndOpenedByTheDesktop() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 35, 0, "奶粉");
+        program.addEntry({2010, 3, 2, 9, 0, 0}, 0, 100, "");
+        program.start();
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        program.find<QTableView>("entryList")->setColumnWidth(5, 333);
+
+        program.trigger("webPageAction");
+        program.trigger("textAction");
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const std::string page = program.state.htmlFolder + "temp.htm";
+        const std::string text = program.state.dataFolder + "/文本显示.txt";
+        QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(page)),
+                                           QUrl::fromLocalFile(QString::fromStdString(text))}));
+        const std::string html = gb18030ToUtf8(testing::readBytes(page)).value();
+        QVERIFY(html.find("<td width=\"333\">奶粉</td>") != std::string::npos);
+        QVERIFY(html.find("<td width=\"333\">&nbsp;</td>") != std::string::npos);
+        QVERIFY(html.find("总支出:35") != std::string::npos);
+        const std::string lines = gb18030ToUtf8(testing::readBytes(text)).value();
+        QVERIFY(lines.rfind("编号    事件日期", 0) == 0);
+        QVERIFY(lines.find("奶粉") != std::string::npos);
     }
 
     void standardButtonsSpeakChinese() {

@@ -28,11 +28,14 @@
 #include "ledger/date_texts.h"
 #include "ledger/ui/catalogue_window.h"
 #include "platform/clock.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/ui/anchored_layout.h"
 #include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/timing_marks.h"
 #include "platform/ui/window_style.h"
+#include "reports/stat_page.h"
 #include "reports/ui/statistics_window.h"
 #include "reports/ui/summary_panel.h"
 
@@ -250,8 +253,10 @@ void MainWindow::buildMenus() {
     tableMenu_->addSeparator();
     connect(addItem(tableMenu_, QStringLiteral("指定日期范围显示"), "rangeAction"),
             &QAction::triggered, this, &MainWindow::openRangePanel);
-    addItem(tableMenu_, QStringLiteral("以网页形式显示"), "webPageAction", false);
-    addItem(tableMenu_, QStringLiteral("以文本形式显示"), "textAction", false);
+    connect(addItem(tableMenu_, QStringLiteral("以网页形式显示"), "webPageAction"),
+            &QAction::triggered, this, [this] { exportList(true); });
+    connect(addItem(tableMenu_, QStringLiteral("以文本形式显示"), "textAction"),
+            &QAction::triggered, this, [this] { exportList(false); });
 }
 
 void MainWindow::registerAnchors() {
@@ -490,6 +495,41 @@ void MainWindow::watchIntegrity() {
         showNoLedger();
     });
     watcher->setFuture(QtConcurrent::run([verdict] { verdict.wait(); }));
+}
+
+ListTable MainWindow::shownList() const {
+    ListTable table;
+    // The hidden database number is never exported.
+    for (int column = 0; column < kEntryIdColumn; ++column) {
+        table.titles.push_back(
+            model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+        table.widths.push_back(list_->columnWidth(column));
+    }
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < kEntryIdColumn; ++column) {
+            cells.push_back(model_->index(row, column).data().toString().toStdString());
+        }
+        table.rows.push_back(std::move(cells));
+    }
+    return table;
+}
+
+void MainWindow::exportList(bool asWebPage) {
+    if (!checkAccess()) return;
+    const ListTable table = shownList();
+    const std::string path =
+        asWebPage ? state_.htmlFolder + "temp.htm" : state_.dataFolder + "/文本显示.txt";
+    Status written = Status::ok();
+    if (asWebPage) {
+        written = writeReportPage(path, listAsWebPage(table));
+    } else {
+        const auto bytes = utf8ToGb18030(listAsText(table));
+        written = bytes ? writeFileAtomically(path, *bytes) : bytes.status();
+    }
+    if (!written) return dialogs_.showFailure(this, written.message());
+    // The desktop's browser or text editor, handed the path as one argument.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void MainWindow::openStatistics() {

@@ -7,6 +7,7 @@
 
 #include "ledger/current_ledger.h"
 #include "reports/known_choices.h"
+#include "reports/list_export.h"
 
 class QLabel;
 class QMenu;
@@ -60,6 +61,9 @@ class MainWindow : public QWidget {
     // the editor keeps that target whatever the list does afterwards.
     void openEntryEditor(bool adding);
     void deleteSelected();
+    // "以网页形式显示" / "以文本形式显示": the list as shown, after the access check,
+    // written and opened in the desktop's browser or text editor.
+    void exportList(bool asWebPage);
     // The statistics window, after the access check; opening again raises it.
     void openStatistics();
     // The end timer: closes the window a second later.
@@ -83,6 +87,7 @@ class MainWindow : public QWidget {
     void buildMenus();
     void registerAnchors();
     QSize minimumLayoutSize() const;
+    ListTable shownList() const;
     // Closes the ledger and says so if the check for damage started when it
     // opened finds any.
     void watchIntegrity();
