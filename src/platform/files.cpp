@@ -60,19 +60,27 @@ Status syncFolder(const std::string& folder) {
     return synced ? Status::ok() : systemError("无法写入文件夹", folder);
 }
 
+// Creates a new temporary file in the folder; gives its descriptor and path.
+int openTemporary(const std::string& folder, std::string& name) {
+    name = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-XXXXXX" +
+           std::string(kTemporarySuffix);
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemps(buffer.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
+    name.assign(buffer.data());
+    if (fd >= 0) ::fchmod(fd, 0644);
+    return fd;
+}
+
 // Writes the bytes into a new temporary file in the folder, flushed to the
 // disk when `flush` says so; returns its path. Nothing is left behind on failure.
 Result<std::string> writeTemporary(const std::string& folder, std::string_view bytes,
                                    bool flush = true) {
-    std::string name = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(::getpid()) +
-                       "-XXXXXX" + std::string(kTemporarySuffix);
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int fd = ::mkostemps(buffer.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
+    std::string name;
+    const int fd = openTemporary(folder, name);
     if (fd < 0) return systemError("无法创建文件", folder);
-    name.assign(buffer.data());
     Status status = Status::ok();
-    if (::fchmod(fd, 0644) != 0 || !writeAll(fd, bytes) || (flush && ::fsync(fd) != 0)) {
+    if (!writeAll(fd, bytes) || (flush && ::fsync(fd) != 0)) {
         status = systemError("无法写入文件", name);
     }
     if (::close(fd) != 0 && status) status = systemError("无法写入文件", name);
@@ -159,6 +167,44 @@ Status createFileWith(const std::string& path, std::string_view bytes) {
     ::unlink(temporary->c_str());  // still there after link() or a failure
     if (!failure) return failure;
     return syncFolder(folder);
+}
+
+Result<AtomicFile> AtomicFile::create(const std::string& path) {
+    const auto target = writeTarget(path);
+    if (!target) return target.status();
+    std::string temporary;
+    const int fd = openTemporary(folderOf(*target), temporary);
+    if (fd < 0) return systemError("无法创建文件", path);
+    return AtomicFile(*target, temporary, fd);
+}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+}
+
+Status AtomicFile::append(std::string_view bytes) {
+    if (fd_ < 0 || !writeAll(fd_, bytes)) return systemError("无法写入文件", target_);
+    return Status::ok();
+}
+
+Status AtomicFile::commit() {
+    if (fd_ < 0) return Status::ioError("无法写入文件 " + target_);
+    const bool flushed = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!flushed || !closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const Status failure = systemError("无法写入文件", target_);
+        ::unlink(temporary_.c_str());
+        return failure;
+    }
+    return syncFolder(folderOf(target_));
 }
 
 Status removeFileIfPresent(const std::string& path) {

@@ -26,6 +26,26 @@ Status replaceFile(const std::string& path, std::string_view bytes);
 // Writes bytes to a new file, the same crash-safe way; refuses when anything
 // is at the path, also when it appeared while writing.
 Status createFileWith(const std::string& path, std::string_view bytes);
+// A file written piece by piece that appears whole, or not at all: the pieces
+// go to a temporary file beside the target, which commit() flushes and renames
+// over it. Without commit() the temporary file is removed.
+class AtomicFile {
+  public:
+    static Result<AtomicFile> create(const std::string& path);
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&&) = delete;
+    ~AtomicFile();
+    Status append(std::string_view bytes);
+    Status commit();
+
+  private:
+    AtomicFile(std::string target, std::string temporary, int fd)
+        : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+    std::string target_;
+    std::string temporary_;
+    int fd_;
+};
+
 // Removes the file; a missing file is no failure.
 Status removeFileIfPresent(const std::string& path);
 // Removes the temporary files that writers of processes no longer running left
