@@ -40,6 +40,12 @@ class ScriptedDialogs : public Dialogs {
         return next(fileAnswers, QString());
     }
 
+    QString chooseFileToSave(QWidget*, const QString& caption, const QString&,
+                             const QString&) override {
+        shown.push_back({Kind::File, caption, {}});
+        return next(fileAnswers, QString());
+    }
+
     std::vector<Shown> messages() const { return only(Kind::Message); }
     std::vector<Shown> questions(Kind kind) const { return only(kind); }
 

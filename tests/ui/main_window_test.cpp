@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -195,6 +196,30 @@ class MainWindowTest : public QObject {
         QVERIFY(lines.find("奶粉") != std::string::npos);
     }
 
+    void entriesGoOutToCsvAndComeBackAfterThePreview() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 35, 0, "奶粉, \"大罐\"");
+        program.addEntry({2010, 3, 2, 9, 0, 0}, 0, 100, "红包");
+        program.start();
+        const QString file = QString::fromStdString(program.folder.file("out.csv"));
+        program.dialogs.fileAnswers = {file};
+        program.trigger("exportAllCsvAction");
+        QVERIFY(program.state.ledger.cursor().query("DELETE FROM home_sz").isOk());
+
+        program.dialogs.fileAnswers = {file};
+        program.trigger("importCsvAction");
+        auto* preview = program.window->findChild<QDialog*>("csvImportDialog");
+        QVERIFY(preview);
+        QVERIFY(preview->findChild<QLabel*>("importSummary")
+                    ->text()
+                    .contains(QStringLiteral("可以导入 2 条记录")));
+        preview->findChild<QPushButton*>("importButton")->click();
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("已导入 2 条记录。"));
+        QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 4);
+        QCOMPARE(program.find<QTableView>("entryList")->model()->index(0, 5).data().toString(),
+                 QStringLiteral("奶粉, \"大罐\""));
+    }
+
     void standardButtonsSpeakChinese() {
         QVERIFY(installChineseTranslations(*qApp));
         QMessageBox box(QMessageBox::Question, QStringLiteral("询问"),
@@ -246,10 +271,11 @@ class MainWindowTest : public QObject {
         };
         QCOMPARE(captions(program.find<QMenu>("quickMenu")),
                  (QStringList{"帐户管理", "设置宝宝信息", "-", "统计报表", "宝宝日记", "-",
-                              "软件选项", "-", "联系我们", "软件主页", "-", "退出软件"}));
+                              "软件选项", "-", "联系我们", "软件主页", "-", "导出为CSV文件...",
+                              "从CSV文件导入...", "-", "退出软件"}));
         QCOMPARE(captions(program.find<QMenu>("tableMenu")),
                  (QStringList{"编辑", "删除", "刷新", "-", "指定日期范围显示", "以网页形式显示",
-                              "以文本形式显示"}));
+                              "以文本形式显示", "导出为CSV文件..."}));
     }
 
     void theContactWindowOpensAndCloses() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -19,8 +20,10 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "app/ui/contact_window.h"
+#include "entries/csv_transfer.h"
 #include "entries/entry_editing.h"
 #include "entries/entry_listing.h"
+#include "entries/ui/csv_import_dialog.h"
 #include "entries/ui/entry_editor_window.h"
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
@@ -239,6 +242,11 @@ void MainWindow::buildMenus() {
                 QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.homePageUrl)));
             });
     quickMenu_->addSeparator();
+    connect(addItem(quickMenu_, QStringLiteral("导出为CSV文件..."), "exportAllCsvAction"),
+            &QAction::triggered, this, [this] { exportEntriesAsCsv(true); });
+    connect(addItem(quickMenu_, QStringLiteral("从CSV文件导入..."), "importCsvAction"),
+            &QAction::triggered, this, &MainWindow::importEntriesFromCsv);
+    quickMenu_->addSeparator();
     connect(addItem(quickMenu_, QStringLiteral("退出软件"), "exitAction"), &QAction::triggered,
             this, &QWidget::close);
 
@@ -257,6 +265,8 @@ void MainWindow::buildMenus() {
             &QAction::triggered, this, [this] { exportList(true); });
     connect(addItem(tableMenu_, QStringLiteral("以文本形式显示"), "textAction"),
             &QAction::triggered, this, [this] { exportList(false); });
+    connect(addItem(tableMenu_, QStringLiteral("导出为CSV文件..."), "exportCsvAction"),
+            &QAction::triggered, this, [this] { exportEntriesAsCsv(false); });
 }
 
 void MainWindow::registerAnchors() {
@@ -530,6 +540,48 @@ void MainWindow::exportList(bool asWebPage) {
     if (!written) return dialogs_.showFailure(this, written.message());
     // The desktop's browser or text editor, handed the path as one argument.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void MainWindow::exportEntriesAsCsv(bool wholeLedger) {
+    if (!checkAccess()) return;
+    const QString path = dialogs_.chooseFileToSave(
+        this, QStringLiteral("导出为CSV文件"), QStringLiteral("CSV 文件 (*.csv)"),
+        QDir::home().filePath(QStringLiteral("收支记录.csv")));
+    if (path.isEmpty()) return;
+    const Status exported = exportCsv(
+        state_.ledger.cursor(), wholeLedger ? nullptr : &model_->listing(), path.toStdString());
+    if (!exported) dialogs_.showFailure(this, exported.message());
+}
+
+void MainWindow::importEntriesFromCsv() {
+    if (!checkAccess()) return;
+    const QString path = dialogs_.chooseFileToOpen(
+        this, QStringLiteral("从CSV文件导入"), QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+    if (path.isEmpty()) return;
+    const auto bytes = readWholeFile(path.toStdString());
+    auto import = bytes ? readCsv(*bytes) : Result<CsvImport>(bytes.status());
+    if (import) {
+        if (Status compared = findDuplicates(state_.ledger.cursor(), *import); !compared) {
+            import = compared;
+        }
+    }
+    if (!import) return dialogs_.showFailure(this, import.status().message());
+    auto* preview = new CsvImportDialog(*import, path, this);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    const std::string ledgerPath = state_.ledger.path();
+    connect(preview, &QDialog::accepted, this,
+            [this, preview, ledgerPath, rows = std::move(import).value()] {
+                // The file was read for this ledger: nothing goes into another.
+                const auto added = ledgerPath == state_.ledger.path()
+                                       ? importCsv(state_.ledger, rows, preview->skipDuplicates())
+                                       : Result<int>(state_.ledger.confirm(ledgerPath));
+                if (!added) return dialogs_.showFailure(this, added.status().message());
+                showEntries();
+                dialogs_.showMessage(this, QStringLiteral("提示"),
+                                     QStringLiteral("已导入 %1 条记录。").arg(*added),
+                                     MessageIcon::Information);
+            });
+    preview->open();
 }
 
 void MainWindow::openStatistics() {

@@ -64,6 +64,10 @@ class MainWindow : public QWidget {
     // "以网页形式显示" / "以文本形式显示": the list as shown, after the access check,
     // written and opened in the desktop's browser or text editor.
     void exportList(bool asWebPage);
+    // "导出为CSV文件...": the entries of the list's view, or of the whole ledger.
+    void exportEntriesAsCsv(bool wholeLedger);
+    // "从CSV文件导入...": reads the file, shows what it holds, adds it on confirmation.
+    void importEntriesFromCsv();
     // The statistics window, after the access check; opening again raises it.
     void openStatistics();
     // The end timer: closes the window a second later.

@@ -51,6 +51,11 @@ QString QtDialogs::askText(QWidget* parent, const QString& title, bool masked) {
     return box.text();
 }
 
+QString QtDialogs::chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
+                                    const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
 QString QtDialogs::chooseFileToOpen(QWidget* parent, const QString& caption,
                                     const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);

@@ -24,6 +24,9 @@ class Dialogs {
     // The open-file dialog; the empty text when cancelled.
     virtual QString chooseFileToOpen(QWidget* parent, const QString& caption,
                                      const QString& filter) = 0;
+    // The save-file dialog, starting on the suggested name; the empty text when cancelled.
+    virtual QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
+                                     const QString& suggested) = 0;
 
     // A failure the core reported, shown as a warning captioned "提示".
     void showFailure(QWidget* parent, const std::string& message);
@@ -39,6 +42,8 @@ class QtDialogs : public Dialogs {
     QString askText(QWidget* parent, const QString& title, bool masked) override;
     QString chooseFileToOpen(QWidget* parent, const QString& caption,
                              const QString& filter) override;
+    QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
+                             const QString& suggested) override;
 };
 
 // Lets the core ask its questions through a window's dialogs.
