@@ -176,6 +176,9 @@ std::string htmlEscaped(std::string_view text) {
 Status writeReportPage(const std::string& path, std::string_view html) {
     const auto bytes = utf8ToGbkWithReferences(html);
     if (!bytes) return bytes.status();
+    // The report folder is made at start-up beside the first listing; a page
+    // asked for at once must not find it missing.
+    if (Status folder = makeFolders(path.substr(0, path.rfind('/'))); !folder) return folder;
     // Pages are made again whenever they are shown: no need to wait for the disk.
     return replaceFile(path, *bytes);
 }
