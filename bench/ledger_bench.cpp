@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_ledger.h"
+#include "entries/csv_transfer.h"
 #include "entries/entry_listing.h"
 #include "ledger/current_ledger.h"
+#include "platform/files.h"
 #include "reports/summary.h"
 
 namespace pennywren::bench {
@@ -53,6 +55,35 @@ void BM_OpenAndCheck100kLedger(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenAndCheck100kLedger)->Unit(benchmark::kMillisecond);
+
+// The whole ledger out to CSV, and the file read and added to an empty ledger.
+void BM_CsvExportAndImport100k(benchmark::State& state) {
+    Ledger& filled = filledLedger();
+    const std::string folder = scratchFolder("csv");
+    const std::string file = folder + "/entries.csv";
+    for (auto _ : state) {
+        if (!exportCsv(filled.cursor, nullptr, file)) state.SkipWithError("export");
+        state.PauseTiming();
+        CurrentLedger empty;
+        (void)removeFileIfPresent(folder + "/empty.mdb");
+        if (!empty.open(folder + "/", "empty.mdb")) state.SkipWithError("open");
+        const auto bytes = readWholeFile(file);
+        state.ResumeTiming();
+        const auto import = readCsv(*bytes);
+        if (!import || !importCsv(empty, *import, false)) state.SkipWithError("import");
+    }
+}
+BENCHMARK(BM_CsvExportAndImport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The two halves apart, as the README reports them.
+void BM_CsvExport100k(benchmark::State& state) {
+    Ledger& filled = filledLedger();
+    const std::string file = scratchFolder("csv-export") + "/entries.csv";
+    for (auto _ : state) {
+        if (!exportCsv(filled.cursor, nullptr, file)) state.SkipWithError("export");
+    }
+}
+BENCHMARK(BM_CsvExport100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace pennywren::bench

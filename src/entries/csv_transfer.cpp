@@ -115,6 +115,97 @@ Result<std::string> utf8Text(const std::string& bytes) {
     return gb18030ToUtf8(bytes);
 }
 
+// A HomeBank date: three numbers joined by "-", "/" or "."; a two-digit year
+// is of this century.
+DateTime homeBankDate(std::string_view text, DateOrder order) {
+    int parts[3] = {};
+    int count = 0;
+    std::size_t i = 0;
+    while (count < 3 && i < text.size()) {
+        const char* begin = text.data() + i;
+        const auto read = std::from_chars(begin, text.data() + text.size(), parts[count]);
+        if (read.ec != std::errc() || read.ptr == begin) return kNoDate;
+        i = static_cast<std::size_t>(read.ptr - text.data());
+        ++count;
+        if (count < 3) {
+            if (i >= text.size() || std::string_view("-/.").find(text[i]) == std::string_view::npos)
+                return kNoDate;
+            ++i;
+        }
+    }
+    if (count != 3 || i != text.size()) return kNoDate;
+    int year = order == DateOrder::YearMonthDay ? parts[0] : parts[2];
+    const int month = order == DateOrder::MonthDayYear ? parts[0] : parts[1];
+    const int day = order == DateOrder::YearMonthDay   ? parts[2]
+                    : order == DateOrder::DayMonthYear ? parts[0]
+                                                       : parts[1];
+    if (year < 100) year += 2000;
+    const DateTime date{year, month, day, 0, 0, 0};
+    return isValid(date) ? date : kNoDate;
+}
+
+// "-40,00" and "-40.00" alike.
+bool readHomeBankAmount(std::string_view text, double& amount) {
+    std::string number = trimmedText(text);
+    if (number.find('.') == std::string::npos) number = replaceAll(number, ",", ".");
+    return readAmount(number, amount);
+}
+
+std::string lowered(std::string_view text) { return lowerCase(trimmedText(text)); }
+
+// Reads the rows of a HomeBank file whose header is the first record.
+Result<CsvImport> readHomeBank(const std::vector<Record>& all, std::optional<DateOrder> order) {
+    const auto& header = all.front().fields;
+    const auto column = [&](const char* name) {
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            if (lowered(header[i]) == name) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int date = column("date");
+    const int payee = column("payee");
+    const int memo = column("memo");
+    const int amount = column("amount");
+    const int category = column("category");
+    const auto field = [](const Record& record, int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < record.fields.size()
+                   ? record.fields[static_cast<std::size_t>(index)]
+                   : std::string();
+    };
+    CsvImport import;
+    const DateOrder all3[] = {DateOrder::YearMonthDay, DateOrder::DayMonthYear,
+                              DateOrder::MonthDayYear};
+    for (DateOrder candidate : all3) {
+        if (order && *order != candidate) continue;
+        const bool fits = std::all_of(all.begin() + 1, all.end(), [&](const Record& record) {
+            return homeBankDate(trimmedText(field(record, date)), candidate) != kNoDate;
+        });
+        if (fits || order) import.dateOrders.push_back(candidate);
+    }
+    const DateOrder used =
+        import.dateOrders.empty() ? DateOrder::YearMonthDay : import.dateOrders.front();
+    for (std::size_t r = 1; r < all.size(); ++r) {
+        const Record& record = all[r];
+        const DateTime when = homeBankDate(trimmedText(field(record, date)), used);
+        double value = 0;
+        if (when == kNoDate) {
+            import.problems.push_back({record.line, "日期无法识别: " + field(record, date)});
+            continue;
+        }
+        if (!readHomeBankAmount(field(record, amount), value)) {
+            import.problems.push_back({record.line, "金额无法识别: " + field(record, amount)});
+            continue;
+        }
+        const std::string note =
+            field(record, memo).empty() ? field(record, category) : field(record, memo);
+        const std::string person = field(record, payee).empty() ? "未知" : field(record, payee);
+        import.entries.push_back(
+            makeEntry(when, value > 0 ? value : 0, value < 0 ? -value : 0, note, person));
+        import.entryLines.push_back(record.line);
+    }
+    return import;
+}
+
 }  // namespace
 
 std::string csvField(std::string_view text) {
@@ -149,11 +240,18 @@ Status exportCsv(LedgerCursor& cursor, const EntryListing* listing, const std::s
     return file->commit();
 }
 
-Result<CsvImport> readCsv(const std::string& bytes) {
+Result<CsvImport> readCsv(const std::string& bytes, std::optional<DateOrder> order) {
     const auto text = utf8Text(bytes);
     if (!text) return text.status().withContext("文件的文字无法识别: ");
     std::vector<Record> all = records(*text, separatorOf(*text));
     if (all.empty()) return Status::refused("文件是空的");
+    const auto& names = all.front().fields;
+    if (std::any_of(names.begin(), names.end(),
+                    [](const std::string& n) { return lowered(n) == "date"; }) &&
+        std::any_of(names.begin(), names.end(),
+                    [](const std::string& n) { return lowered(n) == "amount"; })) {
+        return readHomeBank(all, order);
+    }
     std::vector<int> at(kColumns.size(), -1);
     for (std::size_t i = 0; i < all.front().fields.size(); ++i) {
         const std::string name = trimmedText(all.front().fields[i]);

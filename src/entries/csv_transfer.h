@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,16 +30,27 @@ struct CsvProblem {
     int line = 0;
     std::string reason;
 };
+// How the dates of another program's file are ordered.
+enum class DateOrder { YearMonthDay, DayMonthYear, MonthDayYear };
+
 struct CsvImport {
     std::vector<Entry> entries;
     std::vector<int> entryLines;  // the line each Entry came from
     std::vector<CsvProblem> problems;
     std::vector<std::size_t> duplicates;  // indexes of Entries the ledger holds already
+    // A file in the form HomeBank writes: the orders its dates could be read in.
+    // More than one means the user must choose (the first is used until then).
+    std::vector<DateOrder> dateOrders;
 };
 
 // Reads a file in the export's format: UTF-8 (with or without the byte-order
-// mark) or GB18030; comma or semicolon; the header's names in any order.
-Result<CsvImport> readCsv(const std::string& bytes);
+// mark) or GB18030; comma or semicolon; the header's names in any order. Also
+// reads the transaction file HomeBank writes ("date;payment;info;payee;memo;
+// amount;category;tags", with or without an account column first and a status
+// column after the amount): a negative amount is an expense, a positive one an
+// income, the payee the person, the memo (else the category) the description;
+// its dates in `order`, or in whichever orders fit every date.
+Result<CsvImport> readCsv(const std::string& bytes, std::optional<DateOrder> order = {});
 // Marks the Entries that repeat one of the ledger's exactly (time, amounts,
 // description, person).
 Status findDuplicates(LedgerCursor& cursor, CsvImport& import);

@@ -120,5 +120,28 @@ TEST_F(CsvTest, RepeatedEntriesAreOfferedAsDuplicatesAndGb18030IsRead) {
     EXPECT_FALSE(readCsv("名字,金额\n"));
 }
 
+TEST_F(CsvTest, AHomeBankFileAsksForItsDateOrderAndReadsItsAmounts) {
+    const std::string text =
+        "date;payment;info;payee;memo;amount;category;tags\n"
+        "15-02-04;0;;;Some cash;-40,00;Bill:Withdrawal of cash;tag1 tag2\n"
+        "15-02-05;0;;Grandma;;120.5;Gift;\n";
+    CsvImport asked = read(text);
+    EXPECT_EQ(asked.dateOrders,
+              (std::vector<DateOrder>{DateOrder::YearMonthDay, DateOrder::DayMonthYear}));
+    const CsvImport chosen = readCsv(text, DateOrder::YearMonthDay).value();
+    ASSERT_EQ(chosen.entries.size(), 2u);
+    const Entry& cash = chosen.entries[0];
+    EXPECT_EQ(cash.dateText, "2015/02/04 00:00:00");
+    EXPECT_EQ(cash.expense, 40);
+    EXPECT_EQ(cash.income, 0);
+    EXPECT_EQ(cash.note, "Some cash");
+    EXPECT_EQ(cash.person, "未知");
+    EXPECT_EQ(chosen.entries[1].income, 120.5);
+    EXPECT_EQ(chosen.entries[1].note, "Gift");  // the category when there is no memo
+    EXPECT_EQ(chosen.entries[1].person, "Grandma");
+    EXPECT_EQ(readCsv(text, DateOrder::DayMonthYear)->entries[0].dateText, "2004/02/15 00:00:00");
+    EXPECT_EQ(readCsv(text, DateOrder::MonthDayYear)->problems.size(), 2u);  // no 15th month
+}
+
 }  // namespace
 }  // namespace pennywren

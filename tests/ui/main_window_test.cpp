@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 #include <csignal>
@@ -218,6 +220,35 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 4);
         QCOMPARE(program.find<QTableView>("entryList")->model()->index(0, 5).data().toString(),
                  QStringLiteral("奶粉, \"大罐\""));
+    }
+
+    void aHomeBankFilesDateOrderIsChosenInThePreview() {
+        StartedProgram program;
+        program.start();
+        const std::string file = program.folder.file("homebank.csv");
+        testing::writeBytes(file,
+                            "date;payment;info;payee;memo;amount;category;tags\n"
+                            "15-02-04;0;;;Some cash;-40,00;Bill:Withdrawal of cash;tag1 tag2\n");
+        program.dialogs.fileAnswers = {QString::fromStdString(file)};
+        program.trigger("importCsvAction");
+        auto* preview = program.window->findChild<QDialog*>("csvImportDialog");
+        QVERIFY(preview);
+        auto* order = preview->findChild<QComboBox*>("importDateOrder");
+        QVERIFY(order->isVisibleTo(preview));
+        QCOMPARE(order->count(), 2);
+        auto* rows = preview->findChild<QTableWidget*>("importPreview");
+        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("2015/02/04 00:00:00"));
+        order->setCurrentIndex(1);  // 日-月-年
+        emit order->activated(1);
+        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("2004/02/15 00:00:00"));
+        order->setCurrentIndex(0);
+        emit order->activated(0);
+        preview->findChild<QPushButton*>("importButton")->click();
+        QVERIFY(program.state.ledger.cursor().query("SELECT * FROM home_sz").isOk());
+        QCOMPARE(program.state.ledger.cursor().getText("我的日期"),
+                 std::string("2015/02/04 00:00:00"));
+        QCOMPARE(program.state.ledger.cursor().getNumber("我的支出"), 40.0);
+        QCOMPARE(program.state.ledger.cursor().getText("我的备注"), std::string("Some cash"));
     }
 
     void standardButtonsSpeakChinese() {
