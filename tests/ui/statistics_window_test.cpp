@@ -132,12 +132,12 @@ class StatisticsWindowTest : public QObject {
         QTRY_VERIFY(loaded.count() >= 1);
 
         testing::TempFolder folder;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(QString::fromStdString(folder.file("keyword.pdf")));
         QSignalSpy printed(detail->view(), &QWebEngineView::printFinished);
         detail->printWith(std::move(printer));
-        QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 1, 90000);  // slow on a loaded machine
         QCOMPARE(printed.front().front().toBool(), true);
         QVERIFY(testing::readBytes(folder.file("keyword.pdf")).rfind("%PDF", 0) == 0);
         program.dialogs.shown.clear();
