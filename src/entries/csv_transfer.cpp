@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 #include "entries/frequency_learning.h"
 #include "ledger/conversions.h"
@@ -313,6 +314,10 @@ Status findDuplicates(LedgerCursor& cursor, CsvImport& import) {
 
 Result<int> importCsv(CurrentLedger& ledger, const CsvImport& import, bool skipDuplicates) {
     if (Status current = ledger.confirm(ledger.path()); !current) return current;
+    // Each learned value is counted once with its number of uses.
+    std::map<std::pair<EntryKind, std::string>, std::pair<double, int>> amounts;
+    std::map<std::pair<EntryKind, std::string>, int> descriptions;
+    std::map<std::string, int> persons;
     LedgerStore& store = ledger.store();
     if (Status begun = store.beginTransaction(); !begun) return begun;
     int added = 0;
@@ -324,15 +329,29 @@ Result<int> importCsv(CurrentLedger& ledger, const CsvImport& import, bool skipD
             if (skipDuplicates) continue;
         }
         const Entry& entry = import.entries[i];
-        const bool expense = isNonZeroAmount(entry.expense);
         written = addEntry(ledger.cursor(), entry).status();
-        if (written) {
-            written = learnFrequentInputs(ledger.frequencyCursor(),
-                                          expense ? EntryKind::Expense : EntryKind::Income,
-                                          expense ? entry.expense : entry.income, entry.note);
-        }
-        if (written) written = learnPersonName(ledger.frequencyCursor(), entry.person);
-        if (written) ++added;
+        if (!written) break;
+        const bool expense = isNonZeroAmount(entry.expense);
+        const EntryKind kind = expense ? EntryKind::Expense : EntryKind::Income;
+        const double amount = expense ? entry.expense : entry.income;
+        auto& counted = amounts[{kind, numberText(amount)}];
+        counted.first = amount;
+        ++counted.second;
+        ++descriptions[{kind, entry.note}];
+        ++persons[entry.person];
+        ++added;
+    }
+    for (const auto& [key, counted] : amounts) {
+        if (written)
+            written =
+                learnAmount(ledger.frequencyCursor(), key.first, counted.first, counted.second);
+    }
+    for (const auto& [key, times] : descriptions) {
+        if (written)
+            written = learnDescription(ledger.frequencyCursor(), key.first, key.second, times);
+    }
+    for (const auto& [person, times] : persons) {
+        if (written) written = learnPersonName(ledger.frequencyCursor(), person, times);
     }
     if (written) written = settleMonthTotals(ledger.cursor());
     if (written) written = store.commit();

@@ -24,16 +24,16 @@ constexpr CountTable kNames{"home_names", "id", "操作员名字", "操作员点
 // Raises the count of the first row holding the value, or adds the value with
 // the count 1. The count is written as a whole number; a text column keeps it
 // as decimal text.
-Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value) {
+Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value, int times = 1) {
     const std::string table = t.table;
     const std::string id = t.idColumn;
     const std::string column = t.valueColumn;
     const std::string counter = t.countColumn;
     Status raised =
         cursor.query("UPDATE " + table + " SET " + counter + " = CAST(coalesce(" + counter +
-                         ", 0) AS INTEGER) + 1 WHERE " + id + " = (SELECT " + id + " FROM " +
+                         ", 0) AS INTEGER) + ? WHERE " + id + " = (SELECT " + id + " FROM " +
                          table + " WHERE " + column + " = ? ORDER BY " + id + " LIMIT 1)",
-                     {value});
+                     {times, value});
     const bool found = cursor.changedRowCount() > 0;
     cursor.closeCursor();
     if (!raised || found) return raised;
@@ -44,7 +44,7 @@ Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value) {
     } else {
         cursor.setText(column, std::get<std::string>(value.variant()));
     }
-    cursor.setInt(counter, 1);
+    cursor.setInt(counter, times);
     Status added = cursor.update();
     cursor.closeCursor();
     return added;
@@ -64,19 +64,25 @@ Result<std::vector<std::string>> mostCounted(LedgerCursor& cursor, const CountTa
 
 Status learnFrequentInputs(LedgerCursor& cursor, EntryKind kind, double amount,
                            const std::string& description) {
-    const bool expense = kind == EntryKind::Expense;
-    // The amount as the program writes it, so 0.1 + 0.2 and 0.3 count together.
-    const double written = textToNumber(numberText(amount));
-    if (Status counted = count(cursor, expense ? kExpenseAmounts : kIncomeAmounts, written);
-        !counted) {
-        return counted;
-    }
-    if (description.empty()) return Status::ok();
-    return count(cursor, expense ? kExpenseNotes : kIncomeNotes, description);
+    if (Status counted = learnAmount(cursor, kind, amount); !counted) return counted;
+    return learnDescription(cursor, kind, description);
 }
 
-Status learnPersonName(LedgerCursor& cursor, const std::string& name) {
-    return count(cursor, kNames, name);
+Status learnAmount(LedgerCursor& cursor, EntryKind kind, double amount, int times) {
+    // The amount as the program writes it, so 0.1 + 0.2 and 0.3 count together.
+    return count(cursor, kind == EntryKind::Expense ? kExpenseAmounts : kIncomeAmounts,
+                 textToNumber(numberText(amount)), times);
+}
+
+Status learnDescription(LedgerCursor& cursor, EntryKind kind, const std::string& description,
+                        int times) {
+    if (description.empty()) return Status::ok();
+    return count(cursor, kind == EntryKind::Expense ? kExpenseNotes : kIncomeNotes, description,
+                 times);
+}
+
+Status learnPersonName(LedgerCursor& cursor, const std::string& name, int times) {
+    return count(cursor, kNames, name, times);
 }
 
 Result<std::vector<std::string>> listPersonNames(LedgerCursor& cursor) {

@@ -13,8 +13,12 @@ enum class EntryKind { Expense, Income };
 // tables of its kind. Runs on the cursor kept for the frequency tables.
 Status learnFrequentInputs(LedgerCursor& cursor, EntryKind kind, double amount,
                            const std::string& description);
+// The same counts, `times` at once (an import counts each value once).
+Status learnAmount(LedgerCursor& cursor, EntryKind kind, double amount, int times = 1);
+Status learnDescription(LedgerCursor& cursor, EntryKind kind, const std::string& description,
+                        int times = 1);
 // Counts a person name: a known name gets one more, a new one starts at 1.
-Status learnPersonName(LedgerCursor& cursor, const std::string& name);
+Status learnPersonName(LedgerCursor& cursor, const std::string& name, int times = 1);
 // Every counted person, most counted first; "自己" alone when none is counted.
 Result<std::vector<std::string>> listPersonNames(LedgerCursor& cursor);
 // Up to `limit` descriptions of the kind, most counted first.

@@ -21,7 +21,8 @@ std::string markStale(const std::string& row) {
 
 // Version 2: a total per month, which triggers mark stale whenever an Entry
 // of the month is added, changed or deleted; a stale month is summed again
-// from its rows (see month_totals.h), so no rounding ever accumulates.
+// from its rows (see month_totals.h), so no rounding ever accumulates. And
+// indexes on the learned values.
 std::vector<std::string> version2() {
     return {
         "CREATE TABLE IF NOT EXISTS home_month_totals ("
@@ -37,6 +38,12 @@ std::vector<std::string> version2() {
             markStale("OLD") + markStale("NEW") + "END",
         "INSERT OR IGNORE INTO home_month_totals (\"我的月\") "
         "SELECT DISTINCT coalesce(\"我的月\", '') FROM home_sz",
+        // Counting a value finds its row by the value.
+        "CREATE INDEX IF NOT EXISTS home_names_value ON home_names (\"操作员名字\")",
+        "CREATE INDEX IF NOT EXISTS home_cyzc_value ON home_cyzc (\"常用支出事件\")",
+        "CREATE INDEX IF NOT EXISTS home_cysr_value ON home_cysr (\"常用收入事件\")",
+        "CREATE INDEX IF NOT EXISTS home_cyjezc_value ON home_cyjezc (\"常用金额\")",
+        "CREATE INDEX IF NOT EXISTS home_cyjesr_value ON home_cyjesr (\"常用金额\")",
     };
 }
 

@@ -78,6 +78,7 @@ CsvImportDialog::CsvImportDialog(CsvImport import, const QString& fileName, Read
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->verticalHeader()->hide();
     preview_->horizontalHeader()->setStretchLastSection(true);
+    preview_->setColumnWidth(0, 160);  // a whole date and time on one line
     problems_->setObjectName("importProblems");
     problems_->setAccessibleName(QStringLiteral("无法读取的行"));
     skip_->setObjectName("skipDuplicates");
