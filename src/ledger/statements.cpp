@@ -10,6 +10,15 @@ Status selectWhere(LedgerCursor& cursor, std::string_view table, std::string_vie
                         std::move(params));
 }
 
+std::string containsPattern(std::string_view part) {
+    std::string pattern = "%";
+    for (char c : part) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
 Status deleteWhere(LedgerCursor& cursor, std::string_view table, std::string_view condition,
                    std::vector<SqlValue> params) {
     Status deleted =

@@ -15,6 +15,8 @@ std::string textBefore(std::string_view text, std::string_view separator);
 std::string textAfter(std::string_view text, std::string_view separator);
 // The text with A-Z turned into a-z; every other character stays.
 std::string lowerCase(std::string_view text);
+// The text with its first occurrence of `from` replaced by `to`.
+std::string replaceFirst(std::string text, std::string_view from, std::string_view to);
 // The text with every occurrence of `from` replaced by `to`.
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);
 // The pieces of the text between separators, empty pieces left out.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ledger/conversions.h"
+#include "ledger/statements.h"
 #include "ledger/text_helpers.h"
 #include "reports/periods.h"
 #include "reports/summary.h"
@@ -41,14 +42,6 @@ constexpr std::array<std::uint32_t, 5> kSliceColours = {0xFF0000, 0xFF8040, 0x80
 constexpr std::uint32_t kOtherSlices = 0xECEDEC;
 
 // "%" and "_" in a value typed or chosen by the user match themselves.
-std::string likeEscaped(const std::string& value) {
-    std::string escaped;
-    for (char c : value) {
-        if (c == '%' || c == '_' || c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
 
 }  // namespace
 
@@ -124,7 +117,7 @@ Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject
     const Status read = cursor.forEachRow(
         "SELECT " + name + ", total(" + amount + ") FROM home_sz WHERE " + keyColumn(scope) +
             " LIKE ? ESCAPE '\\' GROUP BY " + name + " HAVING total(" + amount + ")" + threshold,
-        {"%" + likeEscaped(scopeValue) + "%"}, [&](const RowReader& row) {
+        {containsPattern(scopeValue)}, [&](const RowReader& row) {
             const double sum = textToNumber(numberText(row.number(1)));
             if (isNonZeroAmount(sum) && sum > 0) pairs.push_back({std::string(row.text(0)), sum});
         });

@@ -106,12 +106,6 @@ constexpr std::string_view kPlaceholderPage =
     "\r\n"
     "</html>\r\n";
 
-std::string replaceOnce(std::string text, std::string_view from, std::string_view to) {
-    const auto at = text.find(from);
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 }  // namespace
 
 std::string singleDayPage(std::string_view longLabel, const std::vector<DayEntry>& entries,
@@ -119,20 +113,20 @@ std::string singleDayPage(std::string_view longLabel, const std::vector<DayEntry
     std::string page(kSingleDayHead);
     for (const DayEntry& entry : entries) {
         std::string row(kSingleDayRow);
-        row = replaceOnce(std::move(row), "{/年}", htmlEscaped(longLabel));
-        row = replaceOnce(std::move(row), "{/支出}", numberText(entry.expense));
-        row = replaceOnce(std::move(row), "{/收入}", numberText(entry.income));
+        row = replaceFirst(std::move(row), "{/年}", htmlEscaped(longLabel));
+        row = replaceFirst(std::move(row), "{/支出}", numberText(entry.expense));
+        row = replaceFirst(std::move(row), "{/收入}", numberText(entry.income));
         // Descriptions are shown as typed, line breaks included.
-        row = replaceOnce(std::move(row), "{/备注信息}",
-                          replaceAll(htmlEscaped(entry.note), "\n", "<br>"));
+        row = replaceFirst(std::move(row), "{/备注信息}",
+                           replaceAll(htmlEscaped(entry.note), "\n", "<br>"));
         page += row;
     }
     return page +
-           replaceOnce(std::string(kSingleDayTail), "返回上一页.htm", htmlEscaped(backTarget));
+           replaceFirst(std::string(kSingleDayTail), "返回上一页.htm", htmlEscaped(backTarget));
 }
 
 std::string placeholderPage(std::string_view longLabel) {
-    return replaceOnce(std::string(kPlaceholderPage), "{/日期}", htmlEscaped(longLabel));
+    return replaceFirst(std::string(kPlaceholderPage), "{/日期}", htmlEscaped(longLabel));
 }
 
 }  // namespace pennywren

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ledger/conversions.h"
+#include "ledger/statements.h"
 #include "ledger/text_helpers.h"
 #include "reports/periods.h"
 #include "reports/stat_page.h"
@@ -97,21 +98,6 @@ constexpr std::string_view kIncomeRow =
 
 constexpr std::string_view kTail = "</table>\r\n</body>\r\n</html>";
 
-std::string likeEscaped(const std::string& value) {
-    std::string escaped;
-    for (char c : value) {
-        if (c == '%' || c == '_' || c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
-std::string replaceOnce(std::string text, std::string_view from, std::string_view to) {
-    const auto at = text.find(from);
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 }  // namespace
 
 std::string keywordBarWidth(double whole) {
@@ -131,18 +117,19 @@ Result<KeywordReport> keywordReport(LedgerCursor& cursor, const std::string& key
         "SELECT 我的日, 我的备注, " + column +
             " FROM home_sz WHERE 我的备注 LIKE ? ESCAPE '\\' AND " + column +
             " > 0 ORDER BY 我的编号",
-        {"%" + likeEscaped(keyword) + "%"}, [&](const RowReader& row) {
+        {containsPattern(keyword)}, [&](const RowReader& row) {
             const double amount = row.number(2);
             total += amount;
             const double whole = std::trunc(amount);
             std::string line(expense ? kExpenseRow : kIncomeRow);
-            line = replaceOnce(std::move(line), "{/年}",
-                               htmlEscaped(longDayLabel(std::string(row.text(0)))));
-            line = replaceOnce(std::move(line), expense ? "{/支出W}" : "{/收入W}",
-                               keywordBarWidth(whole));
-            line = replaceOnce(std::move(line), expense ? "{/支出}" : "{/收入}", numberText(whole));
-            line = replaceOnce(std::move(line), "<!-备注->",
-                               replaceAll(htmlEscaped(std::string(row.text(1))), "\n", "<br>"));
+            line = replaceFirst(std::move(line), "{/年}",
+                                htmlEscaped(longDayLabel(std::string(row.text(0)))));
+            line = replaceFirst(std::move(line), expense ? "{/支出W}" : "{/收入W}",
+                                keywordBarWidth(whole));
+            line =
+                replaceFirst(std::move(line), expense ? "{/支出}" : "{/收入}", numberText(whole));
+            line = replaceFirst(std::move(line), "<!-备注->",
+                                replaceAll(htmlEscaped(std::string(row.text(1))), "\n", "<br>"));
             report.page += line;
         });
     if (!read) return read;

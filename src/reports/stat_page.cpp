@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ledger/conversions.h"
+#include "ledger/text_helpers.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 
@@ -101,12 +102,6 @@ std::string_view afterTitle(std::string_view head) {
     return head.substr(head.find("\r\n", title) + 2);
 }
 
-std::string replaceOnce(std::string text, std::string_view from, std::string_view to) {
-    const auto at = text.find(from);
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 }  // namespace
 
 std::string pagePrologue(std::string_view title) {
@@ -131,12 +126,12 @@ std::string barWidth(double whole, double scale) {
 std::string fillStatRow(std::string_view label, double expense, double income,
                         const StatScales& scales) {
     std::string row(kRowTemplate);
-    row = replaceOnce(std::move(row), "{/年}", label);
+    row = replaceFirst(std::move(row), "{/年}", label);
     // The widths first: "{/支出}" is also the start of "{/支出W}".
-    row = replaceOnce(std::move(row), "{/支出W}", barWidth(expense, scales.expense));
-    row = replaceOnce(std::move(row), "{/收入W}", barWidth(income, scales.income));
-    row = replaceOnce(std::move(row), "{/支出}", numberText(expense));
-    return replaceOnce(std::move(row), "{/收入}", numberText(income));
+    row = replaceFirst(std::move(row), "{/支出W}", barWidth(expense, scales.expense));
+    row = replaceFirst(std::move(row), "{/收入W}", barWidth(income, scales.income));
+    row = replaceFirst(std::move(row), "{/支出}", numberText(expense));
+    return replaceFirst(std::move(row), "{/收入}", numberText(income));
 }
 
 std::string statPage(const std::vector<StatRow>& rows) {

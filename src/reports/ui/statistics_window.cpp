@@ -117,6 +117,18 @@ QChart* barChart(const QString& title, const QStringList& categories, const QStr
     return chart;
 }
 
+// "切换到统计图" / "切换到列表": shows the tab's chart over its list, or the list again.
+QPushButton* chartToggle(QStackedLayout* stack, const char* name, QWidget* tab) {
+    auto* toggle = new QPushButton(QStringLiteral("切换到统计图"), tab);
+    toggle->setObjectName(name);
+    QObject::connect(toggle, &QPushButton::clicked, tab, [stack, toggle] {
+        const bool toChart = stack->currentIndex() == 0;
+        stack->setCurrentIndex(toChart ? 1 : 0);
+        toggle->setText(toChart ? QStringLiteral("切换到列表") : QStringLiteral("切换到统计图"));
+    });
+    return toggle;
+}
+
 QBarSet* barSet(const QString& name, std::uint32_t colour, const double* values,
                 std::size_t count) {
     auto* set = new QBarSet(name);
@@ -271,13 +283,7 @@ QWidget* StatisticsWindow::buildDayTab() {
     auto* stack = new QStackedLayout;
     stack->addWidget(dayView_);
     stack->addWidget(chartFrame);
-    auto* toggle = new QPushButton(QStringLiteral("切换到统计图"), tab);
-    toggle->setObjectName("dayChartToggle");
-    connect(toggle, &QPushButton::clicked, this, [stack, toggle] {
-        const bool toChart = stack->currentIndex() == 0;
-        stack->setCurrentIndex(toChart ? 1 : 0);
-        toggle->setText(toChart ? QStringLiteral("切换到列表") : QStringLiteral("切换到统计图"));
-    });
+    auto* toggle = chartToggle(stack, "dayChartToggle", tab);
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(stack, 1);
     layout->addWidget(toggle, 0, Qt::AlignRight);
@@ -307,13 +313,7 @@ QWidget* StatisticsWindow::buildMonthTab() {
     auto* stack = new QStackedLayout;
     stack->addWidget(monthView_);
     stack->addWidget(chartFrame);
-    auto* toggle = new QPushButton(QStringLiteral("切换到统计图"), tab);
-    toggle->setObjectName("monthChartToggle");
-    connect(toggle, &QPushButton::clicked, this, [stack, toggle] {
-        const bool toChart = stack->currentIndex() == 0;
-        stack->setCurrentIndex(toChart ? 1 : 0);
-        toggle->setText(toChart ? QStringLiteral("切换到列表") : QStringLiteral("切换到统计图"));
-    });
+    auto* toggle = chartToggle(stack, "monthChartToggle", tab);
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(stack, 1);
     layout->addWidget(toggle, 0, Qt::AlignRight);
