@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -251,6 +252,29 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.state.ledger.cursor().getText("我的备注"), std::string("Some cash"));
     }
 
+    void theNotepadKeepsWhatWasTypedWhenAskedTo() {
+        StartedProgram program;
+        program.start();
+        program.trigger("notepadAction");
+        auto* notepad = program.window->findChild<QWidget*>("notepadWindow");
+        QVERIFY(notepad);
+        QCOMPARE(notepad->windowTitle(), QStringLiteral("私密记事本"));
+        notepad->findChild<QPlainTextEdit*>("notepadText")->setPlainText(QStringLiteral("秘密"));
+        program.dialogs.yesNoAnswers = {true};
+        notepad->findChild<QPushButton*>("notepadClose")->click();
+        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
+                 QStringLiteral("内容已被改变,是否保存?"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        program.trigger("notepadAction");
+        notepad = program.window->findChild<QWidget*>("notepadWindow");
+        QCOMPARE(notepad->findChild<QPlainTextEdit*>("notepadText")->toPlainText(),
+                 QStringLiteral("秘密"));
+        QCOMPARE(notepad->findChild<QLabel*>("notepadModified")->text(),
+                 QStringLiteral("上次修改时间 2010/03/10 12:00:00"));
+        notepad->close();
+    }
+
     void standardButtonsSpeakChinese() {
         QVERIFY(installChineseTranslations(*qApp));
         QMessageBox box(QMessageBox::Question, QStringLiteral("询问"),
@@ -301,8 +325,8 @@ class MainWindowTest : public QObject {
             return texts;
         };
         QCOMPARE(captions(program.find<QMenu>("quickMenu")),
-                 (QStringList{"帐户管理", "设置宝宝信息", "-", "统计报表", "宝宝日记", "-",
-                              "软件选项", "-", "联系我们", "软件主页", "-", "导出为CSV文件...",
+                 (QStringList{"帐户管理", "设置宝宝信息", "私密记事本", "-", "统计报表", "宝宝日记",
+                              "-", "软件选项", "-", "联系我们", "软件主页", "-", "导出为CSV文件...",
                               "从CSV文件导入...", "-", "退出软件"}));
         QCOMPARE(captions(program.find<QMenu>("tableMenu")),
                  (QStringList{"编辑", "删除", "刷新", "-", "指定日期范围显示", "以网页形式显示",

@@ -28,6 +28,8 @@
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
 #include "entries/ui/range_panel.h"
+#include "family/notepad.h"
+#include "family/ui/notepad_window.h"
 #include "ledger/date_texts.h"
 #include "ledger/ui/catalogue_window.h"
 #include "platform/clock.h"
@@ -224,6 +226,8 @@ void MainWindow::buildMenus() {
     connect(addItem(quickMenu_, QStringLiteral("帐户管理"), "catalogueAction"), &QAction::triggered,
             this, &MainWindow::openCatalogue);
     addItem(quickMenu_, QStringLiteral("设置宝宝信息"), "childProfileAction", false);
+    connect(addItem(quickMenu_, QStringLiteral("私密记事本"), "notepadAction"), &QAction::triggered,
+            this, &MainWindow::openNotepad);
     quickMenu_->addSeparator();
     connect(addItem(quickMenu_, QStringLiteral("统计报表"), "statisticsAction"),
             &QAction::triggered, this, &MainWindow::openStatistics);
@@ -587,6 +591,16 @@ void MainWindow::importEntriesFromCsv() {
                              MessageIcon::Information);
     });
     preview->open();
+}
+
+void MainWindow::openNotepad() {
+    if (!checkAccess()) return;
+    DialogPrompts prompts(dialogs_, this);
+    const auto allowed = mayOpenNotepad(state_.ledger, prompts);
+    if (!allowed) return dialogs_.showFailure(this, allowed.status().message());
+    if (!*allowed) return;
+    auto* notepad = new NotepadWindow(state_.ledger, state_.settings(), dialogs_, clock_, this);
+    notepad->show();
 }
 
 void MainWindow::openStatistics() {

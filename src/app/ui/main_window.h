@@ -68,6 +68,8 @@ class MainWindow : public QWidget {
     void exportEntriesAsCsv(bool wholeLedger);
     // "从CSV文件导入...": reads the file, shows what it holds, adds it on confirmation.
     void importEntriesFromCsv();
+    // "私密记事本", after the access check and the notepad's own password.
+    void openNotepad();
     // The statistics window, after the access check; opening again raises it.
     void openStatistics();
     // The end timer: closes the window a second later.

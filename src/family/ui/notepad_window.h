@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "ledger/current_ledger.h"
+#include "platform/settings.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace pennywren {
+
+class Clock;
+class Dialogs;
+
+// "私密记事本": the ledger's private note page. It saves (after asking) when it
+// closes, remembers its display state, and closes before another ledger
+// becomes current.
+class NotepadWindow : public QWidget {
+    Q_OBJECT
+  public:
+    NotepadWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs, const Clock& clock,
+                  QWidget* parent = nullptr);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    int displayState() const;
+
+    CurrentLedger& ledger_;
+    const std::string ledgerPath_;
+    const Settings settings_;
+    Dialogs& dialogs_;
+    const Clock& clock_;
+    QPlainTextEdit* text_;
+    QLabel* modified_;
+    CurrentLedger::Subscription switchSubscription_;
+};
+
+}  // namespace pennywren
