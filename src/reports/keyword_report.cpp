@@ -12,9 +12,10 @@ namespace pennywren {
 
 namespace {
 
-// The keyword pages' head after the prologue and their rows, exactly as the
-// pages have them (TABs, CR LF, ideographic spaces).
-constexpr std::string_view kExpenseHead =
+// The keyword pages' head after the prologue (an opening both share, then
+// their own columns) and their rows, exactly as the pages have them (TABs,
+// CR LF, ideographic spaces).
+constexpr std::string_view kHeadOpening =
     "</head>\r\n"
     "\r\n"
     "<body topmargin=\"0\">\r\n"
@@ -29,7 +30,9 @@ constexpr std::string_view kExpenseHead =
     "\t\t<img src=\"pic1.gif\" border=\"0\" width=\"51\" height=\"45\"></td>\r\n"
     "\t\t<td width=\"20%\">日期<img border=\"0\" src=\"pic2.gif\" width=\"14\" "
     "height=\"14\"><br>\r\n"
-    "\t\t<font face=\"Arial\" >MyDate</font></td>\r\n"
+    "\t\t<font face=\"Arial\" >MyDate</font></td>\r\n";
+
+constexpr std::string_view kExpenseColumns =
     "\t\t<td width=\"10%\">支出<img border=\"0\" src=\"pic3.gif\" width=\"16\" "
     "height=\"16\"><br>\r\n"
     "\t\t<font face=\"Arial\" >Outgo</font></td>\r\n"
@@ -44,22 +47,7 @@ constexpr std::string_view kExpenseHead =
     "\t\t<td width=\"100%\" colspan=\"6\"><hr size=\"1\"></td>\r\n"
     "\t</tr>";
 
-constexpr std::string_view kIncomeHead =
-    "</head>\r\n"
-    "\r\n"
-    "<body topmargin=\"0\">\r\n"
-    "\r\n"
-    "<table border=\"0\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" id=\"table1\"   "
-    "style=\"font-size: 10pt\">\r\n"
-    "\t<tr>\r\n"
-    "\t\t<td width=\"100%\" colspan=\"6\"></td>\r\n"
-    "\t</tr>\r\n"
-    "\t<tr>\r\n"
-    "\t\t<td width=\"10%\" colspan=\"2\">\r\n"
-    "\t\t<img src=\"pic1.gif\" border=\"0\" width=\"51\" height=\"45\"></td>\r\n"
-    "\t\t<td width=\"20%\">日期<img border=\"0\" src=\"pic2.gif\" width=\"14\" "
-    "height=\"14\"><br>\r\n"
-    "\t\t<font face=\"Arial\" >MyDate</font></td>\r\n"
+constexpr std::string_view kIncomeColumns =
     "\t\t<td width=\"10%\">收入<img border=\"0\" src=\"pic5.gif\" width=\"16\" "
     "height=\"16\"><br>\r\n"
     "\t\t<font face=\"Arial\" >Income</font></td>\r\n"
@@ -111,7 +99,8 @@ Result<KeywordReport> keywordReport(LedgerCursor& cursor, const std::string& key
                                     bool expense) {
     const std::string column = expense ? "我的支出" : "我的收入";
     KeywordReport report;
-    report.page = pagePrologue("统计信息") + std::string(expense ? kExpenseHead : kIncomeHead);
+    report.page = pagePrologue("统计信息") + std::string(kHeadOpening) +
+                  std::string(expense ? kExpenseColumns : kIncomeColumns);
     double total = 0;
     const Status read = cursor.forEachRow(
         "SELECT 我的日, 我的备注, " + column +

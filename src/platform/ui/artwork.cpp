@@ -74,6 +74,17 @@ void drawSymbol(QPainter& p, NavigationSymbol symbol, const QRectF& box) {
     }
 }
 
+// One line of text, left-aligned and centred vertically in its box.
+void drawCaption(QPainter& p, const QRectF& box, const QString& text, int pixels, bool bold,
+                 const QColor& colour) {
+    QFont font = p.font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
 }  // namespace
 
 QPixmap banner(int width, int height) {
@@ -87,20 +98,8 @@ QPixmap banner(int width, int height) {
     p.setPen(QPen(QColor(0xCF, 0xDF, 0xF0), 1));
     p.drawLine(0, height - 1, width, height - 1);
     drawEmblem(p, QRectF(14, 12, 48, 48));
-    QFont title = p.font();
-    title.setPixelSize(26);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(kDeepBlue);
-    p.drawText(QRectF(74, 8, 400, 34), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Pennywren"));
-    QFont subtitle = p.font();
-    subtitle.setPixelSize(14);
-    subtitle.setBold(false);
-    p.setFont(subtitle);
-    p.setPen(kInk);
-    p.drawText(QRectF(76, 40, 400, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("宝宝成长收支账本"));
+    drawCaption(p, QRectF(74, 8, 400, 34), QStringLiteral("Pennywren"), 26, true, kDeepBlue);
+    drawCaption(p, QRectF(76, 40, 400, 22), QStringLiteral("宝宝成长收支账本"), 14, false, kInk);
     return pixmap;
 }
 
@@ -118,13 +117,8 @@ QPixmap symbolCard(QSize size, NavigationSymbol symbol, const QString& caption, 
     p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 8, 8);
     const qreal symbolTop = (size.height() - 26) / 2.0;
     drawSymbol(p, symbol, QRectF(13, symbolTop, 26, 26));
-    QFont font = p.font();
-    font.setPixelSize(fontPixels);
-    font.setBold(bold);
-    p.setFont(font);
-    p.setPen(kInk);
-    p.drawText(QRectF(47, 0, size.width() - 50, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               caption);
+    drawCaption(p, QRectF(47, 0, size.width() - 50, size.height()), caption, fontPixels, bold,
+                kInk);
     return pixmap;
 }
 
