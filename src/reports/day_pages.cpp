@@ -8,29 +8,10 @@ namespace pennywren {
 
 namespace {
 
-// The single-day page ("单日查询") and the placeholder page exactly as they are
-// written: TABs, CR LF, and the ideographic spaces in a row's first cells.
+// The single-day page ("单日查询") and the placeholder page after their shared
+// opening lines, exactly as they are written: TABs, CR LF, and the
+// ideographic spaces in a row's first cells.
 constexpr std::string_view kSingleDayHead =
-    "<html>\r\n"
-    "\r\n"
-    "<head>\r\n"
-    "<meta http-equiv=\"Content-Language\" content=\"zh-cn\">\r\n"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
-    "<title>单日查询</title>\r\n"
-    "<STYLE TYPE=\"text/css\">\r\n"
-    "A:link {\r\n"
-    "      COLOR:#000000; TEXT-DECORATION:None\r\n"
-    "}\r\n"
-    "A:visited {\r\n"
-    "      COLOR:#000000; TEXT-DECORATION:None\r\n"
-    "}\r\n"
-    "A:active {\r\n"
-    "      COLOR:#000000; TEXT-DECORATION:UnderLine\r\n"
-    "}\r\n"
-    "A:hover {\r\n"
-    "      COLOR:#000000; TEXT-DECORATION:UnderLine\r\n"
-    "}\r\n"
-    "</STYLE>\r\n"
     "</head>\r\n"
     "\r\n"
     "<body>\r\n"
@@ -90,12 +71,6 @@ constexpr std::string_view kSingleDayTail =
     "</html>\r\n";
 
 constexpr std::string_view kPlaceholderPage =
-    "<html>\r\n"
-    "\r\n"
-    "<head>\r\n"
-    "<meta http-equiv=\"Content-Language\" content=\"zh-cn\">\r\n"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
-    "<title>查询</title>\r\n"
     "</head>\r\n"
     "\r\n"
     "<body>\r\n"
@@ -110,7 +85,8 @@ constexpr std::string_view kPlaceholderPage =
 
 std::string singleDayPage(std::string_view longLabel, const std::vector<DayEntry>& entries,
                           std::string_view backTarget) {
-    std::string page(kSingleDayHead);
+    std::string page =
+        pagePrologue("单日查询") + std::string(linkStyle()) + std::string(kSingleDayHead);
     for (const DayEntry& entry : entries) {
         std::string row(kSingleDayRow);
         row = replaceFirst(std::move(row), "{/年}", htmlEscaped(longLabel));
@@ -126,7 +102,8 @@ std::string singleDayPage(std::string_view longLabel, const std::vector<DayEntry
 }
 
 std::string placeholderPage(std::string_view longLabel) {
-    return replaceFirst(std::string(kPlaceholderPage), "{/日期}", htmlEscaped(longLabel));
+    return replaceFirst(pagePrologue("查询") + std::string(kPlaceholderPage), "{/日期}",
+                        htmlEscaped(longLabel));
 }
 
 }  // namespace pennywren

@@ -14,13 +14,15 @@ namespace {
 
 // The templates exactly as the pages have them: TABs, CR LF, and the
 // ideographic spaces in a row's first two cells.
-constexpr std::string_view kPageHead =
+constexpr std::string_view kPrologue =
     "<html>\r\n"
     "\r\n"
     "<head>\r\n"
     "<meta http-equiv=\"Content-Language\" content=\"zh-cn\">\r\n"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
-    "<title>统计信息</title>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n";
+
+// Black links, underlined only under the pointer or while pressed.
+constexpr std::string_view kLinkStyle =
     "<STYLE TYPE=\"text/css\">\r\n"
     "A:link {\r\n"
     "      COLOR:#000000; TEXT-DECORATION:None\r\n"
@@ -34,7 +36,9 @@ constexpr std::string_view kPageHead =
     "A:hover {\r\n"
     "      COLOR:#000000; TEXT-DECORATION:UnderLine\r\n"
     "}\r\n"
-    "</STYLE>\r\n"
+    "</STYLE>\r\n";
+
+constexpr std::string_view kPageBody =
     "</head>\r\n"
     "\r\n"
     "<body topmargin=\"0\">\r\n"
@@ -87,26 +91,13 @@ constexpr std::string_view kPageTail =
     "</body>\r\n"
     "</html>\r\n";
 
-// The prologue is the head's first five lines.
-constexpr std::size_t kPrologueLines = 5;
-
-std::string_view prologueOf(std::string_view head) {
-    std::size_t end = 0;
-    for (std::size_t line = 0; line < kPrologueLines; ++line) end = head.find("\r\n", end) + 2;
-    return head.substr(0, end);
-}
-
-// The head after its title line.
-std::string_view afterTitle(std::string_view head) {
-    const std::size_t title = prologueOf(head).size();
-    return head.substr(head.find("\r\n", title) + 2);
-}
-
 }  // namespace
 
 std::string pagePrologue(std::string_view title) {
-    return std::string(prologueOf(kPageHead)) + "<title>" + std::string(title) + "</title>\r\n";
+    return std::string(kPrologue) + "<title>" + std::string(title) + "</title>\r\n";
 }
+
+std::string_view linkStyle() { return kLinkStyle; }
 
 StatScales statScales(const std::vector<StatRow>& rows) {
     if (rows.empty()) return {};
@@ -136,7 +127,7 @@ std::string fillStatRow(std::string_view label, double expense, double income,
 
 std::string statPage(const std::vector<StatRow>& rows) {
     const StatScales scales = statScales(rows);
-    std::string page = pagePrologue("统计信息") + std::string(afterTitle(kPageHead));
+    std::string page = pagePrologue("统计信息") + std::string(kLinkStyle) + std::string(kPageBody);
     for (const StatRow& row : rows) page += fillStatRow(row.label, row.expense, row.income, scales);
     return page + std::string(kPageTail);
 }

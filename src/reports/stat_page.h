@@ -22,9 +22,13 @@ struct StatScales {
     double income = 50000;
 };
 
-// The first lines every report page opens with (the statistics pages, the
-// keyword page, the diary page), ending in the title line.
+// The first lines every generated page opens with (statistics, single-day,
+// placeholder and keyword pages), ending in the title line.
 std::string pagePrologue(std::string_view title);
+
+// The style block that keeps links black (the statistics and single-day pages
+// put it after the title line).
+std::string_view linkStyle();
 
 // The largest whole expense of the rows, at least 2000, and the largest whole
 // income, at least 10000; 50000 for both when there are no rows.
