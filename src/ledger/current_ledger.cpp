@@ -198,4 +198,10 @@ Status CurrentLedger::confirm(const std::string& path) const {
     return integrity_.valid() ? integrity_.get() : Status::ok();
 }
 
+void CurrentLedger::rememberChildProfile(std::string name, std::string birth, std::string sex) {
+    profile_.name = std::move(name);
+    profile_.birth = std::move(birth);
+    profile_.sex = std::move(sex);
+}
+
 }  // namespace pennywren

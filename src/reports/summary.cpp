@@ -150,6 +150,12 @@ std::string overviewText(const std::array<MonthSummary, 3>& months) {
                         months[2].tooltip);
 }
 
+Result<LedgerTotals> computeLedgerTotals(LedgerCursor& cursor, const DateTime& now) {
+    const auto totalsByMonth = monthTotals(cursor);
+    if (!totalsByMonth) return totalsByMonth.status();
+    return ledgerTotals(cursor, *totalsByMonth, now);
+}
+
 Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now) {
     Summary summary;
     const auto totalsByMonth = monthTotals(cursor);

@@ -61,6 +61,9 @@ std::string plainTooltip(const std::string& tooltip);
 // The tooltips as plain text, months apart by an empty line.
 std::string overviewText(const std::array<MonthSummary, 3>& months);
 
+// The all-time totals alone, as the panel computes them.
+Result<LedgerTotals> computeLedgerTotals(LedgerCursor& cursor, const DateTime& now);
+
 // Computes the whole panel from the ledger as of `now`.
 Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now);
 

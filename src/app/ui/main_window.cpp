@@ -28,7 +28,11 @@
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
 #include "entries/ui/range_panel.h"
+#include "family/diary.h"
 #include "family/notepad.h"
+#include "family/ui/child_profile_window.h"
+#include "family/ui/child_setup_window.h"
+#include "family/ui/diary_window.h"
 #include "family/ui/notepad_window.h"
 #include "ledger/date_texts.h"
 #include "ledger/ui/catalogue_window.h"
@@ -102,7 +106,9 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     tray_ = new QSystemTrayIcon(artwork::programIcon(), this);
     connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::returnFromTray);
     profileTimer_.setSingleShot(true);
-    connect(&profileTimer_, &QTimer::timeout, this, &MainWindow::childProfileRequested);
+    connect(&profileTimer_, &QTimer::timeout, this, [this] {
+        if (!childSetup_) openChildSetup();
+    });
     endTimer_.setSingleShot(true);
     connect(&endTimer_, &QTimer::timeout, this, &QWidget::close);
 }
@@ -118,12 +124,12 @@ void MainWindow::buildBanner() {
     dateLabel_->setGeometry(582, 8, 300, 20);
 
     childInfoLink_ = makeLink(QStringLiteral("宝宝信息"), "childInfoLink", this);
-    childInfoLink_->setEnabled(false);  // the child's profile window comes later
     togglePanelsLink_ = makeLink(QStringLiteral("切换外观"), "togglePanelsLink", this);
     quickMenuLink_ = makeLink(QStringLiteral("快速菜单▼"), "quickMenuLink", this);
     childInfoLink_->setGeometry(664, 38, 68, 24);
     togglePanelsLink_->setGeometry(736, 38, 68, 24);
     quickMenuLink_->setGeometry(808, 38, 76, 24);
+    connect(childInfoLink_, &QToolButton::clicked, this, &MainWindow::openChildInfo);
     connect(togglePanelsLink_, &QToolButton::clicked, this, &MainWindow::togglePanels);
     connect(quickMenuLink_, &QToolButton::clicked, this,
             [this] { quickMenu_->popup(QCursor::pos()); });
@@ -179,8 +185,8 @@ void MainWindow::buildSidePanels() {
             &QWidget::close);
     connect(navigationPanel_->findChild<QToolButton*>("statisticsButton"), &QToolButton::clicked,
             this, &MainWindow::openStatistics);
-    // The diary window comes later.
-    navigationPanel_->findChild<QToolButton*>("diaryButton")->setEnabled(false);
+    connect(navigationPanel_->findChild<QToolButton*>("diaryButton"), &QToolButton::clicked, this,
+            &MainWindow::openDiary);
 }
 
 void MainWindow::buildListArea() {
@@ -225,13 +231,15 @@ void MainWindow::buildMenus() {
     quickMenu_->setObjectName("quickMenu");
     connect(addItem(quickMenu_, QStringLiteral("帐户管理"), "catalogueAction"), &QAction::triggered,
             this, &MainWindow::openCatalogue);
-    addItem(quickMenu_, QStringLiteral("设置宝宝信息"), "childProfileAction", false);
+    connect(addItem(quickMenu_, QStringLiteral("设置宝宝信息"), "childProfileAction"),
+            &QAction::triggered, this, &MainWindow::openChildSetup);
     connect(addItem(quickMenu_, QStringLiteral("私密记事本"), "notepadAction"), &QAction::triggered,
             this, &MainWindow::openNotepad);
     quickMenu_->addSeparator();
     connect(addItem(quickMenu_, QStringLiteral("统计报表"), "statisticsAction"),
             &QAction::triggered, this, &MainWindow::openStatistics);
-    addItem(quickMenu_, QStringLiteral("宝宝日记"), "diaryAction", false);
+    connect(addItem(quickMenu_, QStringLiteral("宝宝日记"), "diaryAction"), &QAction::triggered,
+            this, &MainWindow::openDiary);
     quickMenu_->addSeparator();
     addItem(quickMenu_, QStringLiteral("软件选项"), "optionsAction", false);
     quickMenu_->addSeparator();
@@ -615,6 +623,47 @@ void MainWindow::openStatistics() {
                                        clock_, this);
     statistics_->build();
     statistics_->showMaximized();
+}
+
+void MainWindow::openChildInfo() {
+    if (!checkAccess()) return;
+    if (state_.ledger.profile().birth.empty()) return openChildSetup();
+    if (childProfile_) {
+        childProfile_->raise();
+        childProfile_->activateWindow();
+        return;
+    }
+    childProfile_ = new ChildProfileWindow(state_.ledger, dialogs_, clock_, this);
+    connect(childProfile_, &ChildProfileWindow::setupRequested, this, &MainWindow::openChildSetup);
+    childProfile_->show();
+}
+
+void MainWindow::openChildSetup() {
+    if (childSetup_) {
+        childSetup_->raise();
+        childSetup_->activateWindow();
+        return;
+    }
+    if (!checkAccess()) return;
+    childSetup_ = new ChildSetupWindow(state_.ledger, dialogs_, clock_,
+                                       QString::fromStdString(state_.homePageUrl), this);
+    connect(childSetup_, &ChildSetupWindow::profileSaved, this, [this] {
+        updateTitle();
+        if (childProfile_) childProfile_->fill();
+    });
+    childSetup_->show();
+}
+
+void MainWindow::openDiary() {
+    if (!checkAccess()) return;
+    if (!diary_) {
+        diary_ = DiaryWindow::open(state_.dataFolder + "/" + kDiaryFileName,
+                                   state_.dataFolder + "/", dialogs_, clock_, this);
+        if (!diary_) return;
+    }
+    diary_->showMaximized();
+    diary_->raise();
+    diary_->activateWindow();
 }
 
 void MainWindow::openEntryEditor(bool adding) {

@@ -17,7 +17,10 @@ class QToolButton;
 
 namespace pennywren {
 
+class ChildProfileWindow;
+class ChildSetupWindow;
 class Clock;
+class DiaryWindow;
 class Dialogs;
 enum class ListView : int;
 class EntryEditorWindow;
@@ -72,12 +75,17 @@ class MainWindow : public QWidget {
     void openNotepad();
     // The statistics window, after the access check; opening again raises it.
     void openStatistics();
+    // "宝宝信息": after the access check, the child's statistics once a birth
+    // is known, else the setup window.
+    void openChildInfo();
+    // "设置您宝宝的信息", after the access check; opening again raises it.
+    void openChildSetup();
+    // The diary shared by all ledgers, after the access check.
+    void openDiary();
     // The end timer: closes the window a second later.
     void startEndTimer();
 
   signals:
-    // The child's profile should be filled in (the ledger has no name yet).
-    void childProfileRequested();
     // The window closed for good: every other window is closed and the exit
     // steps ran, once, however the program was asked to end.
     void programEnded();
@@ -126,6 +134,9 @@ class MainWindow : public QWidget {
     QSystemTrayIcon* tray_ = nullptr;
     QPointer<EntryEditorWindow> editor_;
     QPointer<StatisticsWindow> statistics_;
+    QPointer<ChildSetupWindow> childSetup_;
+    QPointer<ChildProfileWindow> childProfile_;
+    QPointer<DiaryWindow> diary_;
     KnownChoices knownChoices_;
     CurrentLedger::Subscription choicesSubscription_;
     QTimer profileTimer_;

@@ -38,9 +38,11 @@ bool ReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
 }
 
 ReportView::ReportView(const QString& reportFolder, QWidget* parent)
-    : QWebEngineView(parent),
-      page_(new ReportPage(reportFolder, this)),
-      reportFolder_(reportFolder) {
+    : ReportView(new ReportPage(reportFolder, nullptr), reportFolder, parent) {}
+
+ReportView::ReportView(ReportPage* page, const QString& reportFolder, QWidget* parent)
+    : QWebEngineView(parent), page_(page), reportFolder_(reportFolder) {
+    page_->setParent(this);
     setPage(page_);
     setContextMenuPolicy(Qt::NoContextMenu);
 }

@@ -31,6 +31,8 @@ class ReportView : public QWebEngineView {
     Q_OBJECT
   public:
     ReportView(const QString& reportFolder, QWidget* parent);
+    // Shows the folder's files in the given page, which the view takes.
+    ReportView(ReportPage* page, const QString& reportFolder, QWidget* parent);
     ReportPage* reportPage() const { return page_; }
     // Shows the file of the report folder, read afresh.
     void showReport(const QString& fileName);

@@ -1,0 +1,168 @@
+#include "family/ui/child_profile_window.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "family/child_profile.h"
+#include "family/ui/child_photo.h"
+#include "platform/clock.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/window_style.h"
+
+namespace pennywren {
+
+namespace {
+
+constexpr QSize kPhotoFrame(240, 300);
+constexpr qint64 kLargestPhotoFile = 64 * 1024 * 1024;
+
+struct Row {
+    const char* caption;
+    const char* name;
+    bool opensSetup;
+};
+
+constexpr Row kRows[] = {
+    {"姓名", "childNameValue", true},      {"性别", "childSexValue", true},
+    {"生日", "childBirthValue", true},     {"成长信息", "childGrowthValue", false},
+    {"统计天数", "dayCountValue", false},  {"总消费", "totalExpenseValue", false},
+    {"总收入", "totalIncomeValue", false}, {"日均消费", "dailyExpenseValue", false},
+};
+
+void setValue(QWidget* value, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (auto* link = qobject_cast<QToolButton*>(value)) {
+        link->setText(shown);
+    } else {
+        static_cast<QLabel*>(value)->setText(shown);
+    }
+}
+
+}  // namespace
+
+ChildProfileWindow::ChildProfileWindow(CurrentLedger& ledger, Dialogs& dialogs, const Clock& clock,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      ledger_(ledger),
+      ledgerPath_(ledger.path()),
+      dialogs_(dialogs),
+      clock_(clock),
+      photo_(new QToolButton(this)),
+      switchSubscription_(ledger.onSwitch([this] { close(); })) {
+    setObjectName("childProfileWindow");
+    setAttribute(Qt::WA_DeleteOnClose);
+    paintBackground(this);
+
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(12);
+    int line = 0;
+    for (const Row& row : kRows) {
+        const QString caption = QString::fromUtf8(row.caption);
+        grid->addWidget(new QLabel(caption + QStringLiteral(":"), this), line, 0);
+        QWidget* value = nullptr;
+        if (row.opensSetup) {
+            auto* link = new QToolButton(this);
+            link->setAutoRaise(true);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setToolTip(QStringLiteral("设置宝宝信息"));
+            connect(link, &QToolButton::clicked, this, &ChildProfileWindow::setupRequested);
+            value = link;
+        } else {
+            auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            value = label;
+        }
+        value->setObjectName(row.name);
+        value->setAccessibleName(caption);
+        grid->addWidget(value, line++, 1, Qt::AlignLeft);
+        values_[row.name] = value;
+    }
+    grid->setRowStretch(line, 1);
+
+    photo_->setObjectName("childPhoto");
+    photo_->setAccessibleName(QStringLiteral("宝宝照片"));
+    photo_->setToolTip(QStringLiteral("设置照片"));
+    photo_->setFixedSize(kPhotoFrame + QSize(8, 8));
+    photo_->setIconSize(kPhotoFrame);
+    photo_->setCursor(Qt::PointingHandCursor);
+    connect(photo_, &QToolButton::clicked, this, &ChildProfileWindow::choosePhoto);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(24);
+    layout->addLayout(grid, 1);
+    layout->addWidget(photo_, 0, Qt::AlignTop);
+    resize(560, 360);
+    fill();
+}
+
+void ChildProfileWindow::fill() {
+    const auto totals = computeLedgerTotals(ledger_.cursor(), clock_.now());
+    if (!totals) dialogs_.showFailure(this, totals.status().message());
+    const ChildFigures figures = childFigures(childProfileOf(ledger_.profile()),
+                                              totals ? *totals : LedgerTotals{}, clock_.now());
+    setWindowTitle(QString::fromStdString(figures.caption));
+    setValue(values_["childNameValue"], figures.name);
+    setValue(values_["childSexValue"], figures.sex);
+    setValue(values_["childBirthValue"], figures.birth);
+    setValue(values_["childGrowthValue"], figures.growth);
+    setValue(values_["dayCountValue"], figures.dayCount);
+    setValue(values_["totalExpenseValue"], figures.expense);
+    setValue(values_["totalIncomeValue"], figures.income);
+    setValue(values_["dailyExpenseValue"], figures.dailyExpense);
+    showPhoto();
+}
+
+void ChildProfileWindow::showPhoto() {
+    const auto stored = readChildPhoto(ledger_.cursor());
+    if (!stored) dialogs_.showFailure(this, stored.status().message());
+    QPixmap picture;
+    if (stored && holdsPhoto(*stored)) {
+        picture = photoForFrame(
+            QByteArray(reinterpret_cast<const char*>(stored->data()), qsizetype(stored->size())),
+            kPhotoFrame);
+    }
+    photo_->setIcon(QIcon(picture));
+    // Without a picture the frame asks for one.
+    photo_->setText(picture.isNull() ? QStringLiteral("设置照片") : QString());
+    photo_->setToolButtonStyle(picture.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+}
+
+void ChildProfileWindow::choosePhoto() {
+    const QString path =
+        dialogs_.chooseFileToOpen(this, QStringLiteral("设置照片"), photoFileFilter());
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs_.showFailure(this, "无法读取文件 " + path.toStdString());
+        return;
+    }
+    if (file.size() > kLargestPhotoFile) {
+        dialogs_.showMessage(
+            this, QStringLiteral("提示"),
+            QStringLiteral("%1 超过 64 MB, 不能作为照片, 照片没有改变。").arg(path),
+            MessageIcon::Information);
+        return;
+    }
+    const auto photo = photoToStore(file.readAll());
+    if (!photo) {
+        dialogs_.showMessage(this, QStringLiteral("提示"),
+                             QStringLiteral("%1 不是可以显示的图片文件, 照片没有改变。\n"
+                                            "请选择 PNG、JPEG、GIF、BMP 或 WebP 图片。")
+                                 .arg(path),
+                             MessageIcon::Information);
+        return;
+    }
+    const Blob bytes(photo->begin(), photo->end());
+    if (Status stored = storeChildPhoto(ledger_, ledgerPath_, bytes); !stored) {
+        dialogs_.showFailure(this, stored.message());
+        return;
+    }
+    showPhoto();
+}
+
+}  // namespace pennywren

@@ -1,0 +1,147 @@
+#include "family/ui/diary_window.h"
+
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "family/ui/diary_note_window.h"
+#include "platform/ui/dialogs.h"
+#include "reports/ui/report_view.h"
+
+namespace pennywren {
+
+namespace {
+
+// Takes the clicks on a note's edit and delete links over; the browser stays
+// on the page.
+class DiaryPage : public ReportPage {
+  public:
+    using ReportPage::ReportPage;
+    std::function<void(const DiaryLink&)> onNoteLink;
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        const DiaryLink link = diaryLinkOf(url.toString().toStdString());
+        if (link.kind == DiaryLink::Kind::Other) {
+            return ReportPage::acceptNavigationRequest(url, type, isMainFrame);
+        }
+        if (link.id > 0) onNoteLink(link);
+        return false;
+    }
+};
+
+}  // namespace
+
+DiaryWindow* DiaryWindow::open(const std::string& diaryPath, const std::string& pageFolder,
+                               Dialogs& dialogs, const Clock& clock, QWidget* parent) {
+    auto diary = std::make_unique<Diary>();
+    if (Status opened = diary->open(diaryPath); !opened) {
+        dialogs.showFailure(parent, opened.message());
+        return nullptr;
+    }
+    return new DiaryWindow(std::move(diary), pageFolder, dialogs, clock, parent);
+}
+
+DiaryWindow::DiaryWindow(std::unique_ptr<Diary> diary, std::string pageFolder, Dialogs& dialogs,
+                         const Clock& clock, QWidget* parent)
+    : QMainWindow(parent, Qt::Window),
+      diary_(std::move(diary)),
+      pageFolder_(std::move(pageFolder)),
+      dialogs_(dialogs),
+      clock_(clock),
+      count_(new QLabel(this)) {
+    setObjectName("diaryWindow");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("宝宝日记本 - ") + QString::fromStdString(diary_->path()));
+    resize(900, 640);
+
+    auto* page = new DiaryPage(QString::fromStdString(pageFolder_), nullptr);
+    // Deferred: no window or question opens from inside the browser's event.
+    page->onNoteLink = [this](const DiaryLink& link) {
+        QTimer::singleShot(10, this, [this, link] {
+            if (link.kind == DiaryLink::Kind::Edit) {
+                openNoteWindow(link.id);
+            } else {
+                askToDelete(link.id);
+            }
+        });
+    };
+    view_ = new ReportView(page, QString::fromStdString(pageFolder_), this);
+    view_->setObjectName("diaryView");
+    setCentralWidget(view_);
+    // A link the page takes over ends as a failed load: only real pages count.
+    connect(view_, &QWebEngineView::loadFinished, this, [this](bool loaded) {
+        if (loaded) emit pageShown();
+    });
+
+    auto* add = new QAction(QStringLiteral("添加新的日记"), this);
+    add->setObjectName("addNoteAction");
+    add->setShortcut(QKeySequence::New);
+    auto* refresh = new QAction(QStringLiteral("刷新日记"), this);
+    refresh->setObjectName("refreshDiaryAction");
+    refresh->setShortcut(QKeySequence::Refresh);
+    auto* quit = new QAction(QStringLiteral("退出"), this);
+    quit->setObjectName("closeDiaryAction");
+    connect(add, &QAction::triggered, this, &DiaryWindow::addNote);
+    connect(refresh, &QAction::triggered, this, &DiaryWindow::rebuildPage);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    auto* tools = addToolBar(QStringLiteral("日记"));
+    tools->setObjectName("diaryToolBar");
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addActions({add, refresh, quit});
+    menuBar()->addMenu(QStringLiteral("基本[&A]"))->addAction(add);
+    count_->setObjectName("diaryCount");
+    statusBar()->addWidget(count_);
+    rebuildPage();
+}
+
+void DiaryWindow::rebuildPage() {
+    if (rebuilding_) {
+        rebuildAgain_ = true;
+        return;
+    }
+    rebuilding_ = true;
+    auto* watcher = new QFutureWatcher<Result<std::size_t>>(this);
+    connect(watcher, &QFutureWatcher<Result<std::size_t>>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        rebuilding_ = false;
+        const Result<std::size_t> shown = watcher->result();
+        if (!shown) {
+            dialogs_.showFailure(this, shown.status().message());
+        } else {
+            count_->setText(QString::fromStdString(diaryCountText(*shown)));
+            view_->showReport(QString::fromUtf8(kDiaryPageName));
+        }
+        if (rebuildAgain_) {
+            rebuildAgain_ = false;
+            rebuildPage();
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(rebuildDiaryPage, diary_->path(), pageFolder_));
+}
+
+void DiaryWindow::addNote() { openNoteWindow(0); }
+
+void DiaryWindow::openNoteWindow(long long noteId) {
+    auto* note = new DiaryNoteWindow(*diary_, noteId, dialogs_, clock_, this);
+    connect(note, &DiaryNoteWindow::noteSaved, this, &DiaryWindow::rebuildPage);
+    note->show();
+}
+
+void DiaryWindow::askToDelete(long long noteId) {
+    if (!dialogs_.askYesNo(this, QStringLiteral("询问"), QStringLiteral("是否确定删除此文章?"),
+                           MessageIcon::Question)) {
+        return;
+    }
+    if (Status deleted = diary_->deleteNote(noteId); !deleted) {
+        dialogs_.showFailure(this, deleted.message());
+    }
+    rebuildPage();
+}
+
+}  // namespace pennywren

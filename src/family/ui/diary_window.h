@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "family/diary.h"
+
+class QLabel;
+
+namespace pennywren {
+
+class Clock;
+class Dialogs;
+class ReportView;
+
+// "宝宝日记本": every note of the diary as one page, newest first, with links
+// to change or delete a note. The diary is shared by all ledgers, so the
+// window stays open across ledger switches.
+class DiaryWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Opens the diary file (writing an empty one when there is none) and the
+    // window; nothing, after saying why, when the file cannot be used.
+    static DiaryWindow* open(const std::string& diaryPath, const std::string& pageFolder,
+                             Dialogs& dialogs, const Clock& clock, QWidget* parent);
+
+    // Builds the page afresh off the GUI thread and shows it; a request while
+    // one runs is served once it ends.
+    void rebuildPage();
+    void addNote();
+
+  signals:
+    // A rebuilt page was loaded into the browser.
+    void pageShown();
+
+  private:
+    DiaryWindow(std::unique_ptr<Diary> diary, std::string pageFolder, Dialogs& dialogs,
+                const Clock& clock, QWidget* parent);
+    void openNoteWindow(long long noteId);
+    void askToDelete(long long noteId);
+
+    std::unique_ptr<Diary> diary_;
+    const std::string pageFolder_;
+    Dialogs& dialogs_;
+    const Clock& clock_;
+    ReportView* view_;
+    QLabel* count_;
+    bool rebuilding_ = false;
+    bool rebuildAgain_ = false;
+};
+
+}  // namespace pennywren

@@ -1,0 +1,338 @@
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include "family/child_profile.h"
+#include "family/diary.h"
+#include "family/ui/child_photo.h"
+#include "family/ui/child_profile_window.h"
+#include "family/ui/child_setup_window.h"
+#include "family/ui/diary_note_window.h"
+#include "family/ui/diary_window.h"
+#include "ledger/templates.h"
+#include "support/scripted_prompts.h"
+#include "support/started_program.h"
+
+namespace pennywren {
+
+using testing::StartedProgram;
+
+namespace {
+
+template <typename T>
+T* child(QWidget* window, const char* name) {
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found) qFatal("no %s", name);
+    return found;
+}
+
+template <typename T>
+T* topLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<T*>(w); found && found->isVisible()) return found;
+    }
+    return nullptr;
+}
+
+void chooseBirth(ChildSetupWindow* setup, const char* year, const char* month, const char* day,
+                 const QString& hour) {
+    child<QComboBox>(setup, "birthYear")->setEditText(QString::fromLatin1(year));
+    child<QComboBox>(setup, "birthMonth")->setEditText(QString::fromLatin1(month));
+    child<QComboBox>(setup, "birthDay")->setEditText(QString::fromLatin1(day));
+    child<QComboBox>(setup, "birthHour")->setEditText(hour);
+}
+
+QString shownText(QWidget* value) {
+    if (auto* link = qobject_cast<QToolButton*>(value)) return link->text();
+    return static_cast<QLabel*>(value)->text();
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A JPEG whose EXIF orientation tag says "turn 90 degrees clockwise", as a
+// phone held upright writes it.
+QByteArray jpegTurnedByExif(const QImage& image) {
+    const QByteArray jpeg = encoded(image, "jpeg");
+    const QByteArray tiff = QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray("\0\x01", 2) +
+                            QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12) +
+                            QByteArray("\0\0\0\0", 4);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = exif.size() + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QString writeFile(const StartedProgram& program, const char* name, const QByteArray& bytes) {
+    const QString path = QString::fromStdString(program.folder.file(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+}  // namespace
+
+class FamilyWindowsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void anEmptyNameIsSavedAsBabyAndEveryCaptionFollows() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 12, 0, 0}, 90, 0);
+        program.start();
+        program.trigger("childProfileAction");
+        auto* setup = program.window->findChild<ChildSetupWindow*>();
+        QVERIFY(setup);
+        QCOMPARE(setup->windowTitle(), QStringLiteral("设置您宝宝的信息"));
+        QCOMPARE(child<QComboBox>(setup, "birthYear")->currentText(), QStringLiteral("2010"));
+        QVERIFY(child<QRadioButton>(setup, "childBoy")->isChecked());
+        child<QLineEdit>(setup, "childName")->setText(QStringLiteral("  "));
+        chooseBirth(setup, "2008", "1", "1", QStringLiteral("未知"));
+        child<QPushButton>(setup, "childSetupOk")->click();
+        QCOMPARE(program.state.ledger.profile().name, std::string("宝宝"));
+        QCOMPARE(program.state.ledger.profile().birth, std::string("2008年1月1日0时"));
+        QVERIFY(program.window->windowTitle().endsWith(QStringLiteral(" - [宝宝]")));
+        QTRY_VERIFY(!program.window->findChild<ChildSetupWindow*>());
+
+        // With a birth known, "宝宝信息" opens the statistics.
+        child<QToolButton>(program.window.get(), "childInfoLink")->click();
+        auto* profile = program.window->findChild<ChildProfileWindow*>();
+        QVERIFY(profile);
+        QCOMPARE(profile->windowTitle(), QStringLiteral("[宝宝]小朋友的信息统计"));
+        QCOMPARE(shownText(child<QWidget>(profile, "childBirthValue")),
+                 QStringLiteral("2008年1月1日0时"));
+        QCOMPARE(shownText(child<QWidget>(profile, "childGrowthValue")),
+                 QStringLiteral("2.2周岁 / 26个月 / 799.5天"));
+        QCOMPARE(shownText(child<QWidget>(profile, "dayCountValue")), QStringLiteral("9"));
+        QCOMPARE(shownText(child<QWidget>(profile, "dailyExpenseValue")), QStringLiteral("10"));
+
+        // A click on the name opens the setup again; its hour shows "0".
+        child<QToolButton>(profile, "childNameValue")->click();
+        setup = program.window->findChild<ChildSetupWindow*>();
+        QVERIFY(setup);
+        QCOMPARE(child<QComboBox>(setup, "birthHour")->currentText(), QStringLiteral("0"));
+        child<QLineEdit>(setup, "childName")->setText(QStringLiteral("小 明"));
+        child<QRadioButton>(setup, "childGirl")->setChecked(true);
+        child<QPushButton>(setup, "childSetupOk")->click();
+        QCOMPARE(profile->windowTitle(), QStringLiteral("[小明]小朋友的信息统计"));
+        QCOMPARE(shownText(child<QWidget>(profile, "childSexValue")), QStringLiteral("女"));
+        QVERIFY(program.window->windowTitle().endsWith(QStringLiteral(" - [小明]")));
+    }
+
+    void anImpossibleBirthIsRefusedAndCancellingStillNamesTheChild() {
+        StartedProgram program;
+        program.start();
+        program.trigger("childProfileAction");
+        auto* setup = program.window->findChild<ChildSetupWindow*>();
+        child<QLineEdit>(setup, "childName")->setText(QStringLiteral("小明"));
+        chooseBirth(setup, "2009", "4", "31", QStringLiteral("8"));
+        child<QPushButton>(setup, "childSetupOk")->click();
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("此日期不存在,请重新设置"));
+        QVERIFY(setup->isVisible());
+        QCOMPARE(program.state.ledger.profile().birth, std::string());
+
+        child<QPushButton>(setup, "childSetupCancel")->click();
+        QCOMPARE(program.state.ledger.profile().name, std::string("宝宝"));  // not "小明"
+        QCOMPARE(readLedgerProfile(program.state.ledger.path())->name, std::string("宝宝"));
+        // Without a birth, "宝宝信息" leads to the setup window.
+        child<QToolButton>(program.window.get(), "childInfoLink")->click();
+        QVERIFY(program.window->findChild<ChildSetupWindow*>());
+        QVERIFY(!program.window->findChild<ChildProfileWindow*>());
+    }
+
+    void aLedgerWithoutANameAsksForTheProfileAfterListing() {
+        StartedProgram program;
+        program.start();
+        QVERIFY(!program.window->findChild<ChildSetupWindow*>());
+        QTRY_VERIFY_WITH_TIMEOUT(program.window->findChild<ChildSetupWindow*>(), 4000);
+    }
+
+    void profileWindowsCloseBeforeASwitchAndWriteOnlyTheirLedger() {
+        StartedProgram program;
+        const std::string other = program.state.dataFolder + "/Data/other.mdb";
+        QVERIFY(writeLedgerTemplate(other).isOk());
+        QVERIFY(saveLedgerProfile(other, "二宝", PasswordChange::Keep).isOk());
+        QVERIFY(saveChildProfile(program.state.ledger, program.state.ledger.path(),
+                                 {"大宝", "男", "2008年1月1日0时"})
+                    .isOk());
+        program.start();
+        child<QToolButton>(program.window.get(), "childInfoLink")->click();
+        program.trigger("childProfileAction");
+        QPointer<ChildProfileWindow> profile = program.window->findChild<ChildProfileWindow*>();
+        QPointer<ChildSetupWindow> setup = program.window->findChild<ChildSetupWindow*>();
+        QVERIFY(profile && setup);
+        child<QLineEdit>(setup, "childName")->setText(QStringLiteral("外人"));
+
+        testing::ScriptedPrompts prompts;
+        QVERIFY(program.state.ledger.switchTo(other, prompts).value());
+        QTRY_VERIFY(!profile && !setup);
+        QCOMPARE(readLedgerProfile(other)->name, std::string("二宝"));
+        QCOMPARE(readLedgerProfile(other)->birth, std::string());
+    }
+
+    void aPictureIsStoredAndShownAndAnythingElseRefused() {
+        StartedProgram program;
+        program.start();
+        ChildProfileWindow profile(program.state.ledger, program.dialogs, program.clock);
+        auto* photo = child<QToolButton>(&profile, "childPhoto");
+        QCOMPARE(photo->text(), QStringLiteral("设置照片"));
+
+        QImage red(300, 200, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QByteArray png = encoded(red, "png");
+        program.dialogs.fileAnswers = {writeFile(program, "red.png", png)};
+        photo->click();
+        const Blob stored = readChildPhoto(program.state.ledger.cursor()).value();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored.data()), stored.size()), png);
+        QVERIFY(photo->text().isEmpty());
+        QVERIFY(!photo->icon().isNull());
+
+        program.dialogs.fileAnswers = {writeFile(program, "notes.jpg", "这不是图片")};
+        photo->click();
+        QVERIFY(
+            program.dialogs.messages().back().text.contains(QStringLiteral("不是可以显示的图片")));
+        QCOMPARE(readChildPhoto(program.state.ledger.cursor()).value(), stored);
+        QVERIFY(photo->text().isEmpty());
+    }
+
+    void largePhotosAreScaledDownAndTurnedUpright() {
+        QImage phone(6000, 4000, QImage::Format_RGB32);
+        for (int y = 0; y < phone.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(phone.scanLine(y));
+            for (int x = 0; x < phone.width(); ++x)
+                line[x] = qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256);
+        }
+        const QByteArray big = encoded(phone, "jpeg");
+        QVERIFY(big.size() > 2 * 1024 * 1024);
+        const auto stored = photoToStore(big);
+        QVERIFY(stored);
+        QVERIFY(stored->size() < 1024 * 1024);
+        QCOMPARE(QImage::fromData(*stored).size(), QSize(1600, 1066));
+
+        // Turned by the orientation tag: wide pixels, shown and stored tall.
+        const QByteArray turned = jpegTurnedByExif(phone.scaled(3000, 1000));
+        QCOMPARE(QImage::fromData(*photoToStore(turned)).size(), QSize(533, 1600));
+        const QByteArray small = jpegTurnedByExif(phone.scaled(40, 20));
+        QCOMPARE(*photoToStore(small), small);  // small pictures are kept as they are
+        const QPixmap shown = photoForFrame(small, QSize(240, 300));
+        QCOMPARE(shown.size(), QSize(150, 300));  // tall, fitted into the frame
+
+        for (const char* format : {"png", "bmp", "webp"}) {  // Qt writes no GIF
+            QVERIFY2(photoToStore(encoded(phone.scaled(64, 48), format)), format);
+        }
+        QVERIFY(!photoToStore("GIF89a but not really"));
+        QVERIFY(photoForFrame(QByteArray("123456789"), QSize(240, 300)).isNull());
+    }
+
+    void theDiaryAddsEditsAndDeletesNotesOnItsPage() {
+        StartedProgram program;
+        program.start();
+        program.window->findChild<QToolButton*>("diaryButton")->click();
+        auto* diary = program.window->findChild<DiaryWindow*>();
+        QVERIFY(diary);
+        QSignalSpy shown(diary, &DiaryWindow::pageShown);
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(diary->windowTitle(),
+                 QStringLiteral("宝宝日记本 - ") +
+                     QString::fromStdString(program.state.dataFolder + "/BabyDiary.mdb"));
+        QCOMPARE(child<QLabel>(diary, "diaryCount")->text(), QStringLiteral("当前共有 0 条记录"));
+
+        // Two quick clicks add one note; markup shows as typed, on two lines.
+        child<QAction>(diary, "addNoteAction")->trigger();
+        auto* note = diary->findChild<DiaryNoteWindow*>();
+        QCOMPARE(note->windowTitle(), QStringLiteral("添加新的日记"));
+        child<QPlainTextEdit>(note, "diaryNoteText")
+            ->setPlainText(QStringLiteral("<script>alert(1)</script>\n第二行"));
+        auto* ok = child<QPushButton>(note, "diaryNoteOk");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
+                     QStringLiteral("当前共有 1 条记录"));
+        QTRY_COMPARE(shown.count(), 2);
+        auto* view = child<QWebEngineView>(diary, "diaryView");
+        QString text;
+        view->page()->toPlainText([&](const QString& t) { text = t; });
+        QTRY_VERIFY(!text.isEmpty());
+        QVERIFY(text.contains(QStringLiteral("<script>alert(1)</script>\n第二行")));
+        const auto notes = readDiaryNotes(program.state.dataFolder + "/BabyDiary.mdb").value();
+        QCOMPARE(notes.size(), std::size_t(1));
+        const QString folder = QString::fromStdString(program.state.dataFolder + "/");
+
+        // The edit link opens the note; the browser stays on the page.
+        view->load(QUrl::fromLocalFile(folder + QStringLiteral("modify.htm")).toString() +
+                   QStringLiteral("?id=") + QString::number(notes[0].id));
+        QTRY_VERIFY(diary->findChild<DiaryNoteWindow*>());
+        note = diary->findChild<DiaryNoteWindow*>();
+        QCOMPARE(note->windowTitle(), QStringLiteral("修改日记"));
+        QCOMPARE(child<QPlainTextEdit>(note, "diaryNoteText")->toPlainText(),
+                 QStringLiteral("<script>alert(1)</script>\n第二行"));
+        QCOMPARE(view->url().fileName(), QStringLiteral("Temp.htm"));
+        child<QPlainTextEdit>(note, "diaryNoteText")->setPlainText(QStringLiteral("改过了"));
+        child<QPushButton>(note, "diaryNoteOk")->click();
+        QTRY_COMPARE(shown.count(), 3);
+        text.clear();
+        view->page()->toPlainText([&](const QString& t) { text = t; });
+        QTRY_VERIFY(!text.isEmpty());
+        QVERIFY(text.contains(QStringLiteral("[此日记已经被作者于2010/03/10 12:00:00编辑过]")));
+
+        // Deleting asks; No keeps the note, Yes removes it.
+        const QUrl del(QUrl::fromLocalFile(folder + QStringLiteral("del.htm")).toString() +
+                       QStringLiteral("?id=") + QString::number(notes[0].id));
+        program.dialogs.yesNoAnswers = {false, true};
+        view->load(del);
+        QTRY_COMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).size(),
+                     std::size_t(1));
+        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
+                 QStringLiteral("是否确定删除此文章?"));
+        QCOMPARE(readDiaryNotes(program.state.dataFolder + "/BabyDiary.mdb")->size(),
+                 std::size_t(1));
+        view->load(del);
+        QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
+                     QStringLiteral("当前共有 0 条记录"));
+        diary->close();
+    }
+
+    void anEmptyNoteIsRefused() {
+        StartedProgram program;
+        program.start();
+        program.trigger("diaryAction");
+        auto* diary = program.window->findChild<DiaryWindow*>();
+        diary->addNote();
+        auto* note = diary->findChild<DiaryNoteWindow*>();
+        child<QPushButton>(note, "diaryNoteOk")->click();
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("日记内容不能为空"));
+        QVERIFY(note->isVisible());
+        QVERIFY(child<QPushButton>(note, "diaryNoteOk")->isEnabled());
+    }
+
+    void aDamagedDiaryIsNamedAndKept() {
+        StartedProgram program;
+        const std::string path = program.state.dataFolder + "/BabyDiary.mdb";
+        testing::writeBytes(path, "not a database at all");
+        program.start();
+        program.trigger("diaryAction");
+        QVERIFY(!program.window->findChild<DiaryWindow*>());
+        QVERIFY(program.dialogs.messages().back().text.contains(QString::fromStdString(path)));
+        QCOMPARE(testing::readBytes(path), std::string("not a database at all"));
+    }
+};
+
+}  // namespace pennywren
+
+QTEST_MAIN(pennywren::FamilyWindowsTest)
+#include "family_windows_test.moc"
