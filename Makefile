@@ -12,6 +12,7 @@ test: build
 bench: build
 	./build/bench/pennywren_bench
 	./bench/end_to_end.sh build
+	./bench/diary_open.sh build
 
 clean:
 	rm -rf build

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QtTest>
@@ -50,9 +51,11 @@ void chooseBirth(ChildSetupWindow* setup, const char* year, const char* month, c
     child<QComboBox>(setup, "birthHour")->setEditText(hour);
 }
 
-QString shownText(QWidget* value) {
-    if (auto* link = qobject_cast<QToolButton*>(value)) return link->text();
-    return static_cast<QLabel*>(value)->text();
+// A value as the user reads it, links included.
+QString shownText(QLabel* value) {
+    QTextDocument document;
+    document.setHtml(value->text());
+    return value->textFormat() == Qt::PlainText ? value->text() : document.toPlainText();
 }
 
 QByteArray encoded(const QImage& image, const char* format) {
@@ -114,15 +117,15 @@ class FamilyWindowsTest : public QObject {
         auto* profile = program.window->findChild<ChildProfileWindow*>();
         QVERIFY(profile);
         QCOMPARE(profile->windowTitle(), QStringLiteral("[宝宝]小朋友的信息统计"));
-        QCOMPARE(shownText(child<QWidget>(profile, "childBirthValue")),
+        QCOMPARE(shownText(child<QLabel>(profile, "childBirthValue")),
                  QStringLiteral("2008年1月1日0时"));
-        QCOMPARE(shownText(child<QWidget>(profile, "childGrowthValue")),
+        QCOMPARE(shownText(child<QLabel>(profile, "childGrowthValue")),
                  QStringLiteral("2.2周岁 / 26个月 / 799.5天"));
-        QCOMPARE(shownText(child<QWidget>(profile, "dayCountValue")), QStringLiteral("9"));
-        QCOMPARE(shownText(child<QWidget>(profile, "dailyExpenseValue")), QStringLiteral("10"));
+        QCOMPARE(shownText(child<QLabel>(profile, "dayCountValue")), QStringLiteral("9"));
+        QCOMPARE(shownText(child<QLabel>(profile, "dailyExpenseValue")), QStringLiteral("10"));
 
         // A click on the name opens the setup again; its hour shows "0".
-        child<QToolButton>(profile, "childNameValue")->click();
+        emit child<QLabel>(profile, "childNameValue")->linkActivated(QStringLiteral("setup"));
         setup = program.window->findChild<ChildSetupWindow*>();
         QVERIFY(setup);
         QCOMPARE(child<QComboBox>(setup, "birthHour")->currentText(), QStringLiteral("0"));
@@ -130,7 +133,7 @@ class FamilyWindowsTest : public QObject {
         child<QRadioButton>(setup, "childGirl")->setChecked(true);
         child<QPushButton>(setup, "childSetupOk")->click();
         QCOMPARE(profile->windowTitle(), QStringLiteral("[小明]小朋友的信息统计"));
-        QCOMPARE(shownText(child<QWidget>(profile, "childSexValue")), QStringLiteral("女"));
+        QCOMPARE(shownText(child<QLabel>(profile, "childSexValue")), QStringLiteral("女"));
         QVERIFY(program.window->windowTitle().endsWith(QStringLiteral(" - [小明]")));
     }
 

@@ -326,6 +326,7 @@ void MainWindow::startUp() {
     rangePanel_->setRange({today.year, today.month, 1, 0, 0, 0}, today);
     printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
     printClickTarget("add", addButton_);
+    printClickTarget("diary", navigationPanel_->findChild<QWidget*>(QStringLiteral("diaryButton")));
 }
 
 bool MainWindow::checkAccess() {
@@ -660,6 +661,7 @@ void MainWindow::openDiary() {
         diary_ = DiaryWindow::open(state_.dataFolder + "/" + kDiaryFileName,
                                    state_.dataFolder + "/", dialogs_, clock_, this);
         if (!diary_) return;
+        connect(diary_, &DiaryWindow::pageShown, this, [] { printTimingMark("diary"); });
     }
     diary_->showMaximized();
     diary_->raise();

@@ -32,13 +32,12 @@ constexpr Row kRows[] = {
     {"总收入", "totalIncomeValue", false}, {"日均消费", "dailyExpenseValue", false},
 };
 
-void setValue(QWidget* value, const std::string& text) {
+void setValue(QLabel* value, const std::string& text) {
     const QString shown = QString::fromStdString(text);
-    if (auto* link = qobject_cast<QToolButton*>(value)) {
-        link->setText(shown);
-    } else {
-        static_cast<QLabel*>(value)->setText(shown);
-    }
+    if (value->textFormat() == Qt::PlainText) return value->setText(shown);
+    value->setText(
+        QStringLiteral("<a href=\"setup\" style=\"color: #1a56a8; text-decoration: none\">") +
+        shown.toHtmlEscaped() + QStringLiteral("</a>"));
 }
 
 }  // namespace
@@ -62,19 +61,16 @@ ChildProfileWindow::ChildProfileWindow(CurrentLedger& ledger, Dialogs& dialogs, 
     for (const Row& row : kRows) {
         const QString caption = QString::fromUtf8(row.caption);
         grid->addWidget(new QLabel(caption + QStringLiteral(":"), this), line, 0);
-        QWidget* value = nullptr;
+        auto* value = new QLabel(this);
         if (row.opensSetup) {
-            auto* link = new QToolButton(this);
-            link->setAutoRaise(true);
-            link->setCursor(Qt::PointingHandCursor);
-            link->setToolTip(QStringLiteral("设置宝宝信息"));
-            connect(link, &QToolButton::clicked, this, &ChildProfileWindow::setupRequested);
-            value = link;
+            // A link the keyboard reaches too: a click changes the value.
+            value->setTextFormat(Qt::RichText);
+            value->setTextInteractionFlags(Qt::TextBrowserInteraction);
+            value->setToolTip(QStringLiteral("设置宝宝信息"));
+            connect(value, &QLabel::linkActivated, this, &ChildProfileWindow::setupRequested);
         } else {
-            auto* label = new QLabel(this);
-            label->setTextFormat(Qt::PlainText);
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            value = label;
+            value->setTextFormat(Qt::PlainText);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         }
         value->setObjectName(row.name);
         value->setAccessibleName(caption);

@@ -39,7 +39,7 @@ class ChildProfileWindow : public QWidget {
     const std::string ledgerPath_;
     Dialogs& dialogs_;
     const Clock& clock_;
-    std::map<std::string, QWidget*> values_;
+    std::map<std::string, QLabel*> values_;
     QToolButton* photo_;
     CurrentLedger::Subscription switchSubscription_;
 };

@@ -2,14 +2,12 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "family/child_profile.h"
@@ -68,12 +66,14 @@ ChildSetupWindow::ChildSetupWindow(CurrentLedger& ledger, Dialogs& dialogs, cons
     day_->setEditText(QString::number(birth.day));
     hour_->setEditText(QString::number(birth.hour));
 
-    auto* naming = new QPushButton(QStringLiteral("给宝宝取名"), this);
+    // Opens the naming page in the desktop's browser.
+    auto* naming =
+        new QLabel(QStringLiteral("<a href=\"%1\" style=\"color: #1a56a8\">给宝宝取名</a>")
+                       .arg(namingPage.toHtmlEscaped()),
+                   this);
     naming->setObjectName("namingLink");
-    naming->setFlat(true);
-    naming->setCursor(Qt::PointingHandCursor);
-    connect(naming, &QPushButton::clicked, this,
-            [page = std::move(namingPage)] { QDesktopServices::openUrl(QUrl(page)); });
+    naming->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    naming->setOpenExternalLinks(true);
 
     auto* grid = new QGridLayout;
     auto* nameCaption = new QLabel(QStringLiteral("宝宝姓名:"), this);
@@ -93,9 +93,12 @@ ChildSetupWindow::ChildSetupWindow(CurrentLedger& ledger, Dialogs& dialogs, cons
     auto* birthRow = new QHBoxLayout;
     for (auto [list, unit] : {std::pair{year_, "年"}, std::pair{month_, "月"},
                               std::pair{day_, "日"}, std::pair{hour_, "时"}}) {
+        list->setFixedWidth(list == year_ || list == hour_ ? 76 : 60);
         birthRow->addWidget(list);
         birthRow->addWidget(new QLabel(QString::fromUtf8(unit), this));
+        birthRow->addSpacing(6);
     }
+    birthRow->addStretch();
     grid->addLayout(birthRow, 2, 1, 1, 2);
     auto* hint = new QLabel(QStringLiteral("生日未知可以写预产期"), this);
     hint->setObjectName("birthHint");

@@ -86,6 +86,7 @@ DiaryWindow::DiaryWindow(std::unique_ptr<Diary> diary, std::string pageFolder, D
     refresh->setShortcut(QKeySequence::Refresh);
     auto* quit = new QAction(QStringLiteral("退出"), this);
     quit->setObjectName("closeDiaryAction");
+    quit->setShortcut(QKeySequence::Close);
     connect(add, &QAction::triggered, this, &DiaryWindow::addNote);
     connect(refresh, &QAction::triggered, this, &DiaryWindow::rebuildPage);
     connect(quit, &QAction::triggered, this, &QWidget::close);

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Measures what a parent waits for when opening the diary: the real program
+# under Xvfb, a click on the diary's navigation button (xdotool), until the
+# diary page has loaded in the window (the mark printed when PENNYWREN_TIMING
+# is set). The first opening in a session also starts the web engine; a second
+# opening (the window closed in between) shows the cost of the page alone.
+#   bench/diary_open.sh [build folder]      NOTES="100 1000" RUNS=5
+set -euo pipefail
+build="${1:-build}"
+program="$build/pennywren"
+maker="$build/bench/pennywren_make_diary"
+sizes="${NOTES:-100 1000}"
+runs="${RUNS:-5}"
+scratch="${TMPDIR:-/tmp}/pennywren-diary-open"
+mkdir -p "$scratch"
+export QTWEBENGINE_DISABLE_SANDBOX=1
+
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY="$display"
+sleep 1
+
+now() { date +%s%3N; }
+
+# Waits until the log holds the n-th mark of the kind; prints its time.
+mark() {
+  local log=$1 what=$2 n=$3
+  for _ in $(seq 1000); do
+    local found
+    found=$(grep "^pennywren-timing $what " "$log" | sed -n "${n}p" | cut -d' ' -f3)
+    if [ -n "$found" ]; then echo "$found"; return; fi
+    sleep 0.01
+  done
+  echo "no mark '$what' #$n in $log" >&2
+  return 1
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+printf '| notes | click → diary page loaded (first in session) | again |\n'
+printf '|---|---|---|\n'
+for size in $sizes; do
+  root="$scratch/$size"
+  [ -f "$root/Pennywren/BabyDiary.mdb" ] || "$maker" "$size" "$root"
+  : >"$scratch/results"
+  for run in $(seq "$runs"); do
+    log="$scratch/run.log"
+    : >"$log"
+    PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
+    pid=$!
+    mark "$log" listed 1 >/dev/null || exit 1
+    read -r x y <<<"$(grep '^pennywren-target diary ' "$log" | cut -d' ' -f3-)"
+    sleep 0.5
+    clicked=$(now)
+    xdotool mousemove "$x" "$y" click 1
+    first=$(mark "$log" diary 1)
+    diary=$(xdotool search --sync --onlyvisible --name '宝宝日记本' | head -1)
+    xdotool windowfocus --sync "$diary" key ctrl+w
+    sleep 0.5
+    reclicked=$(now)
+    xdotool mousemove "$x" "$y" click 1
+    again=$(mark "$log" diary 2)
+    kill -TERM "$pid"
+    wait "$pid" || true
+    echo "$((first - clicked)) $((again - reclicked))" >>"$scratch/results"
+  done
+  column() { cut -d' ' -f"$1" "$scratch/results" | median; }
+  printf '| %s | %s ms | %s ms |\n' "$size" "$(column 1)" "$(column 2)"
+done
