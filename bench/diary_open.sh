@@ -15,29 +15,9 @@ scratch="${TMPDIR:-/tmp}/pennywren-diary-open"
 mkdir -p "$scratch"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-sleep 1
+# shellcheck source=bench/under_xvfb.sh
+source "$(dirname "$0")/under_xvfb.sh"
 
-now() { date +%s%3N; }
-
-# Waits until the log holds the n-th mark of the kind; prints its time.
-mark() {
-  local log=$1 what=$2 n=$3
-  for _ in $(seq 1000); do
-    local found
-    found=$(grep "^pennywren-timing $what " "$log" | sed -n "${n}p" | cut -d' ' -f3)
-    if [ -n "$found" ]; then echo "$found"; return; fi
-    sleep 0.01
-  done
-  echo "no mark '$what' #$n in $log" >&2
-  return 1
-}
-
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 printf '| notes | click → diary page loaded (first in session) | again |\n'
 printf '|---|---|---|\n'
@@ -51,7 +31,7 @@ for size in $sizes; do
     PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
     pid=$!
     mark "$log" listed 1 >/dev/null || exit 1
-    read -r x y <<<"$(grep '^pennywren-target diary ' "$log" | cut -d' ' -f3-)"
+    read -r x y <<<"$(target "$log" diary)"
     sleep 0.5
     clicked=$(now)
     xdotool mousemove "$x" "$y" click 1

@@ -13,27 +13,8 @@ runs="${RUNS:-5}"
 scratch="${TMPDIR:-/tmp}/pennywren-end-to-end"
 mkdir -p "$scratch"
 
-display=:$((70 + RANDOM % 20))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-sleep 1
-
-now() { date +%s%3N; }
-
-# Waits until the log holds the n-th mark of the kind; prints its time.
-mark() {
-  local log=$1 what=$2 n=$3
-  for _ in $(seq 1000); do
-    local found
-    found=$(grep "^pennywren-timing $what " "$log" | sed -n "${n}p" | cut -d' ' -f3)
-    if [ -n "$found" ]; then echo "$found"; return; fi
-    sleep 0.01
-  done
-  echo "no mark '$what' #$n in $log" >&2
-  return 1
-}
+# shellcheck source=bench/under_xvfb.sh
+source "$(dirname "$0")/under_xvfb.sh"
 
 click() { xdotool mousemove "$1" "$2" click 1; }
 
@@ -51,7 +32,6 @@ save() {
   echo "$sent"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 printf '| Entries | start → first listing painted | save, default view | "所有记录" → painted | save in "所有记录" | peak memory |\n'
 printf '|---|---|---|---|---|---|\n'
@@ -67,8 +47,8 @@ for size in $sizes; do
     PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
     pid=$!
     listed=$(mark "$log" listed 1)
-    all=$(grep '^pennywren-target all ' "$log" | cut -d' ' -f3-)
-    add=$(grep '^pennywren-target add ' "$log" | cut -d' ' -f3-)
+    all=$(target "$log" all)
+    add=$(target "$log" add)
 
     sent=$(save "$add")
     saved=$(mark "$log" listed 2)

@@ -20,6 +20,7 @@
 #include "entries/ui/tag_picker_window.h"
 #include "platform/clock.h"
 #include "platform/ui/artwork.h"
+#include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 
@@ -176,10 +177,7 @@ void EntryEditorWindow::buildControls() {
     addRow(2, dateLabel_, dateEdit_, nullptr);
     addRow(3, noteLabel_, noteEdit_, noteMenu);
     addRow(4, personLabel_, personBox_, names);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = rightAlignedButtons({ok, cancel});
     grid->addLayout(buttons, 5, 0, 1, 3);
     grid->setRowStretch(3, 1);
 

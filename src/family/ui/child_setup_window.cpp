@@ -13,6 +13,7 @@
 #include "family/child_profile.h"
 #include "ledger/conversions.h"
 #include "platform/clock.h"
+#include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 
@@ -112,10 +113,7 @@ ChildSetupWindow::ChildSetupWindow(CurrentLedger& ledger, Dialogs& dialogs, cons
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ChildSetupWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = rightAlignedButtons({ok, cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -1,12 +1,12 @@
 #include "family/ui/diary_note_window.h"
 
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "family/diary.h"
 #include "platform/clock.h"
+#include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 
@@ -33,10 +33,7 @@ DiaryNoteWindow::DiaryNoteWindow(Diary& diary, long long noteId, Dialogs& dialog
     cancel->setObjectName("diaryNoteCancel");
     connect(ok_, &QPushButton::clicked, this, &DiaryNoteWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    auto* buttons = rightAlignedButtons({ok_, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_, 1);
     layout->addLayout(buttons);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 
 #include "ledger/ledger_catalogue.h"
 #include "ledger/text_helpers.h"
+#include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 
@@ -74,10 +74,7 @@ LedgerEditorWindow::LedgerEditorWindow(LedgerEditorMode mode, std::string folder
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &LedgerEditorWindow::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = rightAlignedButtons({ok, cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

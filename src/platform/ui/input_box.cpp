@@ -1,10 +1,11 @@
 #include "platform/ui/input_box.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "platform/ui/button_row.h"
 
 namespace pennywren {
 
@@ -28,10 +29,7 @@ InputBox::InputBox(const QString& question, bool masked, QWidget* parent)
     label->setTextFormat(Qt::PlainText);  // the question may hold a ledger's name
     label->setWordWrap(true);
     label->setBuddy(edit_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = rightAlignedButtons({ok, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(edit_);

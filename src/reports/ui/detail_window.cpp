@@ -1,11 +1,11 @@
 #include "reports/ui/detail_window.h"
 
-#include <QHBoxLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 #include "reports/ui/report_view.h"
@@ -26,10 +26,7 @@ DetailWindow::DetailWindow(const QString& caption, const QString& reportFolder,
     close->setObjectName("closeButton");
     connect(print, &QPushButton::clicked, this, &DetailWindow::print);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(print);
-    buttons->addWidget(close);
+    auto* buttons = rightAlignedButtons({print, close});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_, 1);
     layout->addLayout(buttons);

@@ -1,0 +1,29 @@
+# Sourced by the benchmarks that drive the real program: starts an X server of
+# its own for the run and gives the helpers that read the program's marks.
+
+display=:$((70 + RANDOM % 29))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY="$display"
+sleep 1
+
+now() { date +%s%3N; }
+
+# Waits until the log holds the n-th mark of the kind; prints its time.
+mark() {
+  local log=$1 what=$2 n=$3
+  for _ in $(seq 1000); do
+    local found
+    found=$(grep "^pennywren-timing $what " "$log" | sed -n "${n}p" | cut -d' ' -f3)
+    if [ -n "$found" ]; then echo "$found"; return; fi
+    sleep 0.01
+  done
+  echo "no mark '$what' #$n in $log" >&2
+  return 1
+}
+
+# Where the program said the named control is.
+target() { grep "^pennywren-target $2 " "$1" | cut -d' ' -f3-; }
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
