@@ -1,6 +1,7 @@
 // Store and query benchmarks on a ledger of 100,000 Entries.
 #include <benchmark/benchmark.h>
 
+#include "app/backups.h"
 #include "bench_ledger.h"
 #include "entries/csv_transfer.h"
 #include "entries/entry_listing.h"
@@ -84,6 +85,19 @@ void BM_CsvExport100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CsvExport100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The program's end: the ledger copied through SQLite's backup, checked whole, renamed in.
+void BM_BackupOnExit100k(benchmark::State& state) {
+    Ledger& filled = filledLedger();
+    const std::string folder = scratchFolder("backups") + "/";
+    int second = 0;
+    for (auto _ : state) {
+        if (!backupLedger(filled.path, folder, {2010, 5, 19, 8, 5, ++second % 60})) {
+            state.SkipWithError("backup");
+        }
+    }
+}
+BENCHMARK(BM_BackupOnExit100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace pennywren::bench

@@ -1,5 +1,7 @@
 #include "app/appearance.h"
 
+#include <filesystem>
+
 #include "ledger/conversions.h"
 #include "platform/files.h"
 
@@ -26,6 +28,11 @@ Status writeReportImages(const std::string& htmlFolder) {
 }
 
 std::string htmlFolderOf(const std::string& dataFolder) { return dataFolder + "/Html/"; }
+
+void removeReportFolder(const std::string& htmlFolder) {
+    std::error_code ignored;  // the pages are made again when shown
+    std::filesystem::remove_all(htmlFolder, ignored);
+}
 
 Status rememberSummaryPanel(const Settings& settings, bool summaryShown) {
     return settings.writeSetting(setting::kSummaryPanelShown, truthText(summaryShown));

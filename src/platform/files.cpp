@@ -207,6 +207,8 @@ Status AtomicFile::commit() {
     return syncFolder(folderOf(target_));
 }
 
+Status syncFolderOf(const std::string& path) { return syncFolder(folderOf(path)); }
+
 Status removeFileIfPresent(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return Status::ok();
     return systemError("无法删除", path);

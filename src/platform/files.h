@@ -46,6 +46,10 @@ class AtomicFile {
     int fd_;
 };
 
+// Flushes the folder holding the path to the disk, so a file renamed into it
+// is still there after a power cut.
+Status syncFolderOf(const std::string& path);
+
 // Removes the file; a missing file is no failure.
 Status removeFileIfPresent(const std::string& path);
 // Removes the temporary files that writers of processes no longer running left

@@ -1,5 +1,7 @@
 #include "platform/sqlite_connection.h"
 
+#include "platform/files.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -208,6 +210,9 @@ Status SqliteConnection::backupTo(const std::string& target) {
     }
     if (failure.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) {
         failure = std::strerror(errno);
+    }
+    if (failure.empty()) {
+        if (Status synced = syncFolderOf(target); !synced) failure = synced.message();
     }
     if (!failure.empty()) {
         std::remove(temporary.c_str());

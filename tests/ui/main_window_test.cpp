@@ -13,14 +13,17 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <csignal>
 #include <functional>
 
+#include "app/backups.h"
 #include "app/ui/contact_window.h"
 #include "app/ui/program_run.h"
 #include "ledger/ledger_catalogue.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/password_hash.h"
 #include "platform/ui/translations.h"
 #include "support/started_program.h"
@@ -326,8 +329,8 @@ class MainWindowTest : public QObject {
         };
         QCOMPARE(captions(program.find<QMenu>("quickMenu")),
                  (QStringList{"帐户管理", "设置宝宝信息", "私密记事本", "-", "统计报表", "宝宝日记",
-                              "-", "软件选项", "-", "联系我们", "软件主页", "-", "导出为CSV文件...",
-                              "从CSV文件导入...", "-", "退出软件"}));
+                              "-", "软件选项", "-", "联系我们", "软件主页", "-", "恢复备份...",
+                              "导出为CSV文件...", "从CSV文件导入...", "-", "退出软件"}));
         QCOMPARE(captions(program.find<QMenu>("tableMenu")),
                  (QStringList{"编辑", "删除", "刷新", "-", "指定日期范围显示", "以网页形式显示",
                               "以文本形式显示", "导出为CSV文件..."}));
@@ -347,12 +350,44 @@ class MainWindowTest : public QObject {
         QVERIFY(!contact->isVisible());
     }
 
-    void exitClosesTheWindow() {
+    void exitClosesTheWindowKeepsItsStateAndBacksUp() {
         StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);
         program.start();
         program.window->show();
         program.trigger("exitAction");
         QVERIFY(!program.window->isVisible());
+        QCOMPARE(program.state.settings().readSetting(setting::kWindowState), std::string("0"));
+        QVERIFY(!fileExists(program.state.dataFolder + "/Html"));
+        const auto backups = listBackups(backupFolderOf(program.state.dataFolder));
+        QCOMPARE(backups.size(), std::size_t(1));
+        QCOMPARE(backups[0].name, std::string("2010年3月10日12时.mdb"));
+        QCOMPARE(backups[0].entries, 1LL);
+    }
+
+    void aBackupIsRestoredAsANewLedgerAndOpened() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);
+        program.addEntry({2010, 3, 2, 9, 0, 0}, 6, 0);
+        const std::string bak = backupFolderOf(program.state.dataFolder);
+        QVERIFY(backupLedger(program.state.ledger.path(), bak, {2010, 3, 9, 20, 0, 0}).isOk());
+        program.addEntry({2010, 3, 3, 9, 0, 0}, 7, 0);  // after the backup
+        QVERIFY(program.state.settings().writeSetting("上次备份失败", "磁盘已满").isOk());
+        program.start();
+        QVERIFY(program.dialogs.messages().back().text.contains(QStringLiteral("磁盘已满")));
+        program.dialogs.yesNoAnswers = {true};
+        program.trigger("restoreBackupAction");
+        auto* restore = program.window->findChild<QDialog*>("restoreBackupWindow");
+        QVERIFY(restore);
+        auto* list = restore->findChild<QTreeWidget*>("backupList");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("2010/03/09 20:00:00"));
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("2"));
+        restore->findChild<QPushButton*>("restoreButton")->click();
+        QCOMPARE(program.state.ledger.path(),
+                 program.state.ledgerFolder() + "恢复 2010年3月9日20时.mdb");
+        // The backup's two entries, with the blank and the totals rows.
+        QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 4);
     }
 
     // Runs the program's event loop as main() does; a watchdog ends a loop that hangs.

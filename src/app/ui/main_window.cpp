@@ -17,9 +17,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/appearance.h"
+#include "app/backups.h"
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "app/ui/contact_window.h"
+#include "app/ui/restore_backup_window.h"
 #include "entries/csv_transfer.h"
 #include "entries/entry_editing.h"
 #include "entries/entry_listing.h"
@@ -35,6 +37,7 @@
 #include "family/ui/diary_window.h"
 #include "family/ui/notepad_window.h"
 #include "ledger/date_texts.h"
+#include "ledger/ledger_catalogue.h"
 #include "ledger/ui/catalogue_window.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
@@ -254,6 +257,8 @@ void MainWindow::buildMenus() {
                 QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.homePageUrl)));
             });
     quickMenu_->addSeparator();
+    connect(addItem(quickMenu_, QStringLiteral("恢复备份..."), "restoreBackupAction"),
+            &QAction::triggered, this, &MainWindow::openRestoreBackup);
     connect(addItem(quickMenu_, QStringLiteral("导出为CSV文件..."), "exportAllCsvAction"),
             &QAction::triggered, this, [this] { exportEntriesAsCsv(true); });
     connect(addItem(quickMenu_, QStringLiteral("从CSV文件导入..."), "importCsvAction"),
@@ -324,6 +329,12 @@ void MainWindow::startUp() {
     watchIntegrity();
     const DateTime today = dateOnly(clock_.now());
     rangePanel_->setRange({today.year, today.month, 1, 0, 0, 0}, today);
+    if (const auto failure = takeBackupFailure(state_.settings())) {
+        dialogs_.showMessage(
+            this, QStringLiteral("提示"),
+            QStringLiteral("上次退出时没有备份成功:\n%1").arg(QString::fromStdString(*failure)),
+            MessageIcon::Warning);
+    }
     printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
     printClickTarget("add", addButton_);
     printClickTarget("diary", navigationPanel_->findChild<QWidget*>(QStringLiteral("diaryButton")));
@@ -668,6 +679,31 @@ void MainWindow::openDiary() {
     diary_->activateWindow();
 }
 
+void MainWindow::openRestoreBackup() {
+    auto* restore = new RestoreBackupWindow(backupFolderOf(state_.dataFolder),
+                                            state_.ledgerFolder(), dialogs_, this);
+    restore->setAttribute(Qt::WA_DeleteOnClose);
+    connect(restore, &RestoreBackupWindow::restored, this, [this](const QString& path) {
+        const QString question =
+            QStringLiteral("备份已恢复为新帐本:\n%1\n\n是否现在打开这个帐本?").arg(path);
+        if (!dialogs_.askYesNo(this, QStringLiteral("恢复备份"), question, MessageIcon::Question)) {
+            return;
+        }
+        DialogPrompts prompts(dialogs_, this);
+        const auto switched =
+            switchLedger(state_.ledger, state_.settings(), path.toStdString(), prompts);
+        if (!switched) dialogs_.showFailure(this, switched.status().message());
+        watchIntegrity();
+        updateTitle();
+        if (state_.ledger.isOpen()) {
+            showEntries();
+        } else {
+            showNoLedger();
+        }
+    });
+    restore->open();
+}
+
 void MainWindow::openEntryEditor(bool adding) {
     if (editor_ && editor_->isVisible()) {
         editor_->raise();
@@ -698,7 +734,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible()) window->close();
     }
+    // The exit steps, in order: the ledger closed so it can be copied, the
+    // pages removed, the display state kept, the window gone, then the backup.
+    const std::string ledgerPath = state_.ledger.path();
     state_.ledger.close();
+    removeReportFolder(htmlFolderOf(state_.dataFolder));
+    const Settings settings = state_.settings();
+    (void)settings.writeSetting(setting::kWindowState, std::to_string(windowStateNumber()));
+    hide();
+    (void)backupOnExit(settings, state_.dataFolder, ledgerPath, clock_.now());
     emit programEnded();
 }
 

@@ -82,6 +82,8 @@ class MainWindow : public QWidget {
     void openChildSetup();
     // The diary shared by all ledgers, after the access check.
     void openDiary();
+    // "恢复备份...": a backup restored as a new ledger, which may become current.
+    void openRestoreBackup();
     // The end timer: closes the window a second later.
     void startEndTimer();
 

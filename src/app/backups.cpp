@@ -1,0 +1,144 @@
+#include "app/backups.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "ledger/conversions.h"
+#include "ledger/ledger_store.h"
+#include "ledger/text_helpers.h"
+#include "platform/ascii_case.h"
+#include "platform/files.h"
+#include "platform/sqlite_connection.h"
+
+namespace pennywren {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long long kKeptDays = 7;
+constexpr SettingKey kBackupFailure{"上次备份失败", ""};
+
+std::string dayText(const DateTime& now) { return dateTimeText(dateOnly(now)); }
+
+struct Found {
+    std::string path;
+    DateTime made;
+};
+
+// The backups of the folder, in no order.
+std::vector<Found> backupsIn(const std::string& folder) {
+    std::vector<Found> found;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder, error)) {
+        if (!item.is_regular_file(error)) continue;
+        const std::string name = item.path().filename().string();
+        if (const auto made = backupMoment(name)) found.push_back({item.path().string(), *made});
+    }
+    return found;
+}
+
+Status copyChecked(const std::string& source, const std::string& target) {
+    auto connection = SqliteConnection::open(source);
+    if (!connection) return connection.status();
+    return (*connection)->backupTo(target);
+}
+
+}  // namespace
+
+std::string backupFolderOf(const std::string& dataFolder) { return dataFolder + "/Bak/"; }
+
+std::string backupFileName(const DateTime& moment) { return dateTimeText(moment) + ".mdb"; }
+
+std::optional<DateTime> backupMoment(std::string_view fileName) {
+    if (fileName.size() <= 4 ||
+        !equalsIgnoringAsciiCase(fileName.substr(fileName.size() - 4), ".mdb")) {
+        return std::nullopt;
+    }
+    const std::string_view stamp = fileName.substr(0, fileName.size() - 4);
+    const DateTime made = textToDateTime(stamp);
+    // Only the exact long form counts: "备份.mdb" or "2010-05-19.mdb" is someone else's file.
+    if (made == kNoDate || dateTimeText(made) != stamp) return std::nullopt;
+    return made;
+}
+
+Status rotateBackups(const std::string& folder, const DateTime& now) {
+    std::vector<Found> backups = backupsIn(folder);
+    if (backups.empty()) return Status::ok();
+    const auto newest =
+        std::max_element(backups.begin(), backups.end(),
+                         [](const Found& a, const Found& b) { return a.made < b.made; });
+    Status outcome = Status::ok();
+    for (auto it = backups.begin(); it != backups.end(); ++it) {
+        if (it == newest) continue;
+        const long long days = secondsBetween(it->made, now) / 86400;
+        if (days <= kKeptDays) continue;
+        if (Status removed = removeFileIfPresent(it->path); !removed && outcome) outcome = removed;
+    }
+    return outcome;
+}
+
+Status backupLedger(const std::string& ledgerPath, const std::string& folder, const DateTime& now) {
+    if (Status made = makeFolders(folder); !made) return made;
+    return copyChecked(ledgerPath, folder + backupFileName(now));
+}
+
+Status backupOnExit(const Settings& settings, const std::string& dataFolder,
+                    const std::string& ledgerPath, const DateTime& now) {
+    const std::string folder = backupFolderOf(dataFolder);
+    Status outcome = Status::ok();
+    if (settings.readYes(setting::kDeleteOldBackups)) outcome = rotateBackups(folder, now);
+    if (!settings.readYes(setting::kBackupOnExit)) return outcome;
+    if (settings.readYes(setting::kBackupOncePerDay) &&
+        settings.readSetting(setting::kLastBackupDate) == dayText(now)) {
+        return outcome;
+    }
+    if (Status copied = backupLedger(ledgerPath, folder, now); !copied) {
+        std::cerr << "Pennywren: " << copied.message() << std::endl;
+        (void)settings.writeSetting(kBackupFailure, copied.message());
+        return copied;
+    }
+    (void)settings.writeSetting(kBackupFailure, "");
+    (void)settings.writeSetting(setting::kLastBackupDate, dayText(now));
+    return outcome;
+}
+
+std::optional<std::string> takeBackupFailure(const Settings& settings) {
+    const std::string failure = settings.readSetting(kBackupFailure);
+    if (failure.empty()) return std::nullopt;
+    (void)settings.writeSetting(kBackupFailure, "");
+    return failure;
+}
+
+std::vector<BackupFile> listBackups(const std::string& folder) {
+    std::vector<BackupFile> listed;
+    for (const Found& found : backupsIn(folder)) {
+        BackupFile file{found.path, fileNamePart(found.path), found.made};
+        std::error_code error;
+        file.bytes = static_cast<long long>(fs::file_size(found.path, error));
+        LedgerStore store;
+        if (store.connect(found.path)) {
+            LedgerCursor cursor;
+            store.bindCursor(cursor);
+            if (cursor.query("SELECT count(*) AS n FROM home_sz"))
+                file.entries = cursor.getInt("n");
+        }
+        listed.push_back(std::move(file));
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const BackupFile& a, const BackupFile& b) { return a.made > b.made; });
+    return listed;
+}
+
+Result<std::string> restoreBackup(const std::string& backupPath, const std::string& ledgerFolder) {
+    const std::string base = "恢复 " + stripExtension(fileNamePart(backupPath));
+    std::string target = ledgerFolder + base + ".mdb";
+    for (int n = 2; fileExists(target) || isDanglingLink(target); ++n) {
+        target = ledgerFolder + base + " (" + std::to_string(n) + ").mdb";
+    }
+    if (Status copied = copyChecked(backupPath, target); !copied) return copied;
+    return target;
+}
+
+}  // namespace pennywren
