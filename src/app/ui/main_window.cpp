@@ -434,7 +434,8 @@ void MainWindow::restoreAppearance() {
         }
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(writeReportImages, state_.htmlFolder));
+    reportImages_ = QtConcurrent::run(writeReportImages, state_.htmlFolder);
+    watcher->setFuture(reportImages_);
 
     const bool summaryShown = settings.readYes(setting::kSummaryPanelShown);
     summaryPanel_->setVisible(summaryShown);
@@ -738,6 +739,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // pages removed, the display state kept, the window gone, then the backup.
     const std::string ledgerPath = state_.ledger.path();
     state_.ledger.close();
+    reportImages_.waitForFinished();  // else they could land in the folder just removed
     removeReportFolder(htmlFolderOf(state_.dataFolder));
     const Settings settings = state_.settings();
     (void)settings.writeSetting(setting::kWindowState, std::to_string(windowStateNumber()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -141,6 +142,7 @@ class MainWindow : public QWidget {
     QPointer<DiaryWindow> diary_;
     KnownChoices knownChoices_;
     CurrentLedger::Subscription choicesSubscription_;
+    QFuture<Status> reportImages_;  // the report pictures being written
     QTimer profileTimer_;
     QTimer endTimer_;
     std::string overview_;
