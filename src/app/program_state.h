@@ -18,6 +18,7 @@ struct ProgramState {
     std::string dataFolder;  // dataRoot + productName, no trailing "/"
     std::string htmlFolder;  // report pages; set when the appearance is restored
     std::string homePageUrl = "https://pennywren.example/";
+    std::string autostartEntry;  // the desktop's autostart entry for the program
 
     CurrentLedger ledger;
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/appearance.h"
+#include "app/autostart.h"
 #include "ledger/ledger_editor.h"
 #include "platform/files.h"
 
@@ -12,6 +13,7 @@ Status prepareDataFolders(ProgramState& state, const Environment& env) {
     if (!root) return root.status();
     state.dataRoot = *root;
     state.dataFolder = state.dataRoot + state.productName;
+    state.autostartEntry = autostartEntryPath(env);
     if (Status made = makeFolders(state.ledgerFolder()); !made) return made;
     for (const std::string& folder : {state.dataRoot, state.ledgerFolder(),
                                       htmlFolderOf(state.dataFolder), specialFolder(10, env)}) {

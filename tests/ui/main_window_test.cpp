@@ -1,8 +1,10 @@
 #include "app/ui/main_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -363,6 +365,47 @@ class MainWindowTest : public QObject {
         QCOMPARE(backups.size(), std::size_t(1));
         QCOMPARE(backups[0].name, std::string("2010年3月10日12时.mdb"));
         QCOMPARE(backups[0].entries, 1LL);
+    }
+
+    void optionsAreWrittenAtOnceAndAutostartIsTheDesktopEntry() {
+        StartedProgram program;
+        program.start();
+        program.trigger("optionsAction");
+        auto* options = program.window->findChild<QWidget*>("optionsWindow");
+        QVERIFY(options);
+        const auto box = [&](const char* name) { return options->findChild<QCheckBox*>(name); };
+        for (const char* basic :
+             {"autostartBox", "hideToTrayBox", "keepEditorOpenBox", "deleteWithoutAskingBox"}) {
+            QVERIFY2(!box(basic)->isChecked(), basic);
+        }
+        for (const char* backup :
+             {"backupOnExitBox", "backupOncePerDayBox", "deleteOldBackupsBox"}) {
+            QVERIFY2(box(backup)->isChecked(), backup);
+        }
+        const Settings settings = program.state.settings();
+        box("backupOnExitBox")->setChecked(false);
+        QVERIFY(!box("backupOncePerDayBox")->isEnabled());
+        QVERIFY(box("backupOncePerDayBox")->isChecked());
+        QCOMPARE(settings.readSetting(setting::kBackupOnExit), std::string("假"));
+        box("backupOnExitBox")->setChecked(true);
+        QVERIFY(box("backupOncePerDayBox")->isEnabled());
+        box("deleteWithoutAskingBox")->setChecked(true);
+        QCOMPARE(settings.readSetting(setting::kDeleteWithoutAsking), std::string("真"));
+
+        const std::string entry = program.state.autostartEntry;
+        box("autostartBox")->setChecked(true);
+        QVERIFY(testing::readBytes(entry).find("Exec=") != std::string::npos);
+        box("autostartBox")->setChecked(false);
+        QVERIFY(!fileExists(entry));
+        // Where the entry cannot be written, the user is told and the box keeps the tick.
+        const std::string autostartFolder = entry.substr(0, entry.rfind('/'));
+        QVERIFY(QDir().rmdir(QString::fromStdString(autostartFolder)));
+        testing::writeBytes(autostartFolder, "a file where the folder should be");
+        box("autostartBox")->setChecked(true);
+        QVERIFY(!program.dialogs.messages().empty());
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("设置失败!"));
+        QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("Sorry"));
+        QVERIFY(box("autostartBox")->isChecked());
     }
 
     void aBackupIsRestoredAsANewLedgerAndOpened() {

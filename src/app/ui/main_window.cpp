@@ -21,6 +21,7 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "app/ui/contact_window.h"
+#include "app/ui/options_window.h"
 #include "app/ui/restore_backup_window.h"
 #include "entries/csv_transfer.h"
 #include "entries/entry_editing.h"
@@ -244,7 +245,8 @@ void MainWindow::buildMenus() {
     connect(addItem(quickMenu_, QStringLiteral("宝宝日记"), "diaryAction"), &QAction::triggered,
             this, &MainWindow::openDiary);
     quickMenu_->addSeparator();
-    addItem(quickMenu_, QStringLiteral("软件选项"), "optionsAction", false);
+    connect(addItem(quickMenu_, QStringLiteral("软件选项"), "optionsAction"), &QAction::triggered,
+            this, &MainWindow::openOptions);
     quickMenu_->addSeparator();
     connect(addItem(quickMenu_, QStringLiteral("联系我们"), "contactAction"), &QAction::triggered,
             this, [this] {
@@ -678,6 +680,19 @@ void MainWindow::openDiary() {
     diary_->showMaximized();
     diary_->raise();
     diary_->activateWindow();
+}
+
+void MainWindow::openOptions() {
+    if (options_) {
+        options_->raise();
+        options_->activateWindow();
+        return;
+    }
+    options_ =
+        new OptionsWindow(state_.settings(), state_.autostartEntry,
+                          QCoreApplication::applicationFilePath().toStdString(), dialogs_, this);
+    connect(options_, &OptionsWindow::restoreRequested, this, &MainWindow::openRestoreBackup);
+    options_->show();
 }
 
 void MainWindow::openRestoreBackup() {

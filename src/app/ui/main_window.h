@@ -22,6 +22,7 @@ class ChildProfileWindow;
 class ChildSetupWindow;
 class Clock;
 class DiaryWindow;
+class OptionsWindow;
 class Dialogs;
 enum class ListView : int;
 class EntryEditorWindow;
@@ -83,6 +84,8 @@ class MainWindow : public QWidget {
     void openChildSetup();
     // The diary shared by all ledgers, after the access check.
     void openDiary();
+    // "软件选项"; opening again raises it.
+    void openOptions();
     // "恢复备份...": a backup restored as a new ledger, which may become current.
     void openRestoreBackup();
     // The end timer: closes the window a second later.
@@ -140,6 +143,7 @@ class MainWindow : public QWidget {
     QPointer<ChildSetupWindow> childSetup_;
     QPointer<ChildProfileWindow> childProfile_;
     QPointer<DiaryWindow> diary_;
+    QPointer<OptionsWindow> options_;
     KnownChoices knownChoices_;
     CurrentLedger::Subscription choicesSubscription_;
     QFuture<Status> reportImages_;  // the report pictures being written

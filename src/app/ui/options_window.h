@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "platform/settings.h"
+
+namespace pennywren {
+
+class Dialogs;
+
+// "软件选项": the program's switches, each written the moment it changes.
+class OptionsWindow : public QWidget {
+    Q_OBJECT
+  public:
+    OptionsWindow(Settings settings, std::string autostartEntry, std::string programPath,
+                  Dialogs& dialogs, QWidget* parent = nullptr);
+
+  signals:
+    // "恢复备份..." on the backup tab.
+    void restoreRequested();
+
+  private:
+    const Settings settings_;
+    const std::string autostartEntry_;
+    const std::string programPath_;
+    Dialogs& dialogs_;
+};
+
+}  // namespace pennywren
