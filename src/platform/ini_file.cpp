@@ -124,19 +124,29 @@ Result<Line> encodedLine(const std::string& text, const std::string& ending) {
     return Line{std::move(bytes).value(), ending, text};
 }
 
+std::string valueIn(const std::vector<Line>& lines, std::string_view section, std::string_view key,
+                    std::string_view fallback) {
+    if (!isUsableKey(key)) return std::string(fallback);
+    const auto span = findSection(lines, section);
+    if (!span) return std::string(fallback);
+    const auto at = findKey(lines, *span, key);
+    if (!at) return std::string(fallback);
+    const std::string& text = *lines[*at].text;
+    return std::string(trimmed(std::string_view(text).substr(text.find('=') + 1)));
+}
+
 }  // namespace
+
+std::string iniTextValue(std::string_view bytes, std::string_view section, std::string_view key,
+                         std::string_view fallback) {
+    return valueIn(splitLines(std::string(bytes)), section, key, fallback);
+}
 
 std::string readIniValue(const std::string& path, std::string_view section, std::string_view key,
                          std::string_view fallback) {
-    if (!isUsableKey(key)) return std::string(fallback);
     const auto lines = readLines(path);
     if (!lines) return std::string(fallback);
-    const auto span = findSection(*lines, section);
-    if (!span) return std::string(fallback);
-    const auto at = findKey(*lines, *span, key);
-    if (!at) return std::string(fallback);
-    const std::string& text = *(*lines)[*at].text;
-    return std::string(trimmed(std::string_view(text).substr(text.find('=') + 1)));
+    return valueIn(*lines, section, key, fallback);
 }
 
 Status writeIniValue(const std::string& path, std::string_view section, std::string_view key,

@@ -16,6 +16,10 @@ namespace pennywren {
 std::string readIniValue(const std::string& path, std::string_view section, std::string_view key,
                          std::string_view fallback);
 
+// The same from INI text held in memory (a fetched file), never written anywhere.
+std::string iniTextValue(std::string_view bytes, std::string_view section, std::string_view key,
+                         std::string_view fallback);
+
 // Stores the value: replaces the key's line, or adds it to the section, or
 // adds the section to the file, or creates the file. Every other line stays
 // as it was. The file is replaced whole, never written in place.
