@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ledger/current_ledger.h"
+#include "platform/https_fetch.h"
 #include "platform/settings.h"
 
 namespace pennywren {
@@ -19,6 +20,10 @@ struct ProgramState {
     std::string htmlFolder;  // report pages; set when the appearance is restored
     std::string homePageUrl = "https://pennywren.example/";
     std::string autostartEntry;  // the desktop's autostart entry for the program
+    std::string updateHandOver;  // the file the updater reads: "Tarnwell.txt" in the config folder
+    std::string updaterPath;     // the updater program, beside this one
+    std::string downloadFolder;  // where the updater saves what it fetched
+    FetchLimits updateLimits;    // tests trust their own server's certificate here
 
     CurrentLedger ledger;
 

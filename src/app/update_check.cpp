@@ -1,6 +1,7 @@
 #include "app/update_check.h"
 
 #include "ledger/conversions.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 
 namespace pennywren {
@@ -51,6 +52,7 @@ std::string updateQuestion(std::string_view latest, std::string_view current) {
 
 Status writeUpdateHandOver(const std::string& path, std::string_view title,
                            const std::string& saveFolder, const std::string& downloadUrl) {
+    if (Status made = makeFolders(path.substr(0, path.rfind('/'))); !made) return made;
     for (const auto& [key, value] :
          {std::pair<std::string_view, std::string_view>{"窗口标题", title},
           {"文件保存", saveFolder},

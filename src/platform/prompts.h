@@ -4,7 +4,7 @@
 
 namespace pennywren {
 
-enum class MessageIcon { Information, Warning, Critical, Question };
+enum class MessageIcon { Information, Warning, Critical, Question, None };
 
 // What the core asks of the user while it carries out an action: messages,
 // yes/no questions and the one-line input box. The windows supply it.

@@ -7,6 +7,7 @@
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "app/ui/main_window.h"
+#include "app/update_check.h"
 #include "ledger/entry_records.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_dialogs.h"
@@ -23,6 +24,10 @@ struct StartedProgram {
     void prepare() {
         QVERIFY(prepareDataFolders(state, environment()).isOk());
         QVERIFY(openStartLedger(state).opened.isOk());
+        // No test reaches for the maker's server unless it asks to.
+        recordUpdateCheck(state.settings(), clock.now());
+        state.updaterPath = "/bin/true";
+        state.downloadFolder = folder.file("下载/");
     }
     Environment environment() const {
         Environment env;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 #include <iostream>
 
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    state.updaterPath =
+        (QCoreApplication::applicationDirPath() + "/pennywren-update").toStdString();
+    state.downloadFolder =
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString() + "/";
     MainWindow window(state, dialogs, clock);
     window.show();
     // Start-up runs once the event loop turns, as the window's "created" step.

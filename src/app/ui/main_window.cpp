@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -131,6 +132,13 @@ void MainWindow::buildBanner() {
     togglePanelsLink_ = makeLink(QStringLiteral("切换外观"), "togglePanelsLink", this);
     quickMenuLink_ = makeLink(QStringLiteral("快速菜单▼"), "quickMenuLink", this);
     childInfoLink_->setGeometry(664, 38, 68, 24);
+    // The maker's announcement, shown once an update check brought one.
+    announcement_ = makeLink(QString(), "announcementLabel", this);
+    announcement_->setGeometry(240, 40, 416, 22);
+    announcement_->setAccessibleName(QStringLiteral("公告"));
+    announcement_->setStyleSheet(QStringLiteral("QToolButton { color: #c0392b; }"));
+    announcement_->hide();
+    connect(announcement_, &QToolButton::clicked, this, &MainWindow::onAnnouncementClick);
     togglePanelsLink_->setGeometry(736, 38, 68, 24);
     quickMenuLink_->setGeometry(808, 38, 76, 24);
     connect(childInfoLink_, &QToolButton::clicked, this, &MainWindow::openChildInfo);
@@ -247,6 +255,8 @@ void MainWindow::buildMenus() {
     quickMenu_->addSeparator();
     connect(addItem(quickMenu_, QStringLiteral("软件选项"), "optionsAction"), &QAction::triggered,
             this, &MainWindow::openOptions);
+    connect(addItem(quickMenu_, QStringLiteral("检查更新"), "checkUpdateAction"),
+            &QAction::triggered, this, &MainWindow::checkForUpdateNow);
     quickMenu_->addSeparator();
     connect(addItem(quickMenu_, QStringLiteral("联系我们"), "contactAction"), &QAction::triggered,
             this, [this] {
@@ -337,6 +347,7 @@ void MainWindow::startUp() {
             QStringLiteral("上次退出时没有备份成功:\n%1").arg(QString::fromStdString(*failure)),
             MessageIcon::Warning);
     }
+    startUpdateCheck();
     printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
     printClickTarget("add", addButton_);
     printClickTarget("diary", navigationPanel_->findChild<QWidget*>(QStringLiteral("diaryButton")));
@@ -680,6 +691,100 @@ void MainWindow::openDiary() {
     diary_->showMaximized();
     diary_->raise();
     diary_->activateWindow();
+}
+
+void MainWindow::fetchUpdate(std::function<void(const Result<UpdateInfo>&)> handle) {
+    const std::string url = state_.settings().readSetting(kUpdateAddress);
+    auto* watcher = new QFutureWatcher<Result<UpdateInfo>>(this);
+    connect(watcher, &QFutureWatcher<Result<UpdateInfo>>::finished, this,
+            [watcher, handle = std::move(handle)] {
+                watcher->deleteLater();
+                handle(watcher->result());
+            });
+    watcher->setFuture(
+        QtConcurrent::run(fetchUpdateInfo, url, state_.productName, state_.updateLimits));
+}
+
+void MainWindow::startUpdateCheck() {
+    if (!updateCheckDue(state_.settings(), clock_.now())) return;
+    fetchUpdate([this](const Result<UpdateInfo>& fetched) {
+        if (fetched) {
+            update_ = *fetched;
+            showAnnouncement();
+            if (offerUpdate(false, mustUpdate(update_, state_.version))) return endForUpdate();
+        }
+        recordUpdateCheck(state_.settings(), clock_.now());
+    });
+}
+
+void MainWindow::checkForUpdateNow() {
+    fetchUpdate([this](const Result<UpdateInfo>& fetched) {
+        if (!fetched) {
+            return dialogs_.showMessage(
+                this, QStringLiteral("检测结果"),
+                QStringLiteral("无法检查更新:\n%1")
+                    .arg(QString::fromStdString(fetched.status().message())),
+                MessageIcon::Information);
+        }
+        update_ = *fetched;
+        showAnnouncement();
+        if (offerUpdate(true, false)) endForUpdate();
+    });
+}
+
+void MainWindow::showAnnouncement() {
+    if (update_.announcement.empty()) return;
+    announcement_->setText(QString::fromStdString(update_.announcement));
+    announcement_->setToolTip(QString::fromStdString(update_.announcement));
+    announcement_->show();
+}
+
+bool MainWindow::offerUpdate(bool manual, bool must) {
+    if (!isNewerVersion(update_.latestVersion, state_.version)) {
+        if (manual) {
+            dialogs_.showMessage(this, QStringLiteral("检测结果"),
+                                 QStringLiteral("您的版本是最新的!"), MessageIcon::Information);
+        }
+        return false;
+    }
+    showMinimized();
+    if (!must && !dialogs_.askYesNo(
+                     this, QStringLiteral("升级提示"),
+                     QString::fromStdString(updateQuestion(update_.latestVersion, state_.version)),
+                     MessageIcon::None)) {
+        showNormal();
+        return false;
+    }
+    // The updater fetches over HTTPS and checks the signature; it is handed
+    // the address only, never anything to run.
+    Status handed = writeUpdateHandOver(state_.updateHandOver, state_.productName,
+                                        state_.downloadFolder, update_.downloadUrl);
+    if (handed && !QProcess::startDetached(QString::fromStdString(state_.updaterPath),
+                                           {QString::fromStdString(state_.updateHandOver)})) {
+        handed = Status::error("无法启动升级程序 " + state_.updaterPath);
+    }
+    if (!handed) {
+        showNormal();
+        dialogs_.showFailure(this, handed.message());
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::endForUpdate() {
+    hide();
+    startEndTimer();
+}
+
+void MainWindow::onAnnouncementClick() {
+    if (isUpdateNotice(update_.announcement)) {
+        if (offerUpdate(true, false)) endForUpdate();
+        return;
+    }
+    const QUrl page(QString::fromStdString(update_.announcementUrl));
+    if (page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http")) {
+        QDesktopServices::openUrl(page);
+    }
 }
 
 void MainWindow::openOptions() {

@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <string>
 
+#include "app/update_check.h"
 #include "ledger/current_ledger.h"
 #include "reports/known_choices.h"
 #include "reports/list_export.h"
@@ -84,6 +86,16 @@ class MainWindow : public QWidget {
     void openChildSetup();
     // The diary shared by all ledgers, after the access check.
     void openDiary();
+    // The day's update check, fetched off the GUI thread; every failure means
+    // "nothing new", silently.
+    void startUpdateCheck();
+    // "检查更新": the same asked for, saying what it found.
+    void checkForUpdateNow();
+    // Offers the fetched update (asks unless it must); true when the updater
+    // was started and the program is to end.
+    bool offerUpdate(bool manual, bool mustUpdate);
+    // The announcement clicked: an update notice checks, any other opens its page.
+    void onAnnouncementClick();
     // "软件选项"; opening again raises it.
     void openOptions();
     // "恢复备份...": a backup restored as a new ledger, which may become current.
@@ -101,6 +113,10 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Fetches the update text off the GUI thread; the handler runs on it.
+    void fetchUpdate(std::function<void(const Result<UpdateInfo>&)> handle);
+    void showAnnouncement();
+    void endForUpdate();
     void buildBanner();
     void buildSidePanels();
     void buildListArea();
@@ -124,6 +140,7 @@ class MainWindow : public QWidget {
     QWidget* banner_ = nullptr;
     QLabel* dateLabel_ = nullptr;
     QToolButton* childInfoLink_ = nullptr;
+    QToolButton* announcement_ = nullptr;
     QToolButton* togglePanelsLink_ = nullptr;
     QToolButton* quickMenuLink_ = nullptr;
     QLabel* stripeLabel_ = nullptr;
@@ -147,6 +164,7 @@ class MainWindow : public QWidget {
     KnownChoices knownChoices_;
     CurrentLedger::Subscription choicesSubscription_;
     QFuture<Status> reportImages_;  // the report pictures being written
+    UpdateInfo update_;             // what the last update check fetched
     QTimer profileTimer_;
     QTimer endTimer_;
     std::string overview_;
