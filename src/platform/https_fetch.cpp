@@ -16,6 +16,7 @@ struct Sink {
     std::size_t received = 0;
     std::size_t maxBytes = 0;
     bool tooLarge = false;
+    bool cancelled = false;
     const FetchProgress* progress = nullptr;
     curl_off_t expected = 0;
 };
@@ -29,8 +30,10 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     }
     if (!sink->take(data, bytes)) return 0;
     sink->received += bytes;
-    if (sink->progress && *sink->progress) {
-        (*sink->progress)(sink->received, static_cast<std::size_t>(sink->expected));
+    if (sink->progress && *sink->progress &&
+        !(*sink->progress)(sink->received, static_cast<std::size_t>(sink->expected))) {
+        sink->cancelled = true;
+        return 0;
     }
     return bytes;
 }
@@ -78,6 +81,7 @@ Status transfer(const std::string& url, const FetchLimits& limits, Sink& sink) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     const CURLcode code = curl_easy_perform(c);
     if (sink.tooLarge) return Status::refused("服务器返回的内容过大: " + url);
+    if (sink.cancelled) return Status::cancelled("下载已取消");
     if (code != CURLE_OK) {
         return Status::ioError("无法从 " + url + " 获取: " +
                                (error[0] ? std::string(error) : curl_easy_strerror(code)));

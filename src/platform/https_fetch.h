@@ -17,8 +17,9 @@ struct FetchLimits {
     std::string caFile;
 };
 
-// Called as bytes arrive: received so far and the expected total (0 when unknown).
-using FetchProgress = std::function<void(std::size_t received, std::size_t total)>;
+// Called as bytes arrive: received so far and the expected total (0 when
+// unknown); returning false stops the transfer, which then fails.
+using FetchProgress = std::function<bool(std::size_t received, std::size_t total)>;
 
 // An HTTPS GET with the server's certificate and name checked; redirects only
 // to HTTPS. Anything else than an https:// address is refused before any

@@ -58,7 +58,10 @@ TEST_F(HttpsFetchTest, ADownloadGoesIntoANewFileWithItsProgress) {
     limits.maxBytes = 1 << 20;
     std::size_t last = 0;
     ASSERT_TRUE(downloadHttps(server.url("package.deb"), folder.file("package.deb"), limits,
-                              [&](std::size_t received, std::size_t) { last = received; }));
+                              [&](std::size_t received, std::size_t) {
+                                  last = received;
+                                  return true;
+                              }));
     EXPECT_EQ(readBytes(folder.file("package.deb")), std::string(300000, 'p'));
     EXPECT_EQ(last, 300000u);
     // Never over a file that is there.
