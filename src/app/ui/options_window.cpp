@@ -37,7 +37,7 @@ OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry, std:
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("软件选项"));
     paintBackground(this);
-    resize(460, 320);
+    resize(500, 400);
 
     auto* basicTab = new QWidget;
     auto* basic = new QVBoxLayout(basicTab);
@@ -86,6 +86,7 @@ OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry, std:
     restore->setObjectName("restoreBackupButton");
     restore->setToolTip(QStringLiteral("把一个备份恢复为新帐本, 不必动手复制文件"));
     connect(restore, &QPushButton::clicked, this, &OptionsWindow::restoreRequested);
+    backup->addSpacing(6);
     backup->addWidget(restore, 0, Qt::AlignLeft);
     backup->addStretch();
 
