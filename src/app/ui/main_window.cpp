@@ -486,6 +486,7 @@ void MainWindow::returnFromTray() {
     applyWindowState(
         windowStateSetting(state_.settings(), setting::kWindowState, windowStateNumber()));
     show();
+    raise();
     activateWindow();
 }
 
