@@ -1,4 +1,6 @@
-.PHONY: run test build bench clean
+.PHONY: run test build bench install clean
+
+PREFIX ?= /usr/local
 
 build:
 	./scripts/setup.sh
@@ -13,6 +15,9 @@ bench: build
 	./build/bench/pennywren_bench
 	./bench/end_to_end.sh build
 	./bench/diary_open.sh build
+
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 clean:
 	rm -rf build
