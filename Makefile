@@ -1,4 +1,4 @@
-.PHONY: run test build bench install clean
+.PHONY: run test build bench install package clean
 
 PREFIX ?= /usr/local
 
@@ -18,6 +18,9 @@ bench: build
 
 install: build
 	cmake --install build --prefix $(PREFIX)
+
+package: build
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build
