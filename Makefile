@@ -1,4 +1,4 @@
-.PHONY: run test build bench install package clean
+.PHONY: run test build bench install package fuzz clean
 
 PREFIX ?= /usr/local
 
@@ -21,6 +21,9 @@ install: build
 
 package: build
 	cd build && cpack -G DEB
+
+fuzz: build
+	./fuzz/run.sh
 
 clean:
 	rm -rf build
