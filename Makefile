@@ -1,4 +1,4 @@
-.PHONY: run test build bench install package fuzz clean
+.PHONY: run test test-asan build bench install package fuzz clean
 
 PREFIX ?= /usr/local
 
@@ -22,8 +22,11 @@ install: build
 package: build
 	cd build && cpack -G DEB
 
+test-asan:
+	./scripts/test_asan.sh
+
 fuzz: build
 	./fuzz/run.sh
 
 clean:
-	rm -rf build
+	rm -rf build build-asan build-fuzz
