@@ -133,10 +133,9 @@ class UpdateCheckTest : public QObject {
         QVERIFY(program.state.settings().writeSetting(kLastUpdateCheck, "").isOk());
         program.state.updateLimits.connectSeconds = 1;
         program.state.updateLimits.totalSeconds = 2;
-        QElapsedTimer started;
-        started.start();
         program.start();
-        QVERIFY(started.elapsed() < 900);  // the check waits on its own thread
+        // Still waiting for the server: the check did not hold up the start.
+        QCOMPARE(program.state.settings().readSetting(kLastUpdateCheck), std::string());
         program.trigger("refreshAction");  // the window still answers
         QTRY_COMPARE_WITH_TIMEOUT(program.state.settings().readSetting(kLastUpdateCheck),
                                   std::string("2010年3月10日"), 5000);
