@@ -1,5 +1,7 @@
 #include "entries/entry_editing.h"
 
+#include "ledger/entry_bin.h"
+
 #include "ledger/conversions.h"
 #include "ledger/entry_records.h"
 #include "ledger/month_totals.h"
@@ -104,7 +106,7 @@ std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& de
 }
 
 Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& settings,
-                         Prompts& prompts) {
+                         Prompts& prompts, const DateTime& now) {
     if (entryId <= 0) return false;
     if (!settings.readYes(setting::kDeleteWithoutAsking) &&
         !prompts.askYesNo("询问", "是否删除选中的记录?", MessageIcon::Information)) {
@@ -113,7 +115,7 @@ Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& set
     if (Status current = ledger.confirm(ledger.path()); !current) return current;
     LedgerStore& store = ledger.store();
     if (Status begun = store.beginTransaction(); !begun) return begun;
-    Status deleted = deleteWhere(ledger.cursor(), "home_sz", "我的编号 = ?", {entryId});
+    Status deleted = moveToBin(ledger.cursor(), {entryId}, now);
     if (deleted) deleted = settleMonthTotals(ledger.cursor());
     if (deleted) deleted = store.commit();
     if (!deleted) {

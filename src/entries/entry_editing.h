@@ -64,8 +64,8 @@ inline constexpr const char* kMoreTags = "更多标签...";
 inline constexpr int kDescriptionMenuLimit = 17;
 
 // Deletes the Entry after asking "是否删除选中的记录?" unless the settings say not
-// to ask. True when it was deleted.
+// to ask: it moves into the ledger's bin, marked with `now`. True when it was deleted.
 Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& settings,
-                         Prompts& prompts);
+                         Prompts& prompts, const DateTime& now);
 
 }  // namespace pennywren

@@ -47,9 +47,26 @@ std::vector<std::string> version2() {
     };
 }
 
+// Version 3: the bin. A deleted Entry keeps every column, its old number and
+// when it was deleted, until it is restored, emptied or too old.
+std::vector<std::string> version3() {
+    return {
+        "CREATE TABLE IF NOT EXISTS home_sz_bin ("
+        "\"回收编号\" INTEGER PRIMARY KEY AUTOINCREMENT, \"我的编号\" INTEGER, "
+        "\"我的日期\" VARCHAR(50) COLLATE NOCASE, \"我的支出\" DOUBLE, \"我的收入\" DOUBLE, "
+        "\"我的备注\" TEXT COLLATE NOCASE, \"我的操作员\" VARCHAR(50) COLLATE NOCASE, "
+        "\"我的日\" VARCHAR(50) COLLATE NOCASE, \"我的月\" VARCHAR(50) COLLATE NOCASE, "
+        "\"我的年\" VARCHAR(50) COLLATE NOCASE, \"我的时间\" DATETIME, "
+        "\"删除时间\" VARCHAR(50) COLLATE NOCASE)",
+        "CREATE INDEX IF NOT EXISTS home_sz_bin_deleted ON home_sz_bin (\"删除时间\")",
+    };
+}
+
 Status runAll(LedgerCursor& cursor) {
-    for (const std::string& sql : version2()) {
-        if (Status ran = cursor.query(sql); !ran) return ran;
+    for (const auto& steps : {version2(), version3()}) {
+        for (const std::string& sql : steps) {
+            if (Status ran = cursor.query(sql); !ran) return ran;
+        }
     }
     if (Status settled = settleMonthTotals(cursor); !settled) return settled;
     return cursor.query("PRAGMA user_version = " + std::to_string(kLedgerVersion));

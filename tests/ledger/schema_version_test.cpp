@@ -69,7 +69,7 @@ TEST_F(CurrentLedgerTest, ALedgerOfANewerVersionIsRefusedAndLeftAlone) {
         ASSERT_TRUE(store.connect(ledgers + "new.mdb"));
         LedgerCursor cursor;
         store.bindCursor(cursor);
-        ASSERT_TRUE(cursor.query("PRAGMA user_version = 3"));
+        ASSERT_TRUE(cursor.query("PRAGMA user_version = " + std::to_string(kLedgerVersion + 1)));
     }
     const std::string before = readBytes(ledgers + "new.mdb");
     EXPECT_EQ(saveLedgerProfile(ledgers + "new.mdb", "新", PasswordChange::Keep).code(),
