@@ -332,8 +332,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(
             captions(program.find<QMenu>("quickMenu")),
             (QStringList{"帐户管理", "设置宝宝信息", "私密记事本", "-", "统计报表", "宝宝日记", "-",
-                         "软件选项", "检查更新", "-", "联系我们", "软件主页", "-", "恢复备份...",
-                         "导出为CSV文件...", "从CSV文件导入...", "-", "退出软件"}));
+                         "软件选项", "检查更新", "-", "联系我们", "软件主页", "-", "回收站",
+                         "恢复备份...", "导出为CSV文件...", "从CSV文件导入...", "-", "退出软件"}));
         QCOMPARE(captions(program.find<QMenu>("tableMenu")),
                  (QStringList{"编辑", "删除", "刷新", "-", "指定日期范围显示", "以网页形式显示",
                               "以文本形式显示", "导出为CSV文件..."}));
@@ -407,6 +407,41 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("设置失败!"));
         QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("Sorry"));
         QVERIFY(box("autostartBox")->isChecked());
+    }
+
+    void aDeletedEntryWaitsInTheBinAndComesBack() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0, "奶粉");
+        program.addEntry({2010, 3, 2, 9, 0, 0}, 6, 0, "尿不湿");
+        // Deleted 40 days ago: leaves the bin once the ledger is found whole.
+        QVERIFY(program.state.ledger.cursor()
+                    .query("INSERT INTO home_sz_bin (\"我的编号\", \"我的备注\", \"删除时间\") "
+                           "VALUES (99, '旧的', '2010/01/29 12:00:00')")
+                    .isOk());
+        QVERIFY(program.state.settings().writeSetting(setting::kDeleteWithoutAsking, "真").isOk());
+        program.start();
+        const auto binCount = [&] {
+            return program.state.ledger.cursor().query("SELECT count(*) AS n FROM home_sz_bin")
+                       ? program.state.ledger.cursor().getInt("n")
+                       : -1;
+        };
+        QTRY_COMPARE(binCount(), 0);
+        auto* list = program.find<QTableView>("entryList");
+        list->setCurrentIndex(list->model()->index(0, 1));
+        program.find<QPushButton>("deleteButton")->click();
+        QCOMPARE(list->model()->rowCount(), 3);
+
+        program.trigger("recycleBinAction");
+        auto* bin = program.window->findChild<QWidget*>("recycleBinWindow");
+        QVERIFY(bin);
+        auto* binned = bin->findChild<QTreeWidget*>("binList");
+        QCOMPARE(binned->topLevelItemCount(), 1);
+        QCOMPARE(binned->topLevelItem(0)->text(5), QStringLiteral("奶粉"));
+        QCOMPARE(binned->topLevelItem(0)->text(6), QStringLiteral("2010/03/10 12:00:00"));
+        bin->findChild<QPushButton*>("restoreEntryButton")->click();
+        QCOMPARE(binned->topLevelItemCount(), 0);
+        QCOMPARE(list->model()->rowCount(), 4);
+        bin->close();
     }
 
     void aBackupIsRestoredAsANewLedgerAndOpened() {

@@ -27,11 +27,13 @@
 #include "entries/csv_transfer.h"
 #include "entries/entry_editing.h"
 #include "entries/entry_listing.h"
+#include "entries/recycle_bin.h"
 #include "entries/ui/csv_import_dialog.h"
 #include "entries/ui/entry_editor_window.h"
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
 #include "entries/ui/range_panel.h"
+#include "entries/ui/recycle_bin_window.h"
 #include "family/diary.h"
 #include "family/notepad.h"
 #include "family/ui/child_profile_window.h"
@@ -269,6 +271,8 @@ void MainWindow::buildMenus() {
                 QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.homePageUrl)));
             });
     quickMenu_->addSeparator();
+    connect(addItem(quickMenu_, QStringLiteral("回收站"), "recycleBinAction"), &QAction::triggered,
+            this, &MainWindow::openRecycleBin);
     connect(addItem(quickMenu_, QStringLiteral("恢复备份..."), "restoreBackupAction"),
             &QAction::triggered, this, &MainWindow::openRestoreBackup);
     connect(addItem(quickMenu_, QStringLiteral("导出为CSV文件..."), "exportAllCsvAction"),
@@ -534,7 +538,15 @@ void MainWindow::watchIntegrity() {
         // A later open or switch started a check of its own.
         if (watch != integrityWatch_ || !state_.ledger.isOpen()) return;
         const Status found = verdict.get();
-        if (found) return;
+        if (found) {
+            // Whole: what was deleted long enough ago leaves the bin (a write,
+            // so only once the check is done, never holding up the start).
+            if (Status emptied = emptyExpiredBin(state_.ledger, state_.settings(), clock_.now());
+                !emptied) {
+                dialogs_.showFailure(this, emptied.message());
+            }
+            return;
+        }
         state_.ledger.close();
         dialogs_.showMessage(this, QStringLiteral("提示"),
                              QStringLiteral("帐本文件已损坏, 已经关闭, 没有写入任何内容:\n%1")
@@ -799,6 +811,13 @@ void MainWindow::openOptions() {
                           QCoreApplication::applicationFilePath().toStdString(), dialogs_, this);
     connect(options_, &OptionsWindow::restoreRequested, this, &MainWindow::openRestoreBackup);
     options_->show();
+}
+
+void MainWindow::openRecycleBin() {
+    if (!checkAccess()) return;
+    auto* bin = new RecycleBinWindow(state_.ledger, dialogs_, this);
+    connect(bin, &RecycleBinWindow::entriesRestored, this, &MainWindow::showEntries);
+    bin->show();
 }
 
 void MainWindow::openRestoreBackup() {

@@ -98,6 +98,8 @@ class MainWindow : public QWidget {
     void onAnnouncementClick();
     // "软件选项"; opening again raises it.
     void openOptions();
+    // "回收站": the deleted entries, after the access check.
+    void openRecycleBin();
     // "恢复备份...": a backup restored as a new ledger, which may become current.
     void openRestoreBackup();
     // The end timer: closes the window a second later.
