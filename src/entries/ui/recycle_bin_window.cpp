@@ -41,6 +41,7 @@ RecycleBinWindow::RecycleBinWindow(CurrentLedger& ledger, Dialogs& dialogs, QWid
                             QStringLiteral("支出金额"), QStringLiteral("收入金额"),
                             QStringLiteral("经手人"), QStringLiteral("备注"),
                             QStringLiteral("删除时间")});
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->header()->setSectionResizeMode(5, QHeaderView::Stretch);
 
     auto* restore = new QPushButton(QStringLiteral("恢复(&R)"), this);
