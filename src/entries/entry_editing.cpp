@@ -105,9 +105,9 @@ std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& de
     return items;
 }
 
-Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& settings,
-                         Prompts& prompts, const DateTime& now) {
-    if (entryId <= 0) return false;
+Result<bool> deleteEntries(CurrentLedger& ledger, const std::vector<int>& entryIds,
+                           const Settings& settings, Prompts& prompts, const DateTime& now) {
+    if (entryIds.empty()) return false;
     if (!settings.readYes(setting::kDeleteWithoutAsking) &&
         !prompts.askYesNo("询问", "是否删除选中的记录?", MessageIcon::Information)) {
         return false;
@@ -115,7 +115,7 @@ Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& set
     if (Status current = ledger.confirm(ledger.path()); !current) return current;
     LedgerStore& store = ledger.store();
     if (Status begun = store.beginTransaction(); !begun) return begun;
-    Status deleted = moveToBin(ledger.cursor(), {entryId}, now);
+    Status deleted = moveToBin(ledger.cursor(), entryIds, now);
     if (deleted) deleted = settleMonthTotals(ledger.cursor());
     if (deleted) deleted = store.commit();
     if (!deleted) {

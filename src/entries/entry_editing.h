@@ -63,9 +63,15 @@ std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& de
 inline constexpr const char* kMoreTags = "更多标签...";
 inline constexpr int kDescriptionMenuLimit = 17;
 
-// Deletes the Entry after asking "是否删除选中的记录?" unless the settings say not
-// to ask: it moves into the ledger's bin, marked with `now`. True when it was deleted.
-Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& settings,
-                         Prompts& prompts, const DateTime& now);
+// Deletes the Entries after asking "是否删除选中的记录?" once, unless the settings
+// say not to ask: they move into the ledger's bin together, marked with `now`.
+// True when they were deleted.
+Result<bool> deleteEntries(CurrentLedger& ledger, const std::vector<int>& entryIds,
+                           const Settings& settings, Prompts& prompts, const DateTime& now);
+inline Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& settings,
+                                Prompts& prompts, const DateTime& now) {
+    if (entryId <= 0) return false;
+    return deleteEntries(ledger, {entryId}, settings, prompts, now);
+}
 
 }  // namespace pennywren

@@ -55,6 +55,17 @@ TEST_F(BinTest, DeletedEntriesKeepEveryColumnAndTheLearnedCounts) {
     EXPECT_EQ(monthTotal(ledger.cursor(), "2010/05")->expense, 20);
 }
 
+TEST_F(BinTest, SeveralEntriesGoTogetherAfterOneQuestion) {
+    ASSERT_TRUE(settings.writeSetting(setting::kDeleteWithoutAsking, "假"));
+    prompts.yesNoAnswers = {true};
+    ASSERT_TRUE(deleteEntries(ledger, ids, settings, prompts, {2010, 6, 1, 8, 0, 0}).value());
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0);
+    EXPECT_EQ(count("SELECT count(DISTINCT \"删除时间\") AS n FROM home_sz_bin"), 1);
+    EXPECT_EQ(listBin(ledger.cursor())->size(), 3u);
+    EXPECT_FALSE(deleteEntries(ledger, {}, settings, prompts, {2010, 6, 1, 8, 0, 0}).value());
+}
+
 TEST_F(BinTest, RestoringUsesTheOldNumberWhenItIsFree) {
     deleteAt(ids[0], {2010, 6, 1, 8, 0, 0});
     deleteAt(ids[1], {2010, 6, 1, 8, 0, 1});

@@ -444,6 +444,24 @@ class MainWindowTest : public QObject {
         bin->close();
     }
 
+    void severalChosenEntriesGoToTheBinTogether() {
+        StartedProgram program;
+        for (int day = 1; day <= 3; ++day) program.addEntry({2010, 3, day, 9, 0, 0}, day, 0);
+        program.dialogs.yesNoAnswers = {true};
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        list->setCurrentIndex(list->model()->index(0, 1));
+        list->selectAll();  // the totals row too, which is no entry
+        program.find<QPushButton>("deleteButton")->click();
+        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).size(),
+                 std::size_t(1));
+        QCOMPARE(list->model()->rowCount(), 0);
+        program.trigger("recycleBinAction");
+        auto* bin = program.window->findChild<QWidget*>("recycleBinWindow");
+        QCOMPARE(bin->findChild<QTreeWidget*>("binList")->topLevelItemCount(), 3);
+        bin->close();
+    }
+
     void aBackupIsRestoredAsANewLedgerAndOpened() {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);

@@ -861,8 +861,8 @@ void MainWindow::openEntryEditor(bool adding) {
 
 void MainWindow::deleteSelected() {
     DialogPrompts prompts(dialogs_, this);
-    const auto deleted = deleteEntry(state_.ledger, list_->currentEntryId(), state_.settings(),
-                                     prompts, clock_.now());
+    const auto deleted = deleteEntries(state_.ledger, list_->selectedEntryIds(), state_.settings(),
+                                       prompts, clock_.now());
     if (!deleted) return dialogs_.showFailure(this, deleted.status().message());
     if (*deleted) showEntries();
 }

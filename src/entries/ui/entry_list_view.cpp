@@ -1,5 +1,7 @@
 #include "entries/ui/entry_list_view.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +21,8 @@ EntryListView::EntryListView(EntryListModel* model, QWidget* parent)
     setAccessibleName(QStringLiteral("记录列表"));
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several entries can go to the bin at once (Shift and Ctrl with clicks or arrows).
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(false);
     setWordWrap(false);
@@ -74,6 +77,16 @@ void EntryListView::paintEvent(QPaintEvent* event) {
 int EntryListView::currentEntryId() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? model_->entryIdAt(current.row()) : 0;
+}
+
+std::vector<int> EntryListView::selectedEntryIds() const {
+    std::vector<int> ids;
+    for (const QModelIndex& row : selectionModel()->selectedRows()) {
+        if (const int id = model_->entryIdAt(row.row()); id > 0) ids.push_back(id);
+    }
+    if (ids.empty() && currentEntryId() > 0) ids.push_back(currentEntryId());
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 ModePanel::ModePanel(QWidget* parent) : QWidget(parent) {

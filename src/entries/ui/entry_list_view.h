@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QTableView>
 
 namespace pennywren {
@@ -15,6 +17,8 @@ class EntryListView : public QTableView {
 
     // The Entry id of the current row; 0 for none, the empty and the totals row.
     int currentEntryId() const;
+    // The entries of the selected rows (the current one when none is selected), ascending.
+    std::vector<int> selectedEntryIds() const;
     // Widens the row number and amount columns to what the listing shows in
     // them (its largest row number and its totals), never below their design.
     void fitNumberColumns();
