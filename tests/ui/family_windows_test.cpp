@@ -131,7 +131,12 @@ class FamilyWindowsTest : public QObject {
         QCOMPARE(child<QComboBox>(setup, "birthHour")->currentText(), QStringLiteral("0"));
         child<QLineEdit>(setup, "childName")->setText(QStringLiteral("小 明"));
         child<QRadioButton>(setup, "childGirl")->setChecked(true);
-        child<QPushButton>(setup, "childSetupOk")->click();
+        // From the keyboard alone: Enter in the name box saves.
+        setup->show();
+        setup->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(setup));
+        child<QLineEdit>(setup, "childName")->setFocus();
+        QTest::keyClick(child<QLineEdit>(setup, "childName"), Qt::Key_Return);
         QCOMPARE(profile->windowTitle(), QStringLiteral("[小明]小朋友的信息统计"));
         QCOMPARE(shownText(child<QLabel>(profile, "childSexValue")), QStringLiteral("女"));
         QVERIFY(program.window->windowTitle().endsWith(QStringLiteral(" - [小明]")));

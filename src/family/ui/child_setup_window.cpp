@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "family/child_profile.h"
@@ -113,6 +114,12 @@ ChildSetupWindow::ChildSetupWindow(CurrentLedger& ledger, Dialogs& dialogs, cons
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ChildSetupWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    // A plain window has no default button: Enter saves and Escape cancels here too.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &ChildSetupWindow::accept);
+    }
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::close);
     auto* buttons = rightAlignedButtons({ok, cancel});
 
     auto* layout = new QVBoxLayout(this);
