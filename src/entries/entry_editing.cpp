@@ -48,10 +48,26 @@ Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, const EntryTar
 
 namespace {
 
-// Adds the Entry, or changes it when it has an id.
-Status writeEntry(LedgerCursor& cursor, const Entry& entry) {
-    if (entry.id > 0) return changeEntry(cursor, entry);
-    return addEntry(cursor, entry).status();
+// Adds the Entry, or changes it when it has an id; what undoing it needs.
+Result<EntryAction> writeEntry(LedgerCursor& cursor, const Entry& entry) {
+    EntryAction action;
+    int id = entry.id;
+    if (id > 0) {
+        auto before = readEntry(cursor, id);
+        if (!before) return before.status();
+        if (!*before) return Status::notFound("要修改的记录已不存在, 可能已被删除。");
+        action.kind = EntryActionKind::Change;
+        action.before.push_back(std::move(**before));
+        if (Status changed = changeEntry(cursor, entry); !changed) return changed;
+    } else {
+        auto added = addEntry(cursor, entry);
+        if (!added) return added.status();
+        id = *added;
+    }
+    auto after = readEntry(cursor, id);
+    if (!after) return after.status();
+    if (*after) action.after.push_back(std::move(**after));
+    return action;
 }
 
 }  // namespace
@@ -72,7 +88,8 @@ Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
     // The Entry and its counts reach the disk together, in one flush.
     LedgerStore& store = ledger.store();
     if (Status begun = store.beginTransaction(); !begun) return begun;
-    Status written = writeEntry(ledger.cursor(), entry);
+    auto action = writeEntry(ledger.cursor(), entry);
+    Status written = action.status();
     if (written) written = settleMonthTotals(ledger.cursor());
     if (!written) {
         (void)store.rollback();
@@ -85,6 +102,7 @@ Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
         (void)store.rollback();
         return committed;
     }
+    ledger.history().record(std::move(action).value());
     if (!learned) {
         prompts.showMessage("提示", "记录已保存, 但常用输入未能更新: " + learned.message(),
                             MessageIcon::Warning);
@@ -115,12 +133,16 @@ Result<bool> deleteEntries(CurrentLedger& ledger, const std::vector<int>& entryI
     if (Status current = ledger.confirm(ledger.path()); !current) return current;
     LedgerStore& store = ledger.store();
     if (Status begun = store.beginTransaction(); !begun) return begun;
-    Status deleted = moveToBin(ledger.cursor(), entryIds, now);
+    auto binned = moveToBin(ledger.cursor(), entryIds, now);
+    Status deleted = binned.status();
     if (deleted) deleted = settleMonthTotals(ledger.cursor());
     if (deleted) deleted = store.commit();
     if (!deleted) {
         (void)store.rollback();
         return deleted;
+    }
+    if (!binned->empty()) {
+        ledger.history().record({EntryActionKind::Delete, {}, {}, std::move(binned).value()});
     }
     return true;
 }

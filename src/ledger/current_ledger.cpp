@@ -148,6 +148,7 @@ Status CurrentLedger::reattach() {
 }
 
 void CurrentLedger::close() {
+    history_.clear();
     stopIntegrityCheck();
     cursor_.closeCursor();
     frequencyCursor_.closeCursor();

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "ledger/entry_history.h"
 #include "ledger/ledger_profile.h"
 #include "ledger/ledger_store.h"
 #include "platform/prompts.h"
@@ -71,6 +72,9 @@ class CurrentLedger {
     LedgerStore& store() { return store_; }
     LedgerCursor& cursor() { return cursor_; }
     LedgerCursor& frequencyCursor() { return frequencyCursor_; }
+    // What this session did to the open ledger's Entries; emptied whenever a
+    // ledger opens or closes, so an undo never reaches into another ledger.
+    EntryHistory& history() { return history_; }
 
     // A subscription to switches; unsubscribes when destroyed, also after the
     // ledger itself is gone.
@@ -111,6 +115,7 @@ class CurrentLedger {
     LedgerCursor cursor_;
     LedgerCursor frequencyCursor_;
     LedgerProfile profile_;
+    EntryHistory history_;
     std::string rememberedPassword_;      // memory only, never written anywhere
     std::set<std::string> openedHashes_;  // hashes the remembered password opened
     std::shared_ptr<Subscription::Listeners> listeners_;

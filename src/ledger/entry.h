@@ -15,6 +15,8 @@ struct Entry {
     std::string dayKey;
     std::string monthKey;
     std::string yearKey;
+
+    bool operator==(const Entry&) const = default;
 };
 
 }  // namespace pennywren

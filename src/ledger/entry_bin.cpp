@@ -16,19 +16,25 @@ std::string columns() { return std::string(kColumns); }
 
 }  // namespace
 
-Status moveToBin(LedgerCursor& cursor, const std::vector<int>& entryIds, const DateTime& now) {
+Result<std::vector<long long>> moveToBin(LedgerCursor& cursor, const std::vector<int>& entryIds,
+                                         const DateTime& now) {
     const std::string copy = "INSERT INTO home_sz_bin (\"我的编号\", " + columns() +
                              ", \"删除时间\") SELECT \"我的编号\", " + columns() +
                              ", ? FROM home_sz WHERE \"我的编号\" = ?";
     const std::string when = timestampText(now);
+    std::vector<long long> binIds;
+    binIds.reserve(entryIds.size());
     for (int id : entryIds) {
         if (Status copied = cursor.query(copy, {when, id}); !copied) return copied;
+        if (cursor.changedRowCount() == 0) continue;  // already gone
+        binIds.push_back(cursor.lastInsertId());
         if (Status deleted = cursor.query("DELETE FROM home_sz WHERE \"我的编号\" = ?", {id});
             !deleted) {
             return deleted;
         }
     }
-    return Status::ok();
+    cursor.closeCursor();
+    return binIds;
 }
 
 Result<std::vector<BinnedEntry>> listBin(LedgerCursor& cursor) {
@@ -58,31 +64,24 @@ Result<std::vector<BinnedEntry>> listBin(LedgerCursor& cursor) {
 }
 
 Result<int> restoreFromBin(LedgerCursor& cursor, long long binId) {
-    if (Status found = cursor.query(
-            "SELECT \"我的编号\" AS old, (SELECT count(*) FROM home_sz WHERE \"我的编号\" = "
-            "home_sz_bin.\"我的编号\") AS taken FROM home_sz_bin WHERE \"回收编号\" = ?",
+    // A NULL number makes the database give the next free one.
+    if (Status back = cursor.query(
+            "INSERT INTO home_sz (\"我的编号\", " + columns() +
+                ") SELECT CASE WHEN \"我的编号\" <= 0 OR EXISTS (SELECT 1 FROM home_sz AS taken "
+                "WHERE taken.\"我的编号\" = home_sz_bin.\"我的编号\") THEN NULL ELSE "
+                "\"我的编号\" END, " +
+                columns() + " FROM home_sz_bin WHERE \"回收编号\" = ?",
             {binId});
-        !found) {
-        return found;
-    }
-    if (cursor.atEnd()) return Status::notFound("回收站中没有这条记录");
-    const bool oldNumberFree = cursor.getInt("taken") == 0 && cursor.getInt("old") > 0;
-    const std::string number = oldNumberFree ? "\"我的编号\", " : "";
-    if (Status back =
-            cursor.query("INSERT INTO home_sz (" + number + columns() + ") SELECT " + number +
-                             columns() + " FROM home_sz_bin WHERE \"回收编号\" = ?",
-                         {binId});
         !back) {
         return back;
     }
-    if (Status numbered = cursor.query("SELECT last_insert_rowid() AS id"); !numbered) {
-        return numbered;
-    }
-    const int id = cursor.getInt("id");
+    if (cursor.changedRowCount() == 0) return Status::notFound("回收站中没有这条记录");
+    const auto id = static_cast<int>(cursor.lastInsertId());
     if (Status removed = cursor.query("DELETE FROM home_sz_bin WHERE \"回收编号\" = ?", {binId});
         !removed) {
         return removed;
     }
+    cursor.closeCursor();
     return id;
 }
 

@@ -18,8 +18,10 @@ struct BinnedEntry {
 
 // Moves the Entries into the bin with the deletion time; run inside the
 // deleting transaction, so an Entry is in the ledger or in the bin, never in
-// neither and never in both. Learned counts are left as they are.
-Status moveToBin(LedgerCursor& cursor, const std::vector<int>& entryIds, const DateTime& now);
+// neither and never in both. Learned counts are left as they are. Returns
+// where the bin keeps them.
+Result<std::vector<long long>> moveToBin(LedgerCursor& cursor, const std::vector<int>& entryIds,
+                                         const DateTime& now);
 
 // The bin, most recently deleted first.
 Result<std::vector<BinnedEntry>> listBin(LedgerCursor& cursor);

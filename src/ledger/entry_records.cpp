@@ -62,6 +62,36 @@ Status changeEntry(LedgerCursor& cursor, const Entry& entry) {
     return Status::ok();
 }
 
+Result<std::optional<Entry>> readEntry(LedgerCursor& cursor, int id) {
+    if (Status read = cursor.query("SELECT * FROM home_sz WHERE 我的编号 = ?", {id}); !read) {
+        return read;
+    }
+    std::optional<Entry> entry;
+    if (!cursor.atEnd()) entry = entryAt(cursor);
+    cursor.closeCursor();
+    return entry;
+}
+
+Result<int> putEntryBack(LedgerCursor& cursor, const Entry& entry) {
+    // A NULL number makes the database give the next free one.
+    const Status added = cursor.query(
+        "INSERT INTO home_sz (我的编号, 我的日期, 我的收入, 我的支出, 我的备注, 我的操作员, "
+        "我的年, 我的月, 我的日, 我的时间) SELECT CASE WHEN ?1 <= 0 OR EXISTS (SELECT 1 FROM "
+        "home_sz WHERE 我的编号 = ?1) THEN NULL ELSE ?1 END, ?, ?, ?, ?, ?, ?, ?, ?, ?",
+        {entry.id, entry.dateText, entry.income, entry.expense, entry.note, entry.person,
+         entry.yearKey, entry.monthKey, entry.dayKey, storedDateTimeText(calendarDateOf(entry))});
+    const auto id = static_cast<int>(cursor.lastInsertId());
+    cursor.closeCursor();
+    if (!added) return added;
+    return id;
+}
+
+Status removeEntry(LedgerCursor& cursor, int id) {
+    const Status removed = cursor.query("DELETE FROM home_sz WHERE 我的编号 = ?", {id});
+    cursor.closeCursor();
+    return removed;
+}
+
 Entry entryAt(const LedgerCursor& cursor) {
     Entry entry;
     entry.id = cursor.getInt(col::kId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ledger/entry.h"
@@ -16,6 +17,13 @@ Entry makeEntry(const DateTime& when, double income, double expense, std::string
 Result<int> addEntry(LedgerCursor& cursor, const Entry& entry);
 // Writes every column of the Entry with the same id. Fails when it no longer exists.
 Status changeEntry(LedgerCursor& cursor, const Entry& entry);
+// The Entry with this number; none when there is no such Entry.
+Result<std::optional<Entry>> readEntry(LedgerCursor& cursor, int id);
+// Adds the Entry again under its own number when that is free, else under a
+// new one; returns the number it got.
+Result<int> putEntryBack(LedgerCursor& cursor, const Entry& entry);
+// Removes the Entry for good.
+Status removeEntry(LedgerCursor& cursor, int id);
 // The Entry on the cursor's current row.
 Entry entryAt(const LedgerCursor& cursor);
 

@@ -101,6 +101,7 @@ Status LedgerCursor::load(std::string_view sql, const std::vector<SqlValue>& par
     auto result = connection_->run(sql, params);
     if (!result) return result.status();
     changedRowCount_ = result->changes;
+    lastInsertId_ = result->lastInsertId;
     columns_ = std::move(result->columns);
     rows_ = std::move(result->rows);
     return Status::ok();

@@ -94,7 +94,8 @@ class LedgerCursor {
     // Saves the new row or the changes to the current row. Without pending
     // changes it does nothing and succeeds.
     Status update();
-    // The id the database gave to the row last added through this cursor.
+    // The id the database gave to the row last added through this cursor, by
+    // update() or by an INSERT run by query().
     long long lastInsertId() const { return lastInsertId_; }
     // How many rows the last changing statement run by query() changed.
     long long changedRowCount() const { return changedRowCount_; }

@@ -335,8 +335,8 @@ class MainWindowTest : public QObject {
                          "软件选项", "检查更新", "-", "联系我们", "软件主页", "-", "回收站",
                          "恢复备份...", "导出为CSV文件...", "从CSV文件导入...", "-", "退出软件"}));
         QCOMPARE(captions(program.find<QMenu>("tableMenu")),
-                 (QStringList{"编辑", "删除", "刷新", "-", "指定日期范围显示", "以网页形式显示",
-                              "以文本形式显示", "导出为CSV文件..."}));
+                 (QStringList{"编辑", "删除", "刷新", "-", "撤销", "重做", "-", "指定日期范围显示",
+                              "以网页形式显示", "以文本形式显示", "导出为CSV文件..."}));
     }
 
     void theContactWindowOpensAndCloses() {
@@ -444,7 +444,7 @@ class MainWindowTest : public QObject {
         bin->close();
     }
 
-    void severalChosenEntriesGoToTheBinTogether() {
+    void severalChosenEntriesGoToTheBinTogetherAndComeBackWithCtrlZ() {
         StartedProgram program;
         for (int day = 1; day <= 3; ++day) program.addEntry({2010, 3, day, 9, 0, 0}, day, 0);
         program.dialogs.yesNoAnswers = {true};
@@ -452,6 +452,7 @@ class MainWindowTest : public QObject {
         auto* list = program.find<QTableView>("entryList");
         list->setCurrentIndex(list->model()->index(0, 1));
         list->selectAll();  // the totals row too, which is no entry
+        const int listed = list->model()->rowCount();
         program.find<QPushButton>("deleteButton")->click();
         QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).size(),
                  std::size_t(1));
@@ -460,6 +461,24 @@ class MainWindowTest : public QObject {
         auto* bin = program.window->findChild<QWidget*>("recycleBinWindow");
         QCOMPARE(bin->findChild<QTreeWidget*>("binList")->topLevelItemCount(), 3);
         bin->close();
+
+        auto* menu = program.find<QMenu>("tableMenu");
+        const auto undoItem = [&] {
+            emit menu->aboutToShow();
+            return program.find<QAction>("undoAction");
+        };
+        QCOMPARE(undoItem()->text(), QStringLiteral("撤销删除"));
+        if (auto* setup = program.window->findChild<QWidget*>("childSetupWindow")) setup->close();
+        program.window->show();
+        program.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        QTest::keyClick(program.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(list->model()->rowCount(), listed);
+        QCOMPARE(undoItem()->text(), QStringLiteral("撤销"));  // the entries came from before
+        QVERIFY(!undoItem()->isEnabled());
+        QCOMPARE(program.find<QAction>("redoAction")->text(), QStringLiteral("重做删除"));
+        QTest::keyClick(program.window.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(list->model()->rowCount(), 0);
     }
 
     void aBackupIsRestoredAsANewLedgerAndOpened() {

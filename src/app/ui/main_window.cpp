@@ -27,6 +27,7 @@
 #include "entries/csv_transfer.h"
 #include "entries/entry_editing.h"
 #include "entries/entry_listing.h"
+#include "entries/entry_undo.h"
 #include "entries/recycle_bin.h"
 #include "entries/ui/csv_import_dialog.h"
 #include "entries/ui/entry_editor_window.h"
@@ -292,6 +293,22 @@ void MainWindow::buildMenus() {
     connect(addItem(tableMenu_, QStringLiteral("刷新"), "refreshAction"), &QAction::triggered, this,
             &MainWindow::showEntries);
     tableMenu_->addSeparator();
+    undoAction_ = addItem(tableMenu_, QStringLiteral("撤销"), "undoAction");
+    redoAction_ = addItem(tableMenu_, QStringLiteral("重做"), "redoAction");
+    undoAction_->setShortcuts(QKeySequence::Undo);
+    // The desktop's own redo key (Ctrl+Shift+Z on most) works besides Ctrl+Y.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(keys)) redoKeys << keys;  // a key twice would be ambiguous
+    }
+    redoAction_->setShortcuts(redoKeys);
+    // Also in the window itself, so the keys work while the menu is closed.
+    addAction(undoAction_);
+    addAction(redoAction_);
+    connect(undoAction_, &QAction::triggered, this, [this] { undoOrRedo(true); });
+    connect(redoAction_, &QAction::triggered, this, [this] { undoOrRedo(false); });
+    connect(tableMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshUndoActions);
+    tableMenu_->addSeparator();
     connect(addItem(tableMenu_, QStringLiteral("指定日期范围显示"), "rangeAction"),
             &QAction::triggered, this, &MainWindow::openRangePanel);
     connect(addItem(tableMenu_, QStringLiteral("以网页形式显示"), "webPageAction"),
@@ -385,6 +402,7 @@ void MainWindow::showEntries() {
     list_->setEnabled(model_->rowCount() > 0);
     list_->scrollToBottom();
     refreshSummary();
+    refreshUndoActions();
     if (state_.ledger.profile().name.empty()) profileTimer_.start(kProfileDelayMs);
 }
 
@@ -526,6 +544,7 @@ void MainWindow::showNoLedger() {
     model_->clear();
     list_->setEnabled(false);
     addButton_->setEnabled(false);
+    refreshUndoActions();
 }
 
 void MainWindow::watchIntegrity() {
@@ -865,6 +884,26 @@ void MainWindow::deleteSelected() {
                                        prompts, clock_.now());
     if (!deleted) return dialogs_.showFailure(this, deleted.status().message());
     if (*deleted) showEntries();
+}
+
+void MainWindow::undoOrRedo(bool undo) {
+    DialogPrompts prompts(dialogs_, this);
+    const auto outcome = undo ? undoLastAction(state_.ledger, prompts)
+                              : redoLastAction(state_.ledger, prompts, clock_.now());
+    if (!outcome) dialogs_.showFailure(this, outcome.status().message());
+    if (outcome && *outcome == UndoOutcome::Done) {
+        showEntries();
+    } else {
+        refreshUndoActions();
+    }
+}
+
+void MainWindow::refreshUndoActions() {
+    const EntryHistory& history = state_.ledger.history();
+    undoAction_->setText(QString::fromStdString(undoCaption(history)));
+    redoAction_->setText(QString::fromStdString(redoCaption(history)));
+    undoAction_->setEnabled(history.nextUndo() != nullptr);
+    redoAction_->setEnabled(history.nextRedo() != nullptr);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

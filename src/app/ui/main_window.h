@@ -68,6 +68,8 @@ class MainWindow : public QWidget {
     // the editor keeps that target whatever the list does afterwards.
     void openEntryEditor(bool adding);
     void deleteSelected();
+    // Ctrl+Z and Ctrl+Y: the latest action on the Entries taken back or done again.
+    void undoOrRedo(bool undo);
     // "以网页形式显示" / "以文本形式显示": the list as shown, after the access check,
     // written and opened in the desktop's browser or text editor.
     void exportList(bool asWebPage);
@@ -131,6 +133,8 @@ class MainWindow : public QWidget {
     void watchIntegrity();
     void showNoLedger();
     void refreshSummary();
+    // The table menu's undo and redo items name what they would do.
+    void refreshUndoActions();
     void showOneOffListing(ListView view);
     void applyWindowState(int state);
     int windowStateNumber() const;
@@ -156,6 +160,8 @@ class MainWindow : public QWidget {
     QPushButton* addButton_ = nullptr;
     QMenu* quickMenu_ = nullptr;
     QMenu* tableMenu_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QPointer<EntryEditorWindow> editor_;
     QPointer<StatisticsWindow> statistics_;
