@@ -15,6 +15,7 @@ bench: build
 	./build/bench/pennywren_bench
 	./bench/end_to_end.sh build
 	./bench/diary_open.sh build
+	./bench/delete_undo.sh build
 
 install: build
 	cmake --install build --prefix $(PREFIX)

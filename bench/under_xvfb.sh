@@ -1,12 +1,17 @@
 # Sourced by the benchmarks that drive the real program: starts an X server of
 # its own for the run and gives the helpers that read the program's marks.
 
-display=:$((70 + RANDOM % 29))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display itself, so stale locks of earlier runs
+# cannot make it fail.
+displayFile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayFile" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-sleep 1
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$displayFile"' EXIT
+for _ in $(seq 100); do
+  [ -s "$displayFile" ] && break
+  sleep 0.05
+done
+export DISPLAY=":$(head -1 "$displayFile")"
 
 now() { date +%s%3N; }
 
@@ -15,7 +20,7 @@ mark() {
   local log=$1 what=$2 n=$3
   for _ in $(seq 1000); do
     local found
-    found=$(grep "^pennywren-timing $what " "$log" | sed -n "${n}p" | cut -d' ' -f3)
+    found=$(grep "^pennywren-timing $what " "$log" | sed -n "${n}p" | cut -d' ' -f3 || true)
     if [ -n "$found" ]; then echo "$found"; return; fi
     sleep 0.01
   done

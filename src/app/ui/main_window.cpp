@@ -371,6 +371,7 @@ void MainWindow::startUp() {
     startUpdateCheck();
     printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
     printClickTarget("add", addButton_);
+    printClickTarget("delete", deleteButton_);
     printClickTarget("diary", navigationPanel_->findChild<QWidget*>(QStringLiteral("diaryButton")));
 }
 

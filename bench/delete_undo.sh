@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Measures what a parent waits for when deleting every Entry of "所有记录" at
+# once and taking it back: the real program under Xvfb on a ledger of COUNT
+# Entries, driven by X events (xdotool), from the click on the delete button
+# (and from Ctrl+Z) until the list is painted again.
+#   bench/delete_undo.sh [build folder]      COUNT=10000 RUNS=5
+set -euo pipefail
+build="${1:-build}"
+program="$build/pennywren"
+maker="$build/bench/pennywren_make_ledger"
+count="${COUNT:-10000}"
+runs="${RUNS:-5}"
+scratch="${TMPDIR:-/tmp}/pennywren-delete-undo"
+mkdir -p "$scratch"
+
+# shellcheck source=bench/under_xvfb.sh
+source "$(dirname "$0")/under_xvfb.sh"
+
+: >"$scratch/results"
+for run in $(seq "$runs"); do
+  root="$scratch/root"
+  rm -rf "$root"
+  "$maker" "$count" "$root"
+  # No question before deleting, and no update check to wait for.
+  printf '[Pennywren]\n删除记录时不询问=真\n上次检查更新日期=%s\n' "$(date +%Y年%-m月%-d日)" |
+    iconv -f UTF-8 -t GBK >"$root/Velmorasoft.p"
+  log="$scratch/run.log"
+  : >"$log"
+  PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
+  pid=$!
+  mark "$log" listed 1 >/dev/null
+  read -r x y <<<"$(target "$log" all)"
+  xdotool mousemove "$x" "$y" click 1
+  mark "$log" listed 2 >/dev/null
+  # The first row chosen, then every row.
+  xdotool mousemove 300 200 click 1 key ctrl+a
+  sleep 0.5
+  read -r x y <<<"$(target "$log" delete)"
+  clicked=$(now)
+  xdotool mousemove "$x" "$y" click 1
+  deleted=$(mark "$log" listed 3)
+  binned=$(sqlite3 "$root/Pennywren/Data/baby.mdb" 'SELECT count(*) FROM home_sz_bin')
+  [ "$binned" = "$count" ] || { echo "$binned of $count Entries in the bin" >&2; exit 1; }
+  sleep 0.5
+  pressed=$(now)
+  xdotool key ctrl+z
+  undone=$(mark "$log" listed 4)
+  listed=$(sqlite3 "$root/Pennywren/Data/baby.mdb" 'SELECT count(*) FROM home_sz')
+  [ "$listed" = "$count" ] || { echo "$listed of $count Entries back" >&2; exit 1; }
+  kill -TERM "$pid"
+  wait "$pid" || true
+  echo "$((deleted - clicked)) $((undone - pressed))" >>"$scratch/results"
+done
+column() { cut -d' ' -f"$1" "$scratch/results" | median; }
+printf '| Entries | delete all → painted | Ctrl+Z → painted |\n|---|---|---|\n'
+printf '| %s | %s ms | %s ms |\n' "$count" "$(column 1)" "$(column 2)"
