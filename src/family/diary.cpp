@@ -98,6 +98,12 @@ Status Diary::open(const std::string& path) {
     store_.bindCursor(cursor_);
     Status usable = store_.checkIntegrity();
     if (usable) usable = cursor_.query("SELECT count(*) FROM DiaryList");
+    if (usable) {
+        usable = cursor_.query(
+            "CREATE TABLE IF NOT EXISTS DiaryBin (BinId INTEGER PRIMARY KEY AUTOINCREMENT, id "
+            "INTEGER, DiaryContent TEXT COLLATE NOCASE, CreatDate DATETIME, LastModifyTime "
+            "DATETIME, DeletedAt DATETIME)");
+    }
     if (!usable) {
         store_.disconnect();
         return diaryDamaged(path, usable);
@@ -134,8 +140,74 @@ Status Diary::changeNote(long long id, std::string_view text, const DateTime& no
     return Status::ok();
 }
 
-Status Diary::deleteNote(long long id) {
-    return cursor_.query("DELETE FROM DiaryList WHERE id = ?", {id});
+Status Diary::deleteNote(long long id, const DateTime& now) {
+    if (Status begun = store_.beginTransaction(); !begun) return begun;
+    Status moved = cursor_.query(
+        "INSERT INTO DiaryBin (id, DiaryContent, CreatDate, LastModifyTime, DeletedAt) SELECT id, "
+        "DiaryContent, CreatDate, LastModifyTime, ? FROM DiaryList WHERE id = ?",
+        {storedDateTimeText(now), id});
+    if (moved) moved = cursor_.query("DELETE FROM DiaryList WHERE id = ?", {id});
+    if (moved) moved = store_.commit();
+    if (!moved) (void)store_.rollback();
+    cursor_.closeCursor();
+    return moved;
+}
+
+Result<std::vector<BinnedNote>> Diary::binnedNotes() {
+    std::vector<BinnedNote> binned;
+    const Status read = cursor_.forEachRow(
+        "SELECT BinId, id, DiaryContent, CreatDate, LastModifyTime, DeletedAt FROM DiaryBin "
+        "ORDER BY DeletedAt DESC, BinId DESC",
+        {}, [&](const RowReader& row) {
+            binned.push_back({row.whole(0),
+                              {row.whole(1), std::string(row.text(2)), std::string(row.text(3)),
+                               std::string(row.text(4))},
+                              std::string(row.text(5))});
+        });
+    if (!read) return read;
+    return binned;
+}
+
+Result<long long> Diary::restoreNote(long long binId) {
+    if (Status begun = store_.beginTransaction(); !begun) return begun;
+    // A NULL id makes the database give the next free one.
+    Status back = cursor_.query(
+        "INSERT INTO DiaryList (id, DiaryContent, CreatDate, LastModifyTime) SELECT CASE WHEN "
+        "id <= 0 OR EXISTS (SELECT 1 FROM DiaryList AS taken WHERE taken.id = DiaryBin.id) THEN "
+        "NULL ELSE id END, DiaryContent, CreatDate, LastModifyTime FROM DiaryBin WHERE BinId = ?",
+        {binId});
+    if (back && cursor_.changedRowCount() == 0) back = Status::notFound("回收站中没有这篇日记");
+    const long long id = cursor_.lastInsertId();
+    if (back) back = cursor_.query("DELETE FROM DiaryBin WHERE BinId = ?", {binId});
+    if (back) back = store_.commit();
+    if (!back) (void)store_.rollback();
+    cursor_.closeCursor();
+    if (!back) return back;
+    return id;
+}
+
+Status Diary::purgeNotes(const std::vector<long long>& binIds) {
+    if (Status begun = store_.beginTransaction(); !begun) return begun;
+    Status purged = Status::ok();
+    for (long long binId : binIds) {
+        purged = cursor_.query("DELETE FROM DiaryBin WHERE BinId = ?", {binId});
+        if (!purged) break;
+    }
+    if (purged) purged = store_.commit();
+    if (!purged) (void)store_.rollback();
+    cursor_.closeCursor();
+    return purged;
+}
+
+Result<bool> purgeBinnedNotes(Diary& diary, const std::vector<long long>& binIds,
+                              Prompts& prompts) {
+    if (binIds.empty()) return false;
+    if (!prompts.askYesNo("询问", "是否彻底删除选中的日记? 彻底删除后不能恢复。",
+                          MessageIcon::Question)) {
+        return false;
+    }
+    if (Status purged = diary.purgeNotes(binIds); !purged) return purged;
+    return true;
 }
 
 Result<std::vector<DiaryNote>> readDiaryNotes(const std::string& diaryPath) {

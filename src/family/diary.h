@@ -6,6 +6,7 @@
 
 #include "ledger/ledger_store.h"
 #include "platform/date_time.h"
+#include "platform/prompts.h"
 #include "platform/status.h"
 
 namespace pennywren {
@@ -22,12 +23,20 @@ struct DiaryNote {
     std::string modified;
 };
 
+// A deleted note as the diary's bin keeps it; deletedAt as the file holds times.
+struct BinnedNote {
+    long long binId = 0;
+    DiaryNote note;  // with its id from before the deletion
+    std::string deletedAt;
+};
+
 // The diary shared by all ledgers, through a connection of its own: the
 // current ledger's connection never reaches it.
 class Diary {
   public:
-    // Opens the diary file, writing the empty diary first when there is none.
-    // A damaged file, or one that is no diary, is refused and left as it is.
+    // Opens the diary file, writing the empty diary first when there is none,
+    // and gives it its bin when it has none yet. A damaged file, or one that
+    // is no diary, is refused and left as it is.
     Status open(const std::string& path);
     const std::string& path() const { return store_.path(); }
 
@@ -36,12 +45,23 @@ class Diary {
     Result<long long> addNote(std::string_view text, const DateTime& now);
     // Fails (NotFound) when the note is gone.
     Status changeNote(long long id, std::string_view text, const DateTime& now);
-    Status deleteNote(long long id);
+    // Moves the note into the diary's bin, in one transaction.
+    Status deleteNote(long long id, const DateTime& now);
+    // The bin, most recently deleted first.
+    Result<std::vector<BinnedNote>> binnedNotes();
+    // Puts the note back under its old id when that is free, else under a
+    // new one; returns the id it got.
+    Result<long long> restoreNote(long long binId);
+    Status purgeNotes(const std::vector<long long>& binIds);
 
   private:
     LedgerStore store_;
     LedgerCursor cursor_;
 };
+
+// "彻底删除" in the diary's bin: after the question, the notes are gone for
+// good. True when removed.
+Result<bool> purgeBinnedNotes(Diary& diary, const std::vector<long long>& binIds, Prompts& prompts);
 
 // Every note of the diary file, newest first, read through a connection of
 // its own (so a page can be built on any thread).

@@ -4,6 +4,7 @@
 
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
 namespace pennywren {
@@ -35,12 +36,59 @@ TEST_F(DiaryTest, NotesAreAddedChangedAndDeletedNewestFirst) {
     EXPECT_EQ(notes[1].modified, "2010-05-21 10:00:00");
     EXPECT_EQ(diary.noteText(first).value(), "第一天, 改过");
 
-    ASSERT_TRUE(diary.deleteNote(first));
+    ASSERT_TRUE(diary.deleteNote(first, {2010, 5, 22, 8, 0, 0}));
     EXPECT_EQ(readDiaryNotes(path)->size(), 1u);
     // A note deleted meanwhile is not silently "changed".
     EXPECT_EQ(diary.changeNote(first, "丢失?", {2010, 5, 22, 0, 0, 0}).code(),
               StatusCode::NotFound);
     EXPECT_EQ(diary.noteText(first).value(), "");
+}
+
+TEST_F(DiaryTest, ADeletedNoteWaitsInTheBinWithEveryColumnAndComesBack) {
+    const long long first = diary.addNote("第一天", {2010, 5, 19, 8, 5, 9}).value();
+    const long long second = diary.addNote("第二天", {2010, 5, 20, 9, 0, 0}).value();
+    ASSERT_TRUE(diary.changeNote(first, "改过", {2010, 5, 21, 10, 0, 0}));
+    ASSERT_TRUE(diary.deleteNote(first, {2010, 6, 1, 8, 0, 0}));
+    ASSERT_TRUE(diary.deleteNote(second, {2010, 6, 2, 8, 0, 0}));
+    auto binned = diary.binnedNotes().value();
+    ASSERT_EQ(binned.size(), 2u);
+    EXPECT_EQ(binned[0].note.id, second);  // the latest deletion first
+    EXPECT_EQ(binned[1].deletedAt, "2010-06-01 08:00:00");
+
+    EXPECT_EQ(diary.restoreNote(binned[1].binId).value(), first);
+    const auto notes = readDiaryNotes(path).value();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].content, "改过");
+    EXPECT_EQ(notes[0].created, "2010-05-19 08:05:09");
+    EXPECT_EQ(notes[0].modified, "2010-05-21 10:00:00");
+    EXPECT_EQ(diary.restoreNote(binned[1].binId).status().code(), StatusCode::NotFound);
+
+    testing::ScriptedPrompts prompts;
+    prompts.yesNoAnswers = {false, true};
+    EXPECT_FALSE(purgeBinnedNotes(diary, {binned[0].binId}, prompts).value());
+    EXPECT_EQ(diary.binnedNotes()->size(), 1u);
+    EXPECT_TRUE(purgeBinnedNotes(diary, {binned[0].binId}, prompts).value());
+    EXPECT_TRUE(diary.binnedNotes()->empty());
+}
+
+TEST_F(DiaryTest, ADiaryWithoutABinGetsOneAndAFailedDeletionKeepsTheNote) {
+    const long long id = diary.addNote("旧日记", {2010, 5, 19, 8, 5, 9}).value();
+    LedgerStore store;
+    ASSERT_TRUE(store.connect(path));
+    LedgerCursor sql;
+    store.bindCursor(sql);
+    ASSERT_TRUE(sql.query("DROP TABLE DiaryBin"));
+    Diary older;
+    ASSERT_TRUE(older.open(path));
+    ASSERT_TRUE(
+        sql.query("CREATE TRIGGER cut BEFORE DELETE ON DiaryList BEGIN SELECT "
+                  "RAISE(ABORT, 'cut'); END"));
+    EXPECT_FALSE(older.deleteNote(id, {2010, 6, 1, 8, 0, 0}));
+    EXPECT_EQ(readDiaryNotes(path)->size(), 1u);
+    EXPECT_TRUE(older.binnedNotes()->empty());
+    ASSERT_TRUE(sql.query("DROP TRIGGER cut"));
+    ASSERT_TRUE(older.deleteNote(id, {2010, 6, 1, 8, 0, 0}));
+    EXPECT_EQ(older.binnedNotes()->size(), 1u);
 }
 
 TEST_F(DiaryTest, TheDiaryFileIsKeptAndADamagedOneRefusedUntouched) {

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -312,6 +313,21 @@ class FamilyWindowsTest : public QObject {
         view->load(del);
         QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
                      QStringLiteral("当前共有 0 条记录"));
+
+        // The deleted note waits in the diary's bin and comes back from it.
+        child<QAction>(diary, "diaryBinAction")->trigger();
+        auto* bin = diary->findChild<QWidget*>("diaryBinWindow");
+        QVERIFY(bin);
+        auto* binned = child<QTreeWidget>(bin, "binList");
+        QCOMPARE(binned->topLevelItemCount(), 1);
+        QCOMPARE(binned->topLevelItem(0)->text(2), QStringLiteral("改过了"));
+        child<QPushButton>(bin, "restoreButton")->click();
+        QCOMPARE(binned->topLevelItemCount(), 0);
+        QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
+                     QStringLiteral("当前共有 1 条记录"));
+        QCOMPARE(readDiaryNotes(program.state.dataFolder + "/BabyDiary.mdb")->at(0).id,
+                 notes[0].id);
+        bin->close();
         diary->close();
     }
 

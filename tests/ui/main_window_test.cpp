@@ -438,7 +438,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(binned->topLevelItemCount(), 1);
         QCOMPARE(binned->topLevelItem(0)->text(5), QStringLiteral("奶粉"));
         QCOMPARE(binned->topLevelItem(0)->text(6), QStringLiteral("2010/03/10 12:00:00"));
-        bin->findChild<QPushButton*>("restoreEntryButton")->click();
+        bin->findChild<QPushButton*>("restoreButton")->click();
         QCOMPARE(binned->topLevelItemCount(), 0);
         QCOMPARE(list->model()->rowCount(), 4);
         bin->close();

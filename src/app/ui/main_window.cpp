@@ -836,7 +836,7 @@ void MainWindow::openOptions() {
 void MainWindow::openRecycleBin() {
     if (!checkAccess()) return;
     auto* bin = new RecycleBinWindow(state_.ledger, dialogs_, this);
-    connect(bin, &RecycleBinWindow::entriesRestored, this, &MainWindow::showEntries);
+    connect(bin, &RecycleBinWindow::restored, this, &MainWindow::showEntries);
     bin->show();
 }
 

@@ -8,7 +8,9 @@
 #include <QToolBar>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "family/ui/diary_bin_window.h"
 #include "family/ui/diary_note_window.h"
+#include "platform/clock.h"
 #include "platform/ui/dialogs.h"
 #include "reports/ui/report_view.h"
 
@@ -87,6 +89,9 @@ DiaryWindow::DiaryWindow(std::unique_ptr<Diary> diary, std::string pageFolder, D
     auto* quit = new QAction(QStringLiteral("退出"), this);
     quit->setObjectName("closeDiaryAction");
     quit->setShortcut(QKeySequence::Close);
+    auto* bin = new QAction(QStringLiteral("日记回收站"), this);
+    bin->setObjectName("diaryBinAction");
+    connect(bin, &QAction::triggered, this, &DiaryWindow::openBin);
     connect(add, &QAction::triggered, this, &DiaryWindow::addNote);
     connect(refresh, &QAction::triggered, this, &DiaryWindow::rebuildPage);
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -94,8 +99,8 @@ DiaryWindow::DiaryWindow(std::unique_ptr<Diary> diary, std::string pageFolder, D
     tools->setObjectName("diaryToolBar");
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tools->addActions({add, refresh, quit});
-    menuBar()->addMenu(QStringLiteral("基本[&A]"))->addAction(add);
+    tools->addActions({add, refresh, bin, quit});
+    menuBar()->addMenu(QStringLiteral("基本[&A]"))->addActions({add, bin});
     count_->setObjectName("diaryCount");
     statusBar()->addWidget(count_);
     rebuildPage();
@@ -134,12 +139,18 @@ void DiaryWindow::openNoteWindow(long long noteId) {
     note->show();
 }
 
+void DiaryWindow::openBin() {
+    auto* bin = new DiaryBinWindow(*diary_, dialogs_, this);
+    connect(bin, &BinWindow::restored, this, &DiaryWindow::rebuildPage);
+    bin->show();
+}
+
 void DiaryWindow::askToDelete(long long noteId) {
     if (!dialogs_.askYesNo(this, QStringLiteral("询问"), QStringLiteral("是否确定删除此文章?"),
                            MessageIcon::Question)) {
         return;
     }
-    if (Status deleted = diary_->deleteNote(noteId); !deleted) {
+    if (Status deleted = diary_->deleteNote(noteId, clock_.now()); !deleted) {
         dialogs_.showFailure(this, deleted.message());
     }
     rebuildPage();

@@ -29,6 +29,8 @@ class DiaryWindow : public QMainWindow {
     // one runs is served once it ends.
     void rebuildPage();
     void addNote();
+    // "日记回收站": deleted notes, to bring back.
+    void openBin();
 
   signals:
     // A rebuilt page was loaded into the browser.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+#include "platform/prompts.h"
+#include "platform/status.h"
+
+class QTreeWidget;
+
+namespace pennywren {
+
+class Dialogs;
+
+// A bin: what was deleted, latest deletion first, with "恢复" (back where it
+// was) and "彻底删除" (gone for good, after a question) for the chosen rows.
+// A subclass says what the bin holds and how each step is done.
+class BinWindow : public QWidget {
+    Q_OBJECT
+  public:
+    struct Row {
+        long long binId = 0;
+        QStringList texts;  // one per column
+    };
+
+  signals:
+    // Something came back out of the bin: what shows it is stale.
+    void restored();
+
+  protected:
+    // `stretchColumn` takes the width the others leave.
+    BinWindow(const QString& title, const QString& listName, const QStringList& columns,
+              int stretchColumn, Dialogs& dialogs, QWidget* parent);
+    // Fills the list; call once the subclass is built.
+    void fill();
+
+    virtual Result<std::vector<Row>> binRows() = 0;
+    virtual Status restoreOne(long long binId) = 0;
+    // True when the user agreed and they were removed.
+    virtual Result<bool> purge(const std::vector<long long>& binIds, Prompts& prompts) = 0;
+
+  private:
+    void restoreChosen();
+    void purgeChosen();
+
+    Dialogs& dialogs_;
+    QTreeWidget* list_;
+};
+
+}  // namespace pennywren
