@@ -321,6 +321,7 @@ Result<int> importCsv(CurrentLedger& ledger, const CsvImport& import, bool skipD
     LedgerStore& store = ledger.store();
     if (Status begun = store.beginTransaction(); !begun) return begun;
     int added = 0;
+    EntryAction undoable{EntryActionKind::Add, {}, {}, {}};
     Status written = Status::ok();
     std::size_t nextDuplicate = 0;
     for (std::size_t i = 0; i < import.entries.size() && written; ++i) {
@@ -329,8 +330,13 @@ Result<int> importCsv(CurrentLedger& ledger, const CsvImport& import, bool skipD
             if (skipDuplicates) continue;
         }
         const Entry& entry = import.entries[i];
-        written = addEntry(ledger.cursor(), entry).status();
+        auto id = addEntry(ledger.cursor(), entry);
+        written = id.status();
         if (!written) break;
+        auto stored = readEntry(ledger.cursor(), *id);
+        written = stored.status();
+        if (!written) break;
+        if (*stored) undoable.after.push_back(std::move(**stored));
         const bool expense = isNonZeroAmount(entry.expense);
         const EntryKind kind = expense ? EntryKind::Expense : EntryKind::Income;
         const double amount = expense ? entry.expense : entry.income;
@@ -359,6 +365,7 @@ Result<int> importCsv(CurrentLedger& ledger, const CsvImport& import, bool skipD
         (void)store.rollback();
         return written.withContext("没有导入任何记录: ");
     }
+    if (added > 0) ledger.history().record(std::move(undoable));
     return added;
 }
 

@@ -57,7 +57,7 @@ Status findDuplicates(LedgerCursor& cursor, CsvImport& import);
 
 // Adds the Entries (leaving out the duplicates when asked) in one transaction,
 // with their keys and counts as the editor would store them: all or nothing.
-// Returns how many were added.
+// One undo takes the whole import back. Returns how many were added.
 Result<int> importCsv(CurrentLedger& ledger, const CsvImport& import, bool skipDuplicates);
 
 }  // namespace pennywren

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../ledger/current_ledger_fixture.h"
+#include "entries/entry_undo.h"
 #include "entries/frequency_learning.h"
 #include "ledger/entry_records.h"
 #include "platform/encoding.h"
@@ -118,6 +119,9 @@ TEST_F(CsvTest, RepeatedEntriesAreOfferedAsDuplicatesAndGb18030IsRead) {
     EXPECT_EQ(importCsv(ledger, import, true).value(), 1);
     EXPECT_EQ(count("home_sz"), 2);
     EXPECT_FALSE(readCsv("名字,金额\n"));
+    // An import is an addition like any other: one undo takes it back.
+    ASSERT_EQ(undoLastAction(ledger, prompts).value(), UndoOutcome::Done);
+    EXPECT_EQ(count("home_sz"), 1);
 }
 
 TEST_F(CsvTest, AHomeBankFileAsksForItsDateOrderAndReadsItsAmounts) {
