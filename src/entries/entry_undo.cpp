@@ -33,11 +33,15 @@ Result<bool> entriesAreStill(LedgerCursor& cursor, const std::vector<Entry>& ent
     return true;
 }
 
-Status changeAll(LedgerCursor& cursor, const std::vector<Entry>& entries) {
-    for (const Entry& entry : entries) {
+// Writes `wanted` over the Entries, which must still be as `expected`.
+Result<bool> changeAll(LedgerCursor& cursor, const std::vector<Entry>& expected,
+                       const std::vector<Entry>& wanted) {
+    auto still = entriesAreStill(cursor, expected);
+    if (!still || !*still) return still;
+    for (const Entry& entry : wanted) {
         if (Status changed = changeEntry(cursor, entry); !changed) return changed;
     }
-    return Status::ok();
+    return true;
 }
 
 // Each step returns false, having written nothing worth keeping, when the
@@ -53,12 +57,8 @@ Result<bool> takeBack(LedgerCursor& cursor, EntryAction& action) {
             }
             return true;
         }
-        case EntryActionKind::Change: {
-            auto still = entriesAreStill(cursor, action.after);
-            if (!still || !*still) return still;
-            if (Status changed = changeAll(cursor, action.before); !changed) return changed;
-            return true;
-        }
+        case EntryActionKind::Change:
+            return changeAll(cursor, action.after, action.before);
         case EntryActionKind::Delete: {
             // Oldest first, so that each gets its old number back where it can.
             std::vector<long long> binIds = action.binIds;
@@ -90,12 +90,8 @@ Result<bool> doAgain(LedgerCursor& cursor, EntryAction& action, const DateTime& 
                 entry.id = *id;
             }
             return true;
-        case EntryActionKind::Change: {
-            auto still = entriesAreStill(cursor, action.before);
-            if (!still || !*still) return still;
-            if (Status changed = changeAll(cursor, action.after); !changed) return changed;
-            return true;
-        }
+        case EntryActionKind::Change:
+            return changeAll(cursor, action.before, action.after);
         case EntryActionKind::Delete: {
             auto still = entriesAreStill(cursor, action.before);
             if (!still || !*still) return still;

@@ -3,7 +3,6 @@
 // that the learned counts match the entries.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,9 +16,8 @@
 
 #include "ledger/current_ledger.h"
 #include "platform/files.h"
+#include "support/spawned_program.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace pennywren {
 namespace {
@@ -29,34 +27,25 @@ using Clock = std::chrono::steady_clock;
 // Runs the save loop, kills it after the delay, and adds the saves it reported.
 void runAndKill(const std::string& folder, int run, std::chrono::milliseconds delay,
                 std::set<std::string>& saved) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string runText = std::to_string(run);
-    char* argv[] = {const_cast<char*>(SAVE_LOOP_PATH), const_cast<char*>(folder.c_str()),
-                    const_cast<char*>(runText.c_str()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, SAVE_LOOP_PATH, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    const testing::SpawnedProgram program =
+        testing::spawnWithOutput(SAVE_LOOP_PATH, {folder, std::to_string(run)});
+    ASSERT_NE(program.pid, 0);
+    const int output = program.output;
+    ::fcntl(output, F_SETFL, O_NONBLOCK);
     std::string text;
     const auto drain = [&] {
         char buffer[4096];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+        for (ssize_t n; (n = ::read(output, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
     };
     const auto until = Clock::now() + delay;
     while (Clock::now() < until) {
         drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    ::kill(program.pid, SIGKILL);
+    ::waitpid(program.pid, nullptr, 0);
     drain();
-    ::close(out[0]);
+    ::close(output);
     // Only whole lines: a line is printed after its save returned.
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {

@@ -11,6 +11,7 @@
 
 #include "entries/entry_editing.h"
 #include "ledger/current_ledger.h"
+#include "support/scripted_prompts.h"
 
 using namespace pennywren;
 
@@ -27,15 +28,6 @@ int addDie(sqlite3* db, char**, const sqlite3_api_routines*) {
     return sqlite3_create_function(db, "die", 1, SQLITE_UTF8, nullptr, dieNow, nullptr, nullptr);
 }
 
-class YesPrompts : public Prompts {
-  public:
-    void showMessage(const std::string&, const std::string& text, MessageIcon) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    bool askYesNo(const std::string&, const std::string&, MessageIcon) override { return true; }
-    std::string askText(const std::string&, bool) override { return {}; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +43,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", armed.message().c_str());
         return 1;
     }
-    YesPrompts prompts;
+    testing::ScriptedPrompts prompts;
+    prompts.yesNoAnswers = {true};
     const Settings settings(std::string(argv[1]) + "settings.ini", "Pennywren");
     const auto deleted =
         deleteEntry(ledger, std::atoi(argv[2]), settings, prompts, {2010, 6, 1, 8, 0, 0});

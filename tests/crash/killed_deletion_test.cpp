@@ -1,7 +1,6 @@
 // A program killed in the middle of a deletion: the entry must be in the
 // ledger or in the bin, never in neither and never in both.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +9,8 @@
 #include "ledger/current_ledger.h"
 #include "ledger/entry_records.h"
 #include "platform/files.h"
+#include "support/spawned_program.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace pennywren {
 namespace {
@@ -23,25 +21,16 @@ struct Ended {
 };
 
 Ended runToTheEnd(const std::string& folder, int entryId) {
-    int out[2];
-    EXPECT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string id = std::to_string(entryId);
-    char* argv[] = {const_cast<char*>(DELETE_AND_DIE_PATH), const_cast<char*>(folder.c_str()),
-                    const_cast<char*>(id.c_str()), nullptr};
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, DELETE_AND_DIE_PATH, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    const testing::SpawnedProgram program =
+        testing::spawnWithOutput(DELETE_AND_DIE_PATH, {folder, std::to_string(entryId)});
+    EXPECT_NE(program.pid, 0);
     Ended ended;
     char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(program.output, buffer, sizeof buffer)) > 0;) {
         ended.output.append(buffer, n);
-    ::close(out[0]);
-    ::waitpid(pid, &ended.status, 0);
+    }
+    ::close(program.output);
+    ::waitpid(program.pid, &ended.status, 0);
     return ended;
 }
 
