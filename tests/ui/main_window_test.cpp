@@ -459,8 +459,10 @@ class MainWindowTest : public QObject {
         QCOMPARE(list->model()->rowCount(), 0);
         program.trigger("recycleBinAction");
         auto* bin = program.window->findChild<QWidget*>("recycleBinWindow");
-        QCOMPARE(bin->findChild<QTreeWidget*>("binList")->topLevelItemCount(), 3);
-        bin->close();
+        auto* binned = bin->findChild<QTreeWidget*>("binList");
+        QCOMPARE(binned->topLevelItemCount(), 3);
+        program.trigger("recycleBinAction");  // the same window again
+        QCOMPARE(program.window->findChildren<QWidget*>("recycleBinWindow").size(), 1);
 
         auto* menu = program.find<QMenu>("tableMenu");
         const auto undoItem = [&] {
@@ -477,8 +479,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(undoItem()->text(), QStringLiteral("撤销"));  // the entries came from before
         QVERIFY(!undoItem()->isEnabled());
         QCOMPARE(program.find<QAction>("redoAction")->text(), QStringLiteral("重做删除"));
+        QCOMPARE(binned->topLevelItemCount(), 0);  // the open bin follows
         QTest::keyClick(program.window.get(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(list->model()->rowCount(), 0);
+        QCOMPARE(binned->topLevelItemCount(), 3);
+        bin->close();
     }
 
     void aBackupIsRestoredAsANewLedgerAndOpened() {

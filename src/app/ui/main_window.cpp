@@ -835,9 +835,15 @@ void MainWindow::openOptions() {
 
 void MainWindow::openRecycleBin() {
     if (!checkAccess()) return;
-    auto* bin = new RecycleBinWindow(state_.ledger, dialogs_, this);
-    connect(bin, &RecycleBinWindow::restored, this, &MainWindow::showEntries);
-    bin->show();
+    if (recycleBin_) {
+        recycleBin_->fill();
+        recycleBin_->raise();
+        recycleBin_->activateWindow();
+        return;
+    }
+    recycleBin_ = new RecycleBinWindow(state_.ledger, dialogs_, this);
+    connect(recycleBin_, &RecycleBinWindow::restored, this, &MainWindow::showEntries);
+    recycleBin_->show();
 }
 
 void MainWindow::openRestoreBackup() {
@@ -884,7 +890,9 @@ void MainWindow::deleteSelected() {
     const auto deleted = deleteEntries(state_.ledger, list_->selectedEntryIds(), state_.settings(),
                                        prompts, clock_.now());
     if (!deleted) return dialogs_.showFailure(this, deleted.status().message());
-    if (*deleted) showEntries();
+    if (!*deleted) return;
+    showEntries();
+    if (recycleBin_) recycleBin_->fill();
 }
 
 void MainWindow::undoOrRedo(bool undo) {
@@ -894,6 +902,7 @@ void MainWindow::undoOrRedo(bool undo) {
     if (!outcome) dialogs_.showFailure(this, outcome.status().message());
     if (outcome && *outcome == UndoOutcome::Done) {
         showEntries();
+        if (recycleBin_) recycleBin_->fill();
     } else {
         refreshUndoActions();
     }

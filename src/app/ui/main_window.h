@@ -32,6 +32,7 @@ class EntryListModel;
 class EntryListView;
 class ModePanel;
 class RangePanel;
+class RecycleBinWindow;
 class StatisticsWindow;
 class SummaryPanel;
 struct ProgramState;
@@ -165,6 +166,7 @@ class MainWindow : public QWidget {
     QSystemTrayIcon* tray_ = nullptr;
     QPointer<EntryEditorWindow> editor_;
     QPointer<StatisticsWindow> statistics_;
+    QPointer<RecycleBinWindow> recycleBin_;
     QPointer<ChildSetupWindow> childSetup_;
     QPointer<ChildProfileWindow> childProfile_;
     QPointer<DiaryWindow> diary_;

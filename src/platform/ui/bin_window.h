@@ -24,6 +24,9 @@ class BinWindow : public QWidget {
         QStringList texts;  // one per column
     };
 
+    // Lists the bin afresh; a subclass calls it first once it is built.
+    void fill();
+
   signals:
     // Something came back out of the bin: what shows it is stale.
     void restored();
@@ -32,9 +35,6 @@ class BinWindow : public QWidget {
     // `stretchColumn` takes the width the others leave.
     BinWindow(const QString& title, const QString& listName, const QStringList& columns,
               int stretchColumn, Dialogs& dialogs, QWidget* parent);
-    // Fills the list; call once the subclass is built.
-    void fill();
-
     virtual Result<std::vector<Row>> binRows() = 0;
     virtual Status restoreOne(long long binId) = 0;
     // True when the user agreed and they were removed.
