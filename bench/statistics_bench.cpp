@@ -12,8 +12,8 @@
 #include "bench_ledger.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
-#include "reports/ui/report_view.h"
-#include "reports/ui/statistics_window.h"
+#include "reports/web/report_view.h"
+#include "reports/web/statistics_window.h"
 
 namespace pennywren::bench {
 namespace {

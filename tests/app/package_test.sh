@@ -15,7 +15,8 @@ for library in libqt6widgets6 libqt6webenginewidgets6 libsqlite3-0 libsodium23 l
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 dpkg-deb -x "$deb" "$scratch/root"
-for file in usr/bin/pennywren usr/bin/pennywren-update usr/share/applications/pennywren.desktop \
+for file in usr/bin/pennywren usr/bin/pennywren-update usr/lib/pennywren/pennywren-web.so \
+  usr/share/applications/pennywren.desktop \
   usr/share/metainfo/org.pennywren.Pennywren.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/pennywren.svg; do
   [ -s "$scratch/root/$file" ] || fail "$file missing from the package"

@@ -18,7 +18,7 @@
 #include "family/ui/child_profile_window.h"
 #include "family/ui/child_setup_window.h"
 #include "family/ui/diary_note_window.h"
-#include "family/ui/diary_window.h"
+#include "family/web/diary_window.h"
 #include "ledger/templates.h"
 #include "support/scripted_prompts.h"
 #include "support/started_program.h"

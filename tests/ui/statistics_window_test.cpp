@@ -1,4 +1,4 @@
-#include "reports/ui/statistics_window.h"
+#include "reports/web/statistics_window.h"
 
 #include <QAction>
 #include <QChartView>
@@ -17,8 +17,8 @@
 #include "ledger/ledger_catalogue.h"
 #include "ledger/templates.h"
 #include "platform/encoding.h"
-#include "reports/ui/detail_window.h"
-#include "reports/ui/report_view.h"
+#include "reports/web/detail_window.h"
+#include "reports/web/report_view.h"
 #include "support/scripted_prompts.h"
 #include "support/started_program.h"
 

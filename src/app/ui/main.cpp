@@ -24,8 +24,6 @@ int main(int argc, char** argv) {
                                      : versionText(state.productName, state.version));
         return 0;
     }
-    // The report views share one graphics context with the rest of the program.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennywren"));
     installChineseTranslations(app);

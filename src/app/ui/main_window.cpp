@@ -39,7 +39,6 @@
 #include "family/notepad.h"
 #include "family/ui/child_profile_window.h"
 #include "family/ui/child_setup_window.h"
-#include "family/ui/diary_window.h"
 #include "family/ui/notepad_window.h"
 #include "ledger/date_texts.h"
 #include "ledger/ledger_catalogue.h"
@@ -53,8 +52,8 @@
 #include "platform/ui/timing_marks.h"
 #include "platform/ui/window_style.h"
 #include "reports/stat_page.h"
-#include "reports/ui/statistics_window.h"
 #include "reports/ui/summary_panel.h"
+#include "web/web_windows.h"
 
 namespace pennywren {
 
@@ -678,10 +677,17 @@ void MainWindow::openStatistics() {
         return;
     }
     if (!checkAccess()) return;
-    statistics_ = new StatisticsWindow(state_.ledger, state_.htmlFolder, knownChoices_, dialogs_,
-                                       clock_, this);
-    statistics_->build();
-    statistics_->showMaximized();
+    WebWindows* web = loadedWebWindows();
+    if (!web) return;
+    statistics_ = web->openStatistics(state_.ledger, state_.htmlFolder, knownChoices_, dialogs_,
+                                      clock_, this);
+}
+
+WebWindows* MainWindow::loadedWebWindows() {
+    std::string error;
+    WebWindows* web = webWindows(error);
+    if (!web) dialogs_.showFailure(this, error);
+    return web;
 }
 
 void MainWindow::openChildInfo() {
@@ -716,10 +722,11 @@ void MainWindow::openChildSetup() {
 void MainWindow::openDiary() {
     if (!checkAccess()) return;
     if (!diary_) {
-        diary_ = DiaryWindow::open(state_.dataFolder + "/" + kDiaryFileName,
-                                   state_.dataFolder + "/", dialogs_, clock_, this);
+        WebWindows* web = loadedWebWindows();
+        if (!web) return;
+        diary_ = web->openDiary(state_.dataFolder + "/" + kDiaryFileName, state_.dataFolder + "/",
+                                dialogs_, clock_, this, [] { printTimingMark("diary"); });
         if (!diary_) return;
-        connect(diary_, &DiaryWindow::pageShown, this, [] { printTimingMark("diary"); });
     }
     diary_->showMaximized();
     diary_->raise();

@@ -23,7 +23,6 @@ namespace pennywren {
 class ChildProfileWindow;
 class ChildSetupWindow;
 class Clock;
-class DiaryWindow;
 class OptionsWindow;
 class Dialogs;
 enum class ListView : int;
@@ -33,7 +32,7 @@ class EntryListView;
 class ModePanel;
 class RangePanel;
 class RecycleBinWindow;
-class StatisticsWindow;
+class WebWindows;
 class SummaryPanel;
 struct ProgramState;
 
@@ -136,6 +135,9 @@ class MainWindow : public QWidget {
     void refreshSummary();
     // The table menu's undo and redo items name what they would do.
     void refreshUndoActions();
+    // The statistics and diary windows' module, loaded on first use; null
+    // after saying why when it cannot be.
+    WebWindows* loadedWebWindows();
     void showOneOffListing(ListView view);
     void applyWindowState(int state);
     int windowStateNumber() const;
@@ -165,11 +167,11 @@ class MainWindow : public QWidget {
     QAction* redoAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QPointer<EntryEditorWindow> editor_;
-    QPointer<StatisticsWindow> statistics_;
+    QPointer<QWidget> statistics_;
     QPointer<RecycleBinWindow> recycleBin_;
     QPointer<ChildSetupWindow> childSetup_;
     QPointer<ChildProfileWindow> childProfile_;
-    QPointer<DiaryWindow> diary_;
+    QPointer<QWidget> diary_;
     QPointer<OptionsWindow> options_;
     KnownChoices knownChoices_;
     CurrentLedger::Subscription choicesSubscription_;

@@ -1,4 +1,4 @@
-#include "reports/ui/statistics_window.h"
+#include "reports/web/statistics_window.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -31,8 +31,8 @@
 #include "reports/keyword_report.h"
 #include "reports/period_report.h"
 #include "reports/stat_page.h"
-#include "reports/ui/detail_window.h"
-#include "reports/ui/report_view.h"
+#include "reports/web/detail_window.h"
+#include "reports/web/report_view.h"
 
 namespace pennywren {
 

@@ -1,4 +1,4 @@
-#include "reports/ui/detail_window.h"
+#include "reports/web/detail_window.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -8,7 +8,7 @@
 #include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
-#include "reports/ui/report_view.h"
+#include "reports/web/report_view.h"
 
 namespace pennywren {
 

@@ -1,4 +1,4 @@
-#include "family/ui/diary_window.h"
+#include "family/web/diary_window.h"
 
 #include <QFutureWatcher>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include "family/ui/diary_note_window.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
-#include "reports/ui/report_view.h"
+#include "reports/web/report_view.h"
 
 namespace pennywren {
 

@@ -1,4 +1,4 @@
-#include "reports/ui/report_view.h"
+#include "reports/web/report_view.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,0 +1,38 @@
+#include "web_module/built_web_windows.h"
+
+#include "family/web/diary_window.h"
+#include "reports/web/statistics_window.h"
+
+namespace pennywren {
+
+namespace {
+
+class BuiltWebWindows final : public WebWindows {
+  public:
+    QWidget* openStatistics(CurrentLedger& ledger, const std::string& htmlFolder,
+                            KnownChoices& choices, Dialogs& dialogs, const Clock& clock,
+                            QWidget* parent) override {
+        auto* statistics =
+            new StatisticsWindow(ledger, htmlFolder, choices, dialogs, clock, parent);
+        statistics->build();
+        statistics->showMaximized();
+        return statistics;
+    }
+
+    QWidget* openDiary(const std::string& diaryPath, const std::string& pageFolder,
+                       Dialogs& dialogs, const Clock& clock, QWidget* parent,
+                       std::function<void()> pageShown) override {
+        DiaryWindow* diary = DiaryWindow::open(diaryPath, pageFolder, dialogs, clock, parent);
+        if (diary && pageShown) QObject::connect(diary, &DiaryWindow::pageShown, diary, pageShown);
+        return diary;
+    }
+};
+
+}  // namespace
+
+WebWindows& builtWebWindows() {
+    static BuiltWebWindows windows;
+    return windows;
+}
+
+}  // namespace pennywren
