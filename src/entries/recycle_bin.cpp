@@ -11,13 +11,11 @@ namespace {
 template <typename Change>
 Status inTransaction(CurrentLedger& ledger, const std::string& ledgerPath, Change change) {
     if (Status current = ledger.confirm(ledgerPath); !current) return current;
-    LedgerStore& store = ledger.store();
-    if (Status begun = store.beginTransaction(); !begun) return begun;
-    Status changed = change(ledger.cursor());
-    if (changed) changed = settleMonthTotals(ledger.cursor());
-    if (changed) changed = store.commit();
-    if (!changed) (void)store.rollback();
-    return changed;
+    return ledger.store().inTransaction([&] {
+        Status changed = change(ledger.cursor());
+        if (!changed) return changed;
+        return settleMonthTotals(ledger.cursor());
+    });
 }
 
 }  // namespace

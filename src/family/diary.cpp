@@ -141,14 +141,14 @@ Status Diary::changeNote(long long id, std::string_view text, const DateTime& no
 }
 
 Status Diary::deleteNote(long long id, const DateTime& now) {
-    if (Status begun = store_.beginTransaction(); !begun) return begun;
-    Status moved = cursor_.query(
-        "INSERT INTO DiaryBin (id, DiaryContent, CreatDate, LastModifyTime, DeletedAt) SELECT id, "
-        "DiaryContent, CreatDate, LastModifyTime, ? FROM DiaryList WHERE id = ?",
-        {storedDateTimeText(now), id});
-    if (moved) moved = cursor_.query("DELETE FROM DiaryList WHERE id = ?", {id});
-    if (moved) moved = store_.commit();
-    if (!moved) (void)store_.rollback();
+    const Status moved = store_.inTransaction([&] {
+        Status copied = cursor_.query(
+            "INSERT INTO DiaryBin (id, DiaryContent, CreatDate, LastModifyTime, DeletedAt) SELECT "
+            "id, DiaryContent, CreatDate, LastModifyTime, ? FROM DiaryList WHERE id = ?",
+            {storedDateTimeText(now), id});
+        if (!copied) return copied;
+        return cursor_.query("DELETE FROM DiaryList WHERE id = ?", {id});
+    });
     cursor_.closeCursor();
     return moved;
 }
@@ -169,32 +169,35 @@ Result<std::vector<BinnedNote>> Diary::binnedNotes() {
 }
 
 Result<long long> Diary::restoreNote(long long binId) {
-    if (Status begun = store_.beginTransaction(); !begun) return begun;
-    // A NULL id makes the database give the next free one.
-    Status back = cursor_.query(
-        "INSERT INTO DiaryList (id, DiaryContent, CreatDate, LastModifyTime) SELECT CASE WHEN "
-        "id <= 0 OR EXISTS (SELECT 1 FROM DiaryList AS taken WHERE taken.id = DiaryBin.id) THEN "
-        "NULL ELSE id END, DiaryContent, CreatDate, LastModifyTime FROM DiaryBin WHERE BinId = ?",
-        {binId});
-    if (back && cursor_.changedRowCount() == 0) back = Status::notFound("回收站中没有这篇日记");
-    const long long id = cursor_.lastInsertId();
-    if (back) back = cursor_.query("DELETE FROM DiaryBin WHERE BinId = ?", {binId});
-    if (back) back = store_.commit();
-    if (!back) (void)store_.rollback();
+    long long id = 0;
+    const Status back = store_.inTransaction([&] {
+        // A NULL id makes the database give the next free one.
+        Status copied = cursor_.query(
+            "INSERT INTO DiaryList (id, DiaryContent, CreatDate, LastModifyTime) SELECT CASE WHEN "
+            "id <= 0 OR EXISTS (SELECT 1 FROM DiaryList AS taken WHERE taken.id = DiaryBin.id) "
+            "THEN NULL ELSE id END, DiaryContent, CreatDate, LastModifyTime FROM DiaryBin WHERE "
+            "BinId = ?",
+            {binId});
+        if (!copied) return copied;
+        if (cursor_.changedRowCount() == 0) return Status::notFound("回收站中没有这篇日记");
+        id = cursor_.lastInsertId();
+        return cursor_.query("DELETE FROM DiaryBin WHERE BinId = ?", {binId});
+    });
     cursor_.closeCursor();
     if (!back) return back;
     return id;
 }
 
 Status Diary::purgeNotes(const std::vector<long long>& binIds) {
-    if (Status begun = store_.beginTransaction(); !begun) return begun;
-    Status purged = Status::ok();
-    for (long long binId : binIds) {
-        purged = cursor_.query("DELETE FROM DiaryBin WHERE BinId = ?", {binId});
-        if (!purged) break;
-    }
-    if (purged) purged = store_.commit();
-    if (!purged) (void)store_.rollback();
+    const Status purged = store_.inTransaction([&] {
+        for (long long binId : binIds) {
+            if (Status removed = cursor_.query("DELETE FROM DiaryBin WHERE BinId = ?", {binId});
+                !removed) {
+                return removed;
+            }
+        }
+        return Status::ok();
+    });
     cursor_.closeCursor();
     return purged;
 }

@@ -95,6 +95,14 @@ Status LedgerStore::beginTransaction() { return execute("BEGIN"); }
 Status LedgerStore::commit() { return execute("COMMIT"); }
 Status LedgerStore::rollback() { return execute("ROLLBACK"); }
 
+Status LedgerStore::inTransaction(const std::function<Status()>& work) {
+    if (Status begun = beginTransaction(); !begun) return begun;
+    Status done = work();
+    if (done) done = commit();
+    if (!done) (void)rollback();
+    return done;
+}
+
 Status LedgerCursor::load(std::string_view sql, const std::vector<SqlValue>& params) {
     closeCursor();
     if (!connected()) return notConnected();

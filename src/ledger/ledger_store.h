@@ -46,6 +46,9 @@ class LedgerStore {
     Status beginTransaction();
     Status commit();
     Status rollback();
+    // Runs the work in one transaction: committed when it succeeds, else
+    // rolled back, so it lands whole or not at all.
+    Status inTransaction(const std::function<Status()>& work);
 
   private:
     Status execute(std::string_view sql);
