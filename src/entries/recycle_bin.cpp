@@ -1,5 +1,7 @@
 #include "entries/recycle_bin.h"
 
+#include <algorithm>
+
 #include "ledger/conversions.h"
 #include "ledger/month_totals.h"
 
@@ -20,11 +22,16 @@ Status inTransaction(CurrentLedger& ledger, const std::string& ledgerPath, Chang
 
 }  // namespace
 
+int binKeepDays(const Settings& settings) {
+    constexpr long long kLongest = 100000;  // some 270 years: "keep for ever"
+    const long long days = textToWholeNumber(settings.readSetting(kBinKeepDays));
+    if (days <= 0) return static_cast<int>(textToWholeNumber(kBinKeepDays.fallback));
+    return static_cast<int>(std::min(days, kLongest));
+}
+
 Status emptyExpiredBin(CurrentLedger& ledger, const Settings& settings, const DateTime& now) {
-    long long days = textToWholeNumber(settings.readSetting(kBinKeepDays));
-    if (days <= 0) days = textToWholeNumber(kBinKeepDays.fallback);
     return inTransaction(ledger, ledger.path(), [&](LedgerCursor& cursor) {
-        return purgeBinOlderThan(cursor, static_cast<int>(days), now);
+        return purgeBinOlderThan(cursor, binKeepDays(settings), now);
     });
 }
 

@@ -13,6 +13,10 @@ namespace pennywren {
 
 inline constexpr SettingKey kBinKeepDays{"回收站保留天数", "30"};
 
+// How many days the bins keep what was deleted: the setting, or 30 when it
+// holds no positive number.
+int binKeepDays(const Settings& settings);
+
 // At start-up: what was deleted longer ago than the setting says leaves the bin.
 Status emptyExpiredBin(CurrentLedger& ledger, const Settings& settings, const DateTime& now);
 

@@ -202,6 +202,20 @@ Status Diary::purgeNotes(const std::vector<long long>& binIds) {
     return purged;
 }
 
+Status Diary::purgeNotesOlderThan(int days, const DateTime& now) {
+    const Status purged = cursor_.query("DELETE FROM DiaryBin WHERE DeletedAt < ?",
+                                        {storedDateTimeText(addDays(now, -days))});
+    cursor_.closeCursor();
+    return purged;
+}
+
+Status emptyExpiredDiaryBin(const std::string& diaryPath, int days, const DateTime& now) {
+    if (!fileExists(diaryPath)) return Status::ok();
+    Diary diary;
+    if (Status opened = diary.open(diaryPath); !opened) return opened;
+    return diary.purgeNotesOlderThan(days, now);
+}
+
 Result<bool> purgeBinnedNotes(Diary& diary, const std::vector<long long>& binIds,
                               Prompts& prompts) {
     if (binIds.empty()) return false;

@@ -53,6 +53,8 @@ class Diary {
     // new one; returns the id it got.
     Result<long long> restoreNote(long long binId);
     Status purgeNotes(const std::vector<long long>& binIds);
+    // Removes the notes deleted more than `days` days before now.
+    Status purgeNotesOlderThan(int days, const DateTime& now);
 
   private:
     LedgerStore store_;
@@ -62,6 +64,10 @@ class Diary {
 // "彻底删除" in the diary's bin: after the question, the notes are gone for
 // good. True when removed.
 Result<bool> purgeBinnedNotes(Diary& diary, const std::vector<long long>& binIds, Prompts& prompts);
+
+// At start-up, like the entries' bin: notes deleted longer ago than `days`
+// leave the diary's bin. Nothing happens when there is no diary file yet.
+Status emptyExpiredDiaryBin(const std::string& diaryPath, int days, const DateTime& now);
 
 // Every note of the diary file, newest first, read through a connection of
 // its own (so a page can be built on any thread).

@@ -4,6 +4,7 @@
 
 #include "../ledger/current_ledger_fixture.h"
 #include "entries/entry_editing.h"
+#include "entries/recycle_bin.h"
 #include "ledger/entry_records.h"
 #include "ledger/month_totals.h"
 #include "ledger/schema_version.h"
@@ -90,6 +91,15 @@ TEST_F(BinTest, OldDeletionsLeaveTheBinAndOthersCanBeEmptied) {
     ASSERT_EQ(bin.size(), 2u);
     ASSERT_TRUE(purgeFromBin(ledger.cursor(), {bin[0].binId}));
     EXPECT_EQ(listBin(ledger.cursor())->size(), 1u);
+}
+
+TEST_F(BinTest, TheRetentionIsThirtyDaysUnlessTheSettingHoldsAPositiveNumber) {
+    const std::pair<const char*, int> cases[] = {{"", 30},    {"0", 30}, {"-5", 30},
+                                                 {"abc", 30}, {"7", 7},  {"99999999999", 100000}};
+    for (const auto& [text, days] : cases) {
+        ASSERT_TRUE(settings.writeSetting(kBinKeepDays, text));
+        EXPECT_EQ(binKeepDays(settings), days) << text;
+    }
 }
 
 TEST_F(BinTest, AFailureBetweenTheTwoWritesLeavesTheEntryWhereItWas) {

@@ -560,10 +560,13 @@ void MainWindow::watchIntegrity() {
         if (found) {
             // Whole: what was deleted long enough ago leaves the bin (a write,
             // so only once the check is done, never holding up the start).
-            if (Status emptied = emptyExpiredBin(state_.ledger, state_.settings(), clock_.now());
-                !emptied) {
-                dialogs_.showFailure(this, emptied.message());
+            const Settings settings = state_.settings();
+            Status emptied = emptyExpiredBin(state_.ledger, settings, clock_.now());
+            if (emptied) {
+                emptied = emptyExpiredDiaryBin(state_.dataFolder + "/" + kDiaryFileName,
+                                               binKeepDays(settings), clock_.now());
             }
+            if (!emptied) dialogs_.showFailure(this, emptied.message());
             return;
         }
         state_.ledger.close();
