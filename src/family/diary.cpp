@@ -209,13 +209,6 @@ Status Diary::purgeNotesOlderThan(int days, const DateTime& now) {
     return purged;
 }
 
-Status emptyExpiredDiaryBin(const std::string& diaryPath, int days, const DateTime& now) {
-    if (!fileExists(diaryPath)) return Status::ok();
-    Diary diary;
-    if (Status opened = diary.open(diaryPath); !opened) return opened;
-    return diary.purgeNotesOlderThan(days, now);
-}
-
 Result<bool> purgeBinnedNotes(Diary& diary, const std::vector<long long>& binIds,
                               Prompts& prompts) {
     if (binIds.empty()) return false;

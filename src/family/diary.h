@@ -65,10 +65,6 @@ class Diary {
 // good. True when removed.
 Result<bool> purgeBinnedNotes(Diary& diary, const std::vector<long long>& binIds, Prompts& prompts);
 
-// At start-up, like the entries' bin: notes deleted longer ago than `days`
-// leave the diary's bin. Nothing happens when there is no diary file yet.
-Status emptyExpiredDiaryBin(const std::string& diaryPath, int days, const DateTime& now);
-
 // Every note of the diary file, newest first, read through a connection of
 // its own (so a page can be built on any thread).
 Result<std::vector<DiaryNote>> readDiaryNotes(const std::string& diaryPath);

@@ -21,11 +21,12 @@ class WebWindows {
     virtual QWidget* openStatistics(CurrentLedger& ledger, const std::string& htmlFolder,
                                     KnownChoices& choices, Dialogs& dialogs, const Clock& clock,
                                     QWidget* parent) = 0;
-    // "宝宝日记本" on the diary file; null, after telling why, when the file
+    // "宝宝日记本" on the diary file, whose bin first loses the notes deleted
+    // more than `binKeepDays` days ago; null, after telling why, when the file
     // cannot be used. `pageShown` runs each time its page has loaded.
     virtual QWidget* openDiary(const std::string& diaryPath, const std::string& pageFolder,
-                               Dialogs& dialogs, const Clock& clock, QWidget* parent,
-                               std::function<void()> pageShown) = 0;
+                               int binKeepDays, Dialogs& dialogs, const Clock& clock,
+                               QWidget* parent, std::function<void()> pageShown) = 0;
 
   protected:
     ~WebWindows() = default;

@@ -19,10 +19,11 @@ class BuiltWebWindows final : public WebWindows {
         return statistics;
     }
 
-    QWidget* openDiary(const std::string& diaryPath, const std::string& pageFolder,
+    QWidget* openDiary(const std::string& diaryPath, const std::string& pageFolder, int binKeepDays,
                        Dialogs& dialogs, const Clock& clock, QWidget* parent,
                        std::function<void()> pageShown) override {
-        DiaryWindow* diary = DiaryWindow::open(diaryPath, pageFolder, dialogs, clock, parent);
+        DiaryWindow* diary =
+            DiaryWindow::open(diaryPath, pageFolder, binKeepDays, dialogs, clock, parent);
         if (diary && pageShown) QObject::connect(diary, &DiaryWindow::pageShown, diary, pageShown);
         return diary;
     }

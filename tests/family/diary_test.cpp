@@ -71,6 +71,18 @@ TEST_F(DiaryTest, ADeletedNoteWaitsInTheBinWithEveryColumnAndComesBack) {
     EXPECT_TRUE(diary.binnedNotes()->empty());
 }
 
+TEST_F(DiaryTest, NotesLeaveTheBinAfterTheDaysItKeepsThem) {
+    for (const DateTime& deleted :
+         {DateTime{2010, 1, 29, 12, 0, 0}, DateTime{2010, 3, 9, 12, 0, 0}}) {
+        const long long id = diary.addNote("日记", {2010, 1, 1, 9, 0, 0}).value();
+        ASSERT_TRUE(diary.deleteNote(id, deleted));
+    }
+    ASSERT_TRUE(diary.purgeNotesOlderThan(30, {2010, 3, 10, 12, 0, 0}));
+    const auto binned = diary.binnedNotes().value();
+    ASSERT_EQ(binned.size(), 1u);
+    EXPECT_EQ(binned[0].deletedAt, "2010-03-09 12:00:00");
+}
+
 TEST_F(DiaryTest, ADiaryWithoutABinGetsOneAndAFailedDeletionKeepsTheNote) {
     const long long id = diary.addNote("旧日记", {2010, 5, 19, 8, 5, 9}).value();
     LedgerStore store;

@@ -250,6 +250,13 @@ class FamilyWindowsTest : public QObject {
 
     void theDiaryAddsEditsAndDeletesNotesOnItsPage() {
         StartedProgram program;
+        {
+            // Deleted 40 days ago: it leaves the diary's bin when the diary opens.
+            Diary diary;
+            QVERIFY(diary.open(program.state.dataFolder + "/BabyDiary.mdb").isOk());
+            const long long id = diary.addNote("旧日记", {2010, 1, 1, 9, 0, 0}).value();
+            QVERIFY(diary.deleteNote(id, {2010, 1, 29, 12, 0, 0}).isOk());
+        }
         program.start();
         program.window->findChild<QToolButton*>("diaryButton")->click();
         auto* diary = program.window->findChild<DiaryWindow*>();

@@ -23,7 +23,6 @@
 #include "app/backups.h"
 #include "app/ui/contact_window.h"
 #include "app/ui/program_run.h"
-#include "family/diary.h"
 #include "ledger/ledger_catalogue.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -420,17 +419,6 @@ class MainWindowTest : public QObject {
                            "VALUES (99, '旧的', '2010/01/29 12:00:00')")
                     .isOk());
         QVERIFY(program.state.settings().writeSetting(setting::kDeleteWithoutAsking, "真").isOk());
-        // The diary's bin keeps its notes as long: one deleted 40 days ago, one yesterday.
-        const std::string diaryPath = program.state.dataFolder + "/" + kDiaryFileName;
-        {
-            Diary diary;
-            QVERIFY(diary.open(diaryPath).isOk());
-            for (const DateTime& deleted :
-                 {DateTime{2010, 1, 29, 12, 0, 0}, DateTime{2010, 3, 9, 12, 0, 0}}) {
-                const long long id = diary.addNote("日记", {2010, 1, 1, 9, 0, 0}).value();
-                QVERIFY(diary.deleteNote(id, deleted).isOk());
-            }
-        }
         program.start();
         const auto binCount = [&] {
             return program.state.ledger.cursor().query("SELECT count(*) AS n FROM home_sz_bin")
@@ -438,12 +426,6 @@ class MainWindowTest : public QObject {
                        : -1;
         };
         QTRY_COMPARE(binCount(), 0);
-        {
-            Diary diary;
-            QVERIFY(diary.open(diaryPath).isOk());
-            QCOMPARE(diary.binnedNotes()->size(), std::size_t(1));
-            QCOMPARE(diary.binnedNotes()->at(0).deletedAt, std::string("2010-03-09 12:00:00"));
-        }
         auto* list = program.find<QTableView>("entryList");
         list->setCurrentIndex(list->model()->index(0, 1));
         program.find<QPushButton>("deleteButton")->click();

@@ -40,7 +40,7 @@ class WebModuleTest : public QObject {
         QVERIFY(statistics->windowTitle().contains(QStringLiteral("本月 2010/03/01 - 2010/03/31")));
 
         int shown = 0;
-        QWidget* diary = web->openDiary(folder.file(kDiaryFileName), folder.file(""), dialogs,
+        QWidget* diary = web->openDiary(folder.file(kDiaryFileName), folder.file(""), 30, dialogs,
                                         clock, &parent, [&] { ++shown; });
         QVERIFY(diary);
         diary->show();

@@ -560,13 +560,10 @@ void MainWindow::watchIntegrity() {
         if (found) {
             // Whole: what was deleted long enough ago leaves the bin (a write,
             // so only once the check is done, never holding up the start).
-            const Settings settings = state_.settings();
-            Status emptied = emptyExpiredBin(state_.ledger, settings, clock_.now());
-            if (emptied) {
-                emptied = emptyExpiredDiaryBin(state_.dataFolder + "/" + kDiaryFileName,
-                                               binKeepDays(settings), clock_.now());
+            if (Status emptied = emptyExpiredBin(state_.ledger, state_.settings(), clock_.now());
+                !emptied) {
+                dialogs_.showFailure(this, emptied.message());
             }
-            if (!emptied) dialogs_.showFailure(this, emptied.message());
             return;
         }
         state_.ledger.close();
@@ -728,7 +725,8 @@ void MainWindow::openDiary() {
         WebWindows* web = loadedWebWindows();
         if (!web) return;
         diary_ = web->openDiary(state_.dataFolder + "/" + kDiaryFileName, state_.dataFolder + "/",
-                                dialogs_, clock_, this, [] { printTimingMark("diary"); });
+                                binKeepDays(state_.settings()), dialogs_, clock_, this,
+                                [] { printTimingMark("diary"); });
         if (!diary_) return;
     }
     diary_->showMaximized();

@@ -39,11 +39,16 @@ class DiaryPage : public ReportPage {
 }  // namespace
 
 DiaryWindow* DiaryWindow::open(const std::string& diaryPath, const std::string& pageFolder,
-                               Dialogs& dialogs, const Clock& clock, QWidget* parent) {
+                               int binKeepDays, Dialogs& dialogs, const Clock& clock,
+                               QWidget* parent) {
     auto diary = std::make_unique<Diary>();
     if (Status opened = diary->open(diaryPath); !opened) {
         dialogs.showFailure(parent, opened.message());
         return nullptr;
+    }
+    // The diary is opened here anyway: no need to touch it at every start.
+    if (Status emptied = diary->purgeNotesOlderThan(binKeepDays, clock.now()); !emptied) {
+        dialogs.showFailure(parent, emptied.message());
     }
     return new DiaryWindow(std::move(diary), pageFolder, dialogs, clock, parent);
 }

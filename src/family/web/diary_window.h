@@ -22,8 +22,10 @@ class DiaryWindow : public QMainWindow {
   public:
     // Opens the diary file (writing an empty one when there is none) and the
     // window; nothing, after saying why, when the file cannot be used.
+    // Notes deleted more than `binKeepDays` days ago leave the diary's bin first.
     static DiaryWindow* open(const std::string& diaryPath, const std::string& pageFolder,
-                             Dialogs& dialogs, const Clock& clock, QWidget* parent);
+                             int binKeepDays, Dialogs& dialogs, const Clock& clock,
+                             QWidget* parent);
 
     // Builds the page afresh off the GUI thread and shows it; a request while
     // one runs is served once it ends.
