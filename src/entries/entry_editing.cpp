@@ -5,7 +5,6 @@
 #include "ledger/conversions.h"
 #include "ledger/entry_records.h"
 #include "ledger/month_totals.h"
-#include "ledger/statements.h"
 #include "ledger/text_helpers.h"
 
 namespace pennywren {
@@ -25,17 +24,10 @@ std::optional<EntryTarget> editTargetFor(bool adding, const std::string& ledgerP
 
 Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, const EntryTarget& target) {
     if (Status current = ledger.confirm(target.ledgerPath); !current) return current;
-    LedgerCursor& cursor = ledger.cursor();
-    if (Status selected = selectWhere(cursor, "home_sz", "我的编号 = ?", {target.entryId});
-        !selected) {
-        return selected;
-    }
-    if (cursor.atEnd()) {
-        cursor.closeCursor();
-        return Status::notFound("要修改的记录已不存在, 可能已被删除。");
-    }
-    const Entry entry = entryAt(cursor);
-    cursor.closeCursor();
+    auto found = readEntry(ledger.cursor(), target.entryId);
+    if (!found) return found.status();
+    if (!*found) return Status::notFound(kEntryGone);
+    const Entry& entry = **found;
     EditorContents contents;
     const bool expense = isNonZeroAmount(entry.expense);
     contents.kind = expense ? EntryKind::Expense : EntryKind::Income;
@@ -55,7 +47,7 @@ Result<EntryAction> writeEntry(LedgerCursor& cursor, const Entry& entry) {
     if (id > 0) {
         auto before = readEntry(cursor, id);
         if (!before) return before.status();
-        if (!*before) return Status::notFound("要修改的记录已不存在, 可能已被删除。");
+        if (!*before) return Status::notFound(kEntryGone);
         action.kind = EntryActionKind::Change;
         action.before.push_back(std::move(**before));
         if (Status changed = changeEntry(cursor, entry); !changed) return changed;
@@ -131,19 +123,15 @@ Result<bool> deleteEntries(CurrentLedger& ledger, const std::vector<int>& entryI
         return false;
     }
     if (Status current = ledger.confirm(ledger.path()); !current) return current;
-    LedgerStore& store = ledger.store();
-    if (Status begun = store.beginTransaction(); !begun) return begun;
-    auto binned = moveToBin(ledger.cursor(), entryIds, now);
-    Status deleted = binned.status();
-    if (deleted) deleted = settleMonthTotals(ledger.cursor());
-    if (deleted) deleted = store.commit();
-    if (!deleted) {
-        (void)store.rollback();
-        return deleted;
-    }
-    if (!binned->empty()) {
-        ledger.history().record({EntryActionKind::Delete, {}, {}, std::move(binned).value()});
-    }
+    std::vector<long long> binIds;
+    const Status deleted = ledger.store().inTransaction([&] {
+        auto binned = moveToBin(ledger.cursor(), entryIds, now);
+        if (!binned) return binned.status();
+        binIds = std::move(binned).value();
+        return settleMonthTotals(ledger.cursor());
+    });
+    if (!deleted) return deleted;
+    if (!binIds.empty()) ledger.history().record({EntryActionKind::Delete, {}, {}, binIds});
     return true;
 }
 

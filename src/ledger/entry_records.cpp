@@ -58,7 +58,7 @@ Status changeEntry(LedgerCursor& cursor, const Entry& entry) {
     const long long count = cursor.changedRowCount();
     cursor.closeCursor();
     if (!changed) return changed;
-    if (count == 0) return Status::notFound("要修改的记录已不存在, 可能已被删除。");
+    if (count == 0) return Status::notFound(kEntryGone);
     return Status::ok();
 }
 

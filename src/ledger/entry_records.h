@@ -13,6 +13,9 @@ namespace pennywren {
 Entry makeEntry(const DateTime& when, double income, double expense, std::string note,
                 std::string person);
 
+// What the user reads when the Entry to change has been deleted meanwhile.
+inline constexpr const char* kEntryGone = "要修改的记录已不存在, 可能已被删除。";
+
 // Adds the Entry as a new row; returns the id the database gave it.
 Result<int> addEntry(LedgerCursor& cursor, const Entry& entry);
 // Writes every column of the Entry with the same id. Fails when it no longer exists.
