@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 void runAndKill(const std::string& folder, int run, std::chrono::milliseconds delay,
                 std::set<std::string>& saved) {
     const testing::SpawnedProgram program =
-        testing::spawnWithOutput(SAVE_LOOP_PATH, {folder, std::to_string(run)});
+        testing::spawnWithOutput(HELPER_PATH, {folder, std::to_string(run)});
     ASSERT_NE(program.pid, 0);
     const int output = program.output;
     ::fcntl(output, F_SETFL, O_NONBLOCK);

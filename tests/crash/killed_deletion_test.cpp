@@ -22,7 +22,7 @@ struct Ended {
 
 Ended runToTheEnd(const std::string& folder, int entryId) {
     const testing::SpawnedProgram program =
-        testing::spawnWithOutput(DELETE_AND_DIE_PATH, {folder, std::to_string(entryId)});
+        testing::spawnWithOutput(HELPER_PATH, {folder, std::to_string(entryId)});
     EXPECT_NE(program.pid, 0);
     Ended ended;
     char buffer[256];
