@@ -54,7 +54,7 @@ Status closeNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const 
     const auto notepad = readNotepad(ledger.cursor());
     if (!notepad) return notepad.status();
     if (notepad->text == text) return Status::ok();
-    if (!prompts.askYesNo("询问", "内容已被改变,是否保存?", MessageIcon::Information)) {
+    if (!prompts.askToSave("询问", "内容已被改变,是否保存?", MessageIcon::Information)) {
         return Status::ok();
     }
     if (Status current = ledger.confirm(ledgerPath); !current) return current;

@@ -15,6 +15,10 @@ class Prompts {
                              MessageIcon icon) = 0;
     virtual bool askYesNo(const std::string& caption, const std::string& text,
                           MessageIcon icon) = 0;
+    // A question whose Yes keeps the user's work: Yes is the default button and
+    // closing the box answers Yes too, so only a deliberate No answers false.
+    virtual bool askToSave(const std::string& caption, const std::string& text,
+                           MessageIcon icon) = 0;
     // The input box: its title is the question. Cancelling gives the empty text.
     virtual std::string askText(const std::string& title, bool masked) = 0;
 };

@@ -197,6 +197,7 @@ class QuietPrompts : public Prompts {
   public:
     void showMessage(const std::string&, const std::string&, MessageIcon) override {}
     bool askYesNo(const std::string&, const std::string&, MessageIcon) override { return false; }
+    bool askToSave(const std::string&, const std::string&, MessageIcon) override { return false; }
     std::string askText(const std::string&, bool) override { return {}; }
 };
 

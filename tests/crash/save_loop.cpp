@@ -19,6 +19,7 @@ class SilentPrompts : public Prompts {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
     bool askYesNo(const std::string&, const std::string&, MessageIcon) override { return false; }
+    bool askToSave(const std::string&, const std::string&, MessageIcon) override { return false; }
     std::string askText(const std::string&, bool) override { return {}; }
 };
 

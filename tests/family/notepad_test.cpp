@@ -23,6 +23,7 @@ TEST_F(CurrentLedgerTest, TheNotepadSavesOnlyChangedTextAfterAsking) {
     EXPECT_EQ(prompts.questions.back().text, "内容已被改变,是否保存?");
     EXPECT_EQ(readNotepad(ledger.cursor())->text, "第一行\n第二行");
     EXPECT_EQ(readNotepad(ledger.cursor())->modifyTime, "2010/05/19 08:05:09");
+    prompts.yesNoAnswers = {false};
     EXPECT_EQ(closeNotepad(ledger, ledgers + "other.mdb", "x", {}, prompts).code(),
               StatusCode::Ok);  // asked and answered No: nothing written anywhere
 }

@@ -20,6 +20,7 @@ class ScriptedDialogs : public Dialogs {
         QString text;
         MessageIcon icon = MessageIcon::Information;
         bool masked = false;
+        bool yesByDefault = false;  // asked through askToSave
     };
 
     void showMessage(QWidget*, const QString& caption, const QString& text,
@@ -30,6 +31,13 @@ class ScriptedDialogs : public Dialogs {
                   MessageIcon icon) override {
         shown.push_back({Kind::YesNo, caption, text, icon});
         return next(yesNoAnswers, false);
+    }
+    // An unanswered box counts as closed, which answers Yes.
+    bool askToSave(QWidget*, const QString& caption, const QString& text,
+                   MessageIcon icon) override {
+        shown.push_back({Kind::YesNo, caption, text, icon, false, true});
+        if (yesNoAnswers.empty()) return true;
+        return next(yesNoAnswers, true);
     }
     QString askText(QWidget*, const QString& title, bool masked) override {
         shown.push_back({Kind::Text, title, {}, MessageIcon::Question, masked});

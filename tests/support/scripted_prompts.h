@@ -26,6 +26,14 @@ class ScriptedPrompts : public Prompts {
         yesNoAnswers.pop_front();
         return answer;
     }
+    // With no queued answer the box counts as closed, which answers Yes.
+    bool askToSave(const std::string& caption, const std::string& text, MessageIcon) override {
+        questions.push_back({caption, text});
+        if (yesNoAnswers.empty()) return true;
+        const bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
     std::string askText(const std::string& title, bool masked) override {
         inputTitles.push_back(title);
         lastInputMasked = masked;

@@ -265,10 +265,12 @@ class MainWindowTest : public QObject {
         QVERIFY(notepad);
         QCOMPARE(notepad->windowTitle(), QStringLiteral("私密记事本"));
         notepad->findChild<QPlainTextEdit*>("notepadText")->setPlainText(QStringLiteral("秘密"));
-        program.dialogs.yesNoAnswers = {true};
+        // No answer: the question box was closed, which keeps the text.
         notepad->findChild<QPushButton*>("notepadClose")->click();
-        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
-                 QStringLiteral("内容已被改变,是否保存?"));
+        const auto question =
+            program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back();
+        QCOMPARE(question.text, QStringLiteral("内容已被改变,是否保存?"));
+        QVERIFY(question.yesByDefault);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         program.trigger("notepadAction");
@@ -278,6 +280,28 @@ class MainWindowTest : public QObject {
         QCOMPARE(notepad->findChild<QLabel*>("notepadModified")->text(),
                  QStringLiteral("上次修改时间 2010/03/10 12:00:00"));
         notepad->close();
+    }
+
+    void aSaveQuestionKeepsTheWorkUnlessNoIsChosen() {
+        const struct {
+            const char* how;
+            std::function<void(QMessageBox&)> answer;
+            bool saves;
+        } cases[] = {
+            {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, true},
+            {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, true},
+            {"close box", [](QMessageBox& box) { box.close(); }, true},
+            {"No", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, false},
+        };
+        for (const auto& c : cases) {
+            const auto box =
+                saveQuestionBox(nullptr, QStringLiteral("询问"),
+                                QStringLiteral("内容已被改变,是否保存?"), MessageIcon::Information);
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            c.answer(*box);
+            QVERIFY2(answeredSave(*box) == c.saves, c.how);
+        }
     }
 
     void standardButtonsSpeakChinese() {

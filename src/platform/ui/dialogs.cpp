@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <memory>
 
 #include "platform/ui/input_box.h"
 
@@ -47,6 +48,27 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString&
     return box.exec() == QMessageBox::Yes;
 }
 
+std::unique_ptr<QMessageBox> saveQuestionBox(QWidget* parent, const QString& caption,
+                                             const QString& text, MessageIcon icon) {
+    auto box = std::make_unique<QMessageBox>(qtIcon(icon), caption, text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::Yes);  // Escape and the close box keep the work
+    return box;
+}
+
+bool answeredSave(const QMessageBox& box) {
+    return box.clickedButton() != box.button(QMessageBox::No);
+}
+
+bool QtDialogs::askToSave(QWidget* parent, const QString& caption, const QString& text,
+                          MessageIcon icon) {
+    const auto box = saveQuestionBox(parent, caption, text, icon);
+    box->exec();
+    return answeredSave(*box);
+}
+
 QString QtDialogs::askText(QWidget* parent, const QString& title, bool masked) {
     InputBox box(title, masked, parent);
     box.exec();
@@ -73,6 +95,12 @@ bool DialogPrompts::askYesNo(const std::string& caption, const std::string& text
                              MessageIcon icon) {
     return dialogs_.askYesNo(parent_, QString::fromStdString(caption), QString::fromStdString(text),
                              icon);
+}
+
+bool DialogPrompts::askToSave(const std::string& caption, const std::string& text,
+                              MessageIcon icon) {
+    return dialogs_.askToSave(parent_, QString::fromStdString(caption),
+                              QString::fromStdString(text), icon);
 }
 
 std::string DialogPrompts::askText(const std::string& title, bool masked) {

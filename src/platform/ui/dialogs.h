@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "platform/prompts.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace pennywren {
@@ -19,6 +21,10 @@ class Dialogs {
     // Yes/No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text,
                           MessageIcon icon) = 0;
+    // Yes/No where Yes keeps the user's work: Yes is the default and closing
+    // the box answers Yes; false only for No.
+    virtual bool askToSave(QWidget* parent, const QString& caption, const QString& text,
+                           MessageIcon icon) = 0;
     // The input box: the title is the question; cancelling gives the empty text.
     virtual QString askText(QWidget* parent, const QString& title, bool masked) = 0;
     // The open-file dialog; the empty text when cancelled.
@@ -39,12 +45,19 @@ class QtDialogs : public Dialogs {
                      MessageIcon icon) override;
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text,
                   MessageIcon icon) override;
+    bool askToSave(QWidget* parent, const QString& caption, const QString& text,
+                   MessageIcon icon) override;
     QString askText(QWidget* parent, const QString& title, bool masked) override;
     QString chooseFileToOpen(QWidget* parent, const QString& caption,
                              const QString& filter) override;
     QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
                              const QString& suggested) override;
 };
+
+// The box behind QtDialogs::askToSave, and what its answer means.
+std::unique_ptr<QMessageBox> saveQuestionBox(QWidget* parent, const QString& caption,
+                                             const QString& text, MessageIcon icon);
+bool answeredSave(const QMessageBox& box);
 
 // Lets the core ask its questions through a window's dialogs.
 class DialogPrompts : public Prompts {
@@ -54,6 +67,7 @@ class DialogPrompts : public Prompts {
     void showMessage(const std::string& caption, const std::string& text,
                      MessageIcon icon) override;
     bool askYesNo(const std::string& caption, const std::string& text, MessageIcon icon) override;
+    bool askToSave(const std::string& caption, const std::string& text, MessageIcon icon) override;
     std::string askText(const std::string& title, bool masked) override;
 
   private:
