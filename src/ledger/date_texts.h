@@ -31,9 +31,9 @@ std::string todayText(const DateTime& now);
 // The form date-time columns hold in the database: YYYY-MM-DD HH:MM:SS.
 std::string storedDateTimeText(const DateTime& t);
 
-// A free date range is refused ("结束日期不能大于开始日期") when it ends a whole
+// A free date range is refused ("开始日期不能晚于结束日期") when it ends a whole
 // day before it starts; a range of one day is accepted.
 bool isRangeRefused(const DateTime& from, const DateTime& to);
-inline constexpr const char* kRangeRefused = "结束日期不能大于开始日期";
+inline constexpr const char* kRangeRefused = "开始日期不能晚于结束日期";
 
 }  // namespace pennywren

@@ -232,7 +232,7 @@ class EntryListTest : public QObject {
         program.find<QDateEdit>("rangeEnd")->setDate(QDate(2010, 3, 4));
         program.find<QPushButton>("rangeOk")->click();
         QCOMPARE(program.dialogs.messages().back().text,
-                 QStringLiteral("结束日期不能大于开始日期"));
+                 QStringLiteral("开始日期不能晚于结束日期"));
         QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("提示"));
         QVERIFY(program.find<QWidget>("rangePanel")->isVisibleTo(program.window.get()));
         QCOMPARE(model(program)->rowCount(), 3);  // unchanged

@@ -108,7 +108,7 @@ class StatisticsWindowTest : public QObject {
         end->setDate(QDate(2010, 3, 4));
         program.statistics->findChild<QPushButton*>("statisticsRangeOk")->click();
         QCOMPARE(program.dialogs.messages().back().text,
-                 QStringLiteral("结束日期不能大于开始日期"));
+                 QStringLiteral("开始日期不能晚于结束日期"));
         end->setDate(QDate(2010, 3, 5));
         program.statistics->findChild<QPushButton*>("statisticsRangeOk")->click();
         QCOMPARE(program.statistics->windowTitle(),
