@@ -95,23 +95,21 @@ Status addMonthTotals(LedgerCursor& cursor, EntryListing& listing, const std::st
     return Status::ok();
 }
 
-// Count and totals from the view's own rows: plain sums, or, in the one-off
-// views, whole numbers cut after every row in the list's order.
+// Count and totals from the view's own rows; the one-off views show their
+// exact sums cut once to whole numbers, as the statistics do.
 Status addRowTotals(LedgerCursor& cursor, EntryListing& listing) {
-    const bool oneOff = listing.isOneOff();
-    return cursor.forEachRow(
-        "SELECT 我的支出, 我的收入 FROM home_sz" + whereClause(listing) +
-            " ORDER BY 我的日期, 我的编号",
+    const Status read = cursor.forEachRow(
+        "SELECT count(*), total(我的支出), total(我的收入) FROM home_sz" + whereClause(listing),
         listing.params, [&](const RowReader& row) {
-            ++listing.entryCount;
-            if (oneOff) {
-                listing.expenseTotal = std::trunc(listing.expenseTotal + row.number(0));
-                listing.incomeTotal = std::trunc(listing.incomeTotal + row.number(1));
-            } else {
-                listing.expenseTotal += row.number(0);
-                listing.incomeTotal += row.number(1);
-            }
+            listing.entryCount = static_cast<int>(row.whole(0));
+            listing.expenseTotal = row.number(1);
+            listing.incomeTotal = row.number(2);
         });
+    if (read && listing.isOneOff()) {
+        listing.expenseTotal = std::trunc(listing.expenseTotal);
+        listing.incomeTotal = std::trunc(listing.incomeTotal);
+    }
+    return read;
 }
 
 }  // namespace

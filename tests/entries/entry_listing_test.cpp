@@ -142,16 +142,21 @@ TEST(CellPaint, IncomeRowsAreRedAndOneOffExpensesBlue) {
     }
 }
 
-TEST_F(EntryListingTest, OneOffViewsCutTheirTotalsAfterEveryRow) {
+TEST_F(EntryListingTest, OneOffViewsCutTheirExactTotalsOnce) {
     add({2010, 2, 1, 9, 0, 0}, 10.5, 0);
     add({2010, 2, 2, 9, 0, 0}, 10.5, 0);
-    add({2010, 3, 2, 9, 0, 0}, 1, 0);
+    for (int day = 1; day <= 7; ++day) add({2010, 3, day, 9, 0, 0}, 100.6, 0);
+    add({2010, 3, 8, 9, 0, 0}, 140, 0.7);
+    add({2010, 3, 9, 9, 0, 0}, 0, 0.7);
     const auto month = list(ListView::ChosenMonth, {"2010/02", {}, {}});
     EXPECT_EQ(month.entryCount, 2);
-    EXPECT_EQ(listCell(month, nullptr, 3, 2).text, "总支出:20");
-    const auto recent = list(ListView::Recent);
-    EXPECT_EQ(listCell(recent, nullptr, 4, 2).text, "总支出:22");
-    EXPECT_EQ(listCell(list(ListView::ThisMonth), nullptr, 2, 2).text, "总支出:1");
+    EXPECT_EQ(listCell(month, nullptr, 3, 2).text, "总支出:21");
+    // 844.2 and 1.4 in all; cut after every row they would read 840 and 0.
+    const auto range = list(ListView::DateRange, {"", {2010, 3, 1}, {2010, 3, 31}});
+    EXPECT_EQ(listCell(range, nullptr, range.entryCount + 1, 2).text, "总支出:844");
+    EXPECT_EQ(listCell(range, nullptr, range.entryCount + 1, 3).text, "总收入:1");
+    const auto all = list(ListView::All);
+    EXPECT_EQ(listCell(all, nullptr, all.entryCount + 1, 2).text, "总支出:865.2");
 }
 
 TEST_F(EntryListingTest, DateRangesIncludeBothEnds) {
@@ -221,8 +226,12 @@ TEST_F(EntryListingTest, WindowsOfEveryViewMatchTheWholeView) {
         for (const Row& r : all) {
             if (!v.holds(r)) continue;
             expected.push_back(r.note);
-            expense = oneOff ? std::trunc(expense + r.expense) : expense + r.expense;
-            income = oneOff ? std::trunc(income + r.income) : income + r.income;
+            expense += r.expense;
+            income += r.income;
+        }
+        if (oneOff) {
+            expense = std::trunc(expense);
+            income = std::trunc(income);
         }
         const EntryListing listing = list(v.view, v.filter);
         ASSERT_EQ(listing.entryCount, static_cast<int>(expected.size()));

@@ -207,7 +207,7 @@ class EntryListTest : public QObject {
         QCOMPARE(program.find<QComboBox>("monthChoice")->currentText(), QStringLiteral("2010/02"));
         program.find<QPushButton>("monthOk")->click();
         QVERIFY(!program.find<QWidget>("rangePanel")->isVisibleTo(program.window.get()));
-        QCOMPARE(cell(program, 4, 2), QStringLiteral("总支出:20"));
+        QCOMPARE(cell(program, 4, 2), QStringLiteral("总支出:21"));
         QCOMPARE(textColour(program, 0, 2), QColor(0, 136, 255));
 
         program.trigger("rangeAction");
