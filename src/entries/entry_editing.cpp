@@ -1,8 +1,9 @@
 #include "entries/entry_editing.h"
 
-#include "ledger/entry_bin.h"
+#include <cmath>
 
 #include "ledger/conversions.h"
+#include "ledger/entry_bin.h"
 #include "ledger/entry_records.h"
 #include "ledger/month_totals.h"
 #include "ledger/text_helpers.h"
@@ -64,18 +65,29 @@ Result<EntryAction> writeEntry(LedgerCursor& cursor, const Entry& entry) {
 
 }  // namespace
 
+Result<double> amountOf(const EditorContents& contents) {
+    if (contents.amountText.empty()) return Status::refused("金额不能为空");
+    const std::string box = kindLabel(contents.kind, "金额");
+    const auto amount = leadingNumber(contents.amountText);
+    if (!amount) return Status::refused(box + "必须是数字");
+    if (!(std::fabs(*amount) <= kLargestAmount)) {
+        return Status::refused(box + "超出范围, 最多是 " + numberText(kLargestAmount));
+    }
+    return *amount;
+}
+
 Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
                               const EditorContents& contents, Prompts& prompts) {
     if (Status current = ledger.confirm(target.ledgerPath); !current) return current;
-    if (contents.amountText.empty()) {
-        prompts.showMessage("提示", "金额不能为空", MessageIcon::Information);
+    const auto amount = amountOf(contents);
+    if (!amount) {
+        prompts.showMessage("提示", amount.status().message(), MessageIcon::Information);
         return SaveOutcome::Refused;
     }
-    const double amount = textToNumber(contents.amountText);
     const bool expense = contents.kind == EntryKind::Expense;
     const std::string person = contents.person.empty() ? "未知" : contents.person;
-    Entry entry =
-        makeEntry(contents.when, expense ? 0 : amount, expense ? amount : 0, contents.note, person);
+    Entry entry = makeEntry(contents.when, expense ? 0 : *amount, expense ? *amount : 0,
+                            contents.note, person);
     entry.id = target.isNew() ? 0 : target.entryId;
     // The Entry and its counts reach the disk together, in one flush.
     LedgerStore& store = ledger.store();
@@ -88,7 +100,7 @@ Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
         return written;
     }
     Status learned =
-        learnFrequentInputs(ledger.frequencyCursor(), contents.kind, amount, contents.note);
+        learnFrequentInputs(ledger.frequencyCursor(), contents.kind, *amount, contents.note);
     if (learned) learned = learnPersonName(ledger.frequencyCursor(), person);
     if (Status committed = store.commit(); !committed) {
         (void)store.rollback();

@@ -45,10 +45,20 @@ std::string kindLabel(EntryKind kind, const std::string& ownPart);
 // amounts are both zero opens as an income of "0".
 Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, const EntryTarget& target);
 
+// The largest amount an Entry takes, either way: the 13 digits the program
+// shows of a number still hold it to the cent.
+inline constexpr double kLargestAmount = 99999999999.99;
+
+// The amount the editor's box holds. Refused, with a message naming the box,
+// when the box is empty, when its text does not start with a number ("abc",
+// "满月红包") and when the number is beyond kLargestAmount ("1e400"); a text
+// that starts with a number reads as that number ("12元" is 12).
+Result<double> amountOf(const EditorContents& contents);
+
 enum class SaveOutcome { Refused, Saved };
 
 // Saves what the editor holds into its target, then counts its inputs, all in
-// one transaction. An empty amount is refused with "金额不能为空". Fails, writing
+// one transaction. An amount amountOf refuses is refused with its message. Fails, writing
 // nothing, when the target's ledger is no longer current or its Entry is gone.
 Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
                               const EditorContents& contents, Prompts& prompts);

@@ -21,6 +21,18 @@ constexpr CountTable kExpenseNotes{"home_cyzc", "我的编号", "常用支出事
 constexpr CountTable kIncomeNotes{"home_cysr", "我的编号", "常用收入事件", "收入事件点击数"};
 constexpr CountTable kNames{"home_names", "id", "操作员名字", "操作员点击数"};
 
+// A learned text as it is compared: without trailing blanks and line breaks,
+// so "奶粉" typed with a line break after it counts as "奶粉".
+std::string comparedText(std::string_view text) {
+    const auto end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// The same, in SQL, for texts learned before the rule held.
+std::string comparedColumn(const std::string& column) {
+    return "rtrim(" + column + ", ' ' || char(9, 10, 13))";
+}
+
 // Raises the count of the first row holding the value, or adds the value with
 // the count 1. The count is written as a whole number; a text column keeps it
 // as decimal text.
@@ -29,10 +41,13 @@ Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value, i
     const std::string id = t.idColumn;
     const std::string column = t.valueColumn;
     const std::string counter = t.countColumn;
+    const bool text = std::holds_alternative<std::string>(value.variant());
+    const std::string match =
+        text ? comparedColumn(column) + " = ? COLLATE NOCASE" : column + " = ?";
     Status raised =
         cursor.query("UPDATE " + table + " SET " + counter + " = CAST(coalesce(" + counter +
                          ", 0) AS INTEGER) + ? WHERE " + id + " = (SELECT " + id + " FROM " +
-                         table + " WHERE " + column + " = ? ORDER BY " + id + " LIMIT 1)",
+                         table + " WHERE " + match + " ORDER BY " + id + " LIMIT 1)",
                      {times, value});
     const bool found = cursor.changedRowCount() > 0;
     cursor.closeCursor();
@@ -50,11 +65,15 @@ Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value, i
     return added;
 }
 
+// The learned texts, most counted first; rows that differ only by trailing
+// blanks count as one.
 Result<std::vector<std::string>> mostCounted(LedgerCursor& cursor, const CountTable& t, int limit) {
     std::vector<std::string> values;
+    const std::string value = comparedColumn(t.valueColumn);
     const Status listed = cursor.forEachRow(
-        std::string("SELECT ") + t.valueColumn + " FROM " + t.table + " ORDER BY CAST(" +
-            t.countColumn + " AS INTEGER) DESC, " + t.idColumn + " LIMIT ?",
+        "SELECT " + value + ", sum(CAST(" + t.countColumn + " AS INTEGER)) AS counted, min(" +
+            t.idColumn + ") AS first FROM " + t.table + " GROUP BY " + value +
+            " COLLATE NOCASE ORDER BY counted DESC, first LIMIT ?",
         {limit}, [&](const RowReader& row) { values.emplace_back(row.text(0)); });
     if (!listed) return listed;
     return values;
@@ -76,13 +95,15 @@ Status learnAmount(LedgerCursor& cursor, EntryKind kind, double amount, int time
 
 Status learnDescription(LedgerCursor& cursor, EntryKind kind, const std::string& description,
                         int times) {
-    if (description.empty()) return Status::ok();
-    return count(cursor, kind == EntryKind::Expense ? kExpenseNotes : kIncomeNotes, description,
-                 times);
+    const std::string learned = comparedText(description);
+    if (learned.empty()) return Status::ok();
+    return count(cursor, kind == EntryKind::Expense ? kExpenseNotes : kIncomeNotes, learned, times);
 }
 
 Status learnPersonName(LedgerCursor& cursor, const std::string& name, int times) {
-    return count(cursor, kNames, name, times);
+    const std::string learned = comparedText(name);
+    if (learned.empty()) return Status::ok();
+    return count(cursor, kNames, learned, times);
 }
 
 Result<std::vector<std::string>> listPersonNames(LedgerCursor& cursor) {
@@ -97,7 +118,8 @@ Result<std::vector<std::string>> frequentDescriptions(LedgerCursor& cursor, Entr
 }
 
 Status deletePersonName(LedgerCursor& cursor, const std::string& name) {
-    return deleteWhere(cursor, kNames.table, "操作员名字 = ?", {name});
+    return deleteWhere(cursor, kNames.table, comparedColumn("操作员名字") + " = ? COLLATE NOCASE",
+                       {comparedText(name)});
 }
 
 }  // namespace pennywren

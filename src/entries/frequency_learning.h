@@ -11,6 +11,8 @@ enum class EntryKind { Expense, Income };
 
 // Counts a saved Entry's amount and (when not empty) its description in the
 // tables of its kind. Runs on the cursor kept for the frequency tables.
+// Texts are learned and compared without trailing blanks and line breaks, and
+// regardless of letter case.
 Status learnFrequentInputs(LedgerCursor& cursor, EntryKind kind, double amount,
                            const std::string& description);
 // The same counts, `times` at once (an import counts each value once).

@@ -69,32 +69,49 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-double textToNumber(std::string_view text) {
+std::optional<double> leadingNumber(std::string_view text) {
     const std::string s = asciiNumberForms(text);
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     const std::size_t start = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    bool wholePartNonZero = false;
+    while (i < s.size() && isDigit(s[i])) {
+        wholePartNonZero = wholePartNonZero || s[i] != '0';
+        ++i, ++digits;
+    }
     if (i < s.size() && s[i] == '.') {
         ++i;
         while (i < s.size() && isDigit(s[i])) ++i, ++digits;
     }
-    if (digits == 0) return 0.0;
+    if (digits == 0) return std::nullopt;
+    int exponentSign = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
+        const bool negative = j < s.size() && s[j] == '-';
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
         if (j < s.size() && isDigit(s[j])) {
             while (j < s.size() && isDigit(s[j])) ++j;
             i = j;
+            exponentSign = negative ? -1 : 1;
         }
     }
     std::size_t from = start;
     if (s[from] == '+') ++from;  // from_chars takes no plus sign
     double value = 0.0;
     const auto result = std::from_chars(s.data() + from, s.data() + i, value);
-    return result.ec == std::errc() ? value : 0.0;
+    if (result.ec == std::errc()) return value;
+    // Out of range: too large unless the number is a tiny fraction.
+    const bool tooLarge = exponentSign > 0 || (exponentSign == 0 && wholePartNonZero);
+    if (!tooLarge) return 0.0;
+    const double infinity = std::numeric_limits<double>::infinity();
+    return s[start] == '-' ? -infinity : infinity;
+}
+
+double textToNumber(std::string_view text) {
+    const auto number = leadingNumber(text);
+    return number && std::isfinite(*number) ? *number : 0.0;
 }
 
 long long textToWholeNumber(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,11 @@ std::string truthText(bool value);
 std::string dateTimeText(const DateTime& t);
 
 // The longest leading decimal number after blanks, with full-width digits,
-// signs, points and the ideographic space read as their ASCII forms; 0 when
-// the text does not start with a number.
+// signs, points and the ideographic space read as their ASCII forms; none
+// when the text does not start with a number. A number too large for a double
+// reads as an infinity, one too small as 0.
+std::optional<double> leadingNumber(std::string_view text);
+// leadingNumber, or 0 when there is none or it is infinite.
 double textToNumber(std::string_view text);
 // textToNumber truncated toward zero.
 long long textToWholeNumber(std::string_view text);

@@ -34,18 +34,42 @@ class EditingTest : public CurrentLedgerTest {
     }
 };
 
-TEST_F(EditingTest, AnEmptyAmountIsRefusedAndAnythingElseIsANumber) {
-    EXPECT_EQ(saveEntry(ledger, target(0), contents(EntryKind::Expense, ""), prompts).value(),
-              SaveOutcome::Refused);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "金额不能为空");
-    EXPECT_EQ(prompts.messages[0].caption, "提示");
+TEST_F(EditingTest, AnAmountMustStartWithANumberInRange) {
+    const struct {
+        EntryKind kind;
+        const char* typed;
+        const char* refusal;
+    } refused[] = {
+        {EntryKind::Expense, "", "金额不能为空"},
+        {EntryKind::Expense, "abc", "支出金额必须是数字"},
+        {EntryKind::Income, "满月红包", "收入金额必须是数字"},
+        {EntryKind::Expense, "-", "支出金额必须是数字"},
+        {EntryKind::Income, "1e400", "收入金额超出范围, 最多是 99999999999.99"},
+        {EntryKind::Expense, "-1e400", "支出金额超出范围, 最多是 99999999999.99"},
+        {EntryKind::Expense, "100000000000", "支出金额超出范围, 最多是 99999999999.99"},
+    };
+    for (const auto& c : refused) {
+        prompts.messages.clear();
+        EXPECT_EQ(saveEntry(ledger, target(0), contents(c.kind, c.typed), prompts).value(),
+                  SaveOutcome::Refused)
+            << c.typed;
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.typed;
+        EXPECT_EQ(prompts.messages[0].text, c.refusal);
+        EXPECT_EQ(prompts.messages[0].caption, "提示");
+    }
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM home_cyjezc"), 0);  // nothing learned
 
     const struct {
         const char* typed;
         double saved;
-    } cases[] = {{"abc", 0}, {"１２", 12}, {"1..", 1}, {".5", 0.5}};
+    } cases[] = {{"１２", 12},
+                 {"1..", 1},
+                 {".5", 0.5},
+                 {"12元", 12},
+                 {" 3e2", 300},
+                 {"1e-400", 0},
+                 {"99999999999.99", 99999999999.99}};
     for (const auto& c : cases) {
         ASSERT_EQ(
             saveEntry(ledger, target(0), contents(EntryKind::Expense, c.typed), prompts).value(),

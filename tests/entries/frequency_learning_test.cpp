@@ -25,6 +25,24 @@ class LearningTest : public LedgerTest {
     using Rows = std::vector<std::pair<std::string, std::string>>;
 };
 
+TEST_F(LearningTest, TrailingBlanksAndLineBreaksDoNotMakeANewValue) {
+    // Learned before the rule held: a description with the line break Enter left.
+    ASSERT_TRUE(cursor.query(
+        "INSERT INTO home_cyzc (常用支出事件, 支出事件点击数) VALUES ('奶粉' || char(10), 3)"));
+    for (const char* typed : {"奶粉", "奶粉\r\n", "奶粉 \t", "尿布", "尿布\n", " \n"}) {
+        ASSERT_TRUE(learnDescription(cursor, EntryKind::Expense, typed));
+    }
+    ASSERT_TRUE(learnPersonName(cursor, "妈妈 "));
+    ASSERT_TRUE(learnPersonName(cursor, "妈妈"));
+    EXPECT_EQ(frequentDescriptions(cursor, EntryKind::Expense, 17).value(),
+              (std::vector<std::string>{"奶粉", "尿布"}));
+    EXPECT_EQ(rows("home_cyzc", "常用支出事件", "支出事件点击数"),
+              (Rows{{"奶粉\n", "6"}, {"尿布", "2"}}));
+    EXPECT_EQ(listPersonNames(cursor).value(), (std::vector<std::string>{"妈妈"}));
+    ASSERT_TRUE(deletePersonName(cursor, "妈妈\n"));
+    EXPECT_EQ(listPersonNames(cursor).value(), (std::vector<std::string>{"自己"}));
+}
+
 TEST_F(LearningTest, AmountsAndDescriptionsAreCountedPerKind) {
     ASSERT_TRUE(learnFrequentInputs(cursor, EntryKind::Expense, 12.5, "买菜"));
     ASSERT_TRUE(learnFrequentInputs(cursor, EntryKind::Expense, 12.5, "买菜"));

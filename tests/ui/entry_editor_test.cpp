@@ -123,7 +123,7 @@ class EntryEditorTest : public QObject {
         QCOMPARE(learned.value(), (std::vector<std::string>{"it's 100% \"ok\""}));
     }
 
-    void anEmptyAmountIsRefusedAndOtherTextsAreNumbers() {
+    void amountsThatAreNoNumbersAreRefused() {
         StartedProgram program;
         program.start();
         EntryEditorWindow* editor = openAdding(program);
@@ -134,14 +134,17 @@ class EntryEditorTest : public QObject {
         QVERIFY(editor->isVisible());
         QCOMPARE(entryCount(program), 0);
 
-        const std::pair<QString, double> cases[] = {{QStringLiteral("abc"), 0},
-                                                    {QStringLiteral("１２"), 12}};
-        for (const auto& [typed, amount] : cases) {
-            editor = openAdding(program);
-            fill(editor, typed);
-            ok(editor);
-            QCOMPARE(lastEntry(program).expense, amount);
-        }
+        // Text that is no number keeps the window open with what was typed.
+        fill(editor, QStringLiteral("满月红包"), QStringLiteral("x"));
+        ok(editor);
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("支出金额必须是数字"));
+        QVERIFY(editor->isVisible());
+        QCOMPARE(child<QLineEdit>(editor, "amountEdit")->text(), QStringLiteral("满月红包"));
+        QCOMPARE(entryCount(program), 0);
+
+        fill(editor, QStringLiteral("１２"));
+        ok(editor);
+        QCOMPARE(lastEntry(program).expense, 12.0);
     }
 
     void changingRewritesEveryColumnAndLearnsAgain() {
@@ -243,7 +246,7 @@ class EntryEditorTest : public QObject {
             QTest::keyClick(amount, Qt::Key_Tab);
             QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "noteEdit"));
             QTest::keyClicks(editor->focusWidget(), QStringLiteral("milk"));
-            QTest::keyClick(editor->focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Return);
             QCOMPARE(editor->windowTitle(), QStringLiteral("添加成功!"));
             QVERIFY(amount->text().isEmpty());
             QVERIFY(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText().isEmpty());
@@ -256,6 +259,33 @@ class EntryEditorTest : public QObject {
         QVERIFY(!topLevel<EntryEditorWindow>());
         QCOMPARE(refreshes.count(), 1);
         QCOMPARE(listRows(program), 12);
+    }
+
+    void enterSavesFromEveryBoxAndCtrlEnterBreaksTheLine() {
+        StartedProgram program;
+        program.start();
+        for (const char* box : {"amountEdit", "dateEdit", "noteEdit", "personBox"}) {
+            EntryEditorWindow* editor = openAdding(program);
+            fill(editor, QStringLiteral("5"), QStringLiteral("奶粉"), QStringLiteral("爸爸"));
+            QWidget* field = child<QWidget>(editor, box);
+            field->setFocus();
+            QWidget* focused = editor->focusWidget();  // an editable chooser's own line
+            QTest::keyClick(focused, Qt::Key_Return);
+            QVERIFY2(!topLevel<EntryEditorWindow>(), box);
+            QCOMPARE(lastEntry(program).note, std::string("奶粉"));
+        }
+        QCOMPARE(entryCount(program), 4);
+
+        EntryEditorWindow* editor = openAdding(program);
+        fill(editor, QStringLiteral("5"));
+        auto* note = child<QPlainTextEdit>(editor, "noteEdit");
+        note->setFocus();
+        QTest::keyClicks(note, QStringLiteral("milk"));
+        QTest::keyClick(note, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(note, QStringLiteral("powder"));
+        QVERIFY(topLevel<EntryEditorWindow>());
+        QTest::keyClick(note, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(lastEntry(program).note, std::string("milk\npowder"));
     }
 
     void theDescriptionMenuOffersTheSeventeenMostUsed() {

@@ -132,7 +132,7 @@ void EntryEditorWindow::buildControls() {
     noteMenu->setText(QStringLiteral("▼"));
     connect(noteMenu, &QToolButton::clicked, this,
             [this] { descriptionMenu()->popup(QCursor::pos()); });
-    noteEdit_->installEventFilter(this);  // Ctrl+Enter saves from the description
+    noteEdit_->installEventFilter(this);  // Enter saves from the description too
 
     personBox_ = new QComboBox(this);
     personBox_->setObjectName("personBox");
@@ -247,9 +247,13 @@ void EntryEditorWindow::saveEntry() {
 bool EntryEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == noteEdit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers().testFlag(Qt::ControlModifier)) {
-            saveEntry();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter saves here as in every other box; a line break takes Ctrl or Shift.
+            if (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
+                noteEdit_->insertPlainText(QStringLiteral("\n"));
+            } else {
+                saveEntry();
+            }
             return true;
         }
     }

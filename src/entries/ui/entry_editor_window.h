@@ -20,7 +20,8 @@ class Dialogs;
 
 // "添加记录" / "修改记录": one Entry's kind, amount, date and time, description
 // and person. Not modal; keyboard first: the amount box has the focus, Enter
-// saves, Ctrl+Enter saves from the description, Esc cancels.
+// saves from any box, Ctrl+Enter puts a line break into the description, Esc
+// cancels.
 class EntryEditorWindow : public QDialog {
     Q_OBJECT
   public:
