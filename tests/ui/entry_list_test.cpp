@@ -298,6 +298,55 @@ class EntryListTest : public QObject {
         delete editor;
     }
 
+    void deletingActsOnlyOnRowsTheUserSeesChosen() {
+        StartedProgram program;
+        for (int day = 1; day <= 3; ++day) program.addEntry({2010, 3, day, 9, 0, 0}, day, 0);
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        auto* button = program.find<QPushButton>("deleteButton");
+        auto* action = program.find<QAction>("deleteAction");
+        const auto chooseRow = [&](int row) {
+            list->setCurrentIndex(model(program)->index(row, 1));
+        };
+        const auto deleteChosen = [&] {
+            program.dialogs.yesNoAnswers = {true};
+            program.window->deleteSelected();
+        };
+        // The focus makes a row current without choosing it, as after a save or a deletion.
+        const auto focusOnly = [&] {
+            list->selectionModel()->setCurrentIndex(model(program)->index(0, 1),
+                                                    QItemSelectionModel::NoUpdate);
+        };
+
+        focusOnly();
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!action->isEnabled());
+        deleteChosen();
+        QCOMPARE(model(program)->rowCount(), 5);  // nothing deleted, nothing asked
+        QVERIFY(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).empty());
+
+        chooseRow(1);
+        QVERIFY(button->isEnabled() && action->isEnabled());
+        deleteChosen();
+        QCOMPARE(model(program)->rowCount(), 4);
+        QVERIFY(!button->isEnabled() && !action->isEnabled());
+        focusOnly();
+        QVERIFY(!button->isEnabled());
+        deleteChosen();
+        QCOMPARE(model(program)->rowCount(), 4);
+
+        chooseRow(0);
+        program.find<QPushButton>("addButton")->click();  // an editor saving refreshes the list
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QStringLiteral("entryEditor") && window->isVisible()) {
+                window->findChild<QLineEdit*>("amountEdit")->setText(QStringLiteral("7"));
+                window->findChild<QPushButton*>("okButton")->click();
+            }
+        }
+        QCOMPARE(model(program)->rowCount(), 5);
+        QVERIFY(!button->isEnabled() && !action->isEnabled());
+    }
+
     void selectingTheTotalsRowPicksNoEntry() {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 9, 0, 0}, 1, 0);

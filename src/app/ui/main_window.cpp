@@ -207,8 +207,10 @@ void MainWindow::buildListArea() {
     model_ = new EntryListModel(this);
     list_ = new EntryListView(model_, this);
     list_->setGeometry(kList);
-    connect(list_, &EntryListView::entrySelected, this,
-            [this](int id) { deleteButton_->setEnabled(id > 0); });
+    connect(list_, &EntryListView::choiceChanged, this, [this](bool entriesChosen) {
+        deleteButton_->setEnabled(entriesChosen);
+        deleteAction_->setEnabled(entriesChosen);
+    });
     connect(list_, &EntryListView::entryActivated, this, [this] { openEntryEditor(false); });
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { tableMenu_->popup(list_->viewport()->mapToGlobal(at)); });
@@ -287,8 +289,9 @@ void MainWindow::buildMenus() {
     tableMenu_->setObjectName("tableMenu");
     connect(addItem(tableMenu_, QStringLiteral("编辑"), "editAction"), &QAction::triggered, this,
             [this] { openEntryEditor(false); });
-    connect(addItem(tableMenu_, QStringLiteral("删除"), "deleteAction"), &QAction::triggered, this,
-            &MainWindow::deleteSelected);
+    deleteAction_ = addItem(tableMenu_, QStringLiteral("删除"), "deleteAction");
+    deleteAction_->setEnabled(false);
+    connect(deleteAction_, &QAction::triggered, this, &MainWindow::deleteSelected);
     connect(addItem(tableMenu_, QStringLiteral("刷新"), "refreshAction"), &QAction::triggered, this,
             &MainWindow::showEntries);
     tableMenu_->addSeparator();

@@ -163,6 +163,7 @@ class MainWindow : public QWidget {
     QPushButton* addButton_ = nullptr;
     QMenu* quickMenu_ = nullptr;
     QMenu* tableMenu_ = nullptr;
+    QAction* deleteAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;

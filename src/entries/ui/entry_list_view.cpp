@@ -36,10 +36,12 @@ EntryListView::EntryListView(EntryListModel* model, QWidget* parent)
     }
     setColumnHidden(kEntryIdColumn, true);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { emit entrySelected(currentEntryId()); });
+    // The focus alone makes a row current without choosing it; only a chosen
+    // row may be deleted, so the choice is what counts.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { emit choiceChanged(hasChosenEntries()); });
     connect(model, &QAbstractItemModel::modelReset, this,
-            [this] { emit entrySelected(currentEntryId()); });
+            [this] { emit choiceChanged(hasChosenEntries()); });
     connect(this, &QAbstractItemView::doubleClicked, this, &EntryListView::entryActivated);
 }
 
@@ -76,7 +78,8 @@ void EntryListView::paintEvent(QPaintEvent* event) {
 
 int EntryListView::currentEntryId() const {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? model_->entryIdAt(current.row()) : 0;
+    if (!current.isValid() || !selectionModel()->isRowSelected(current.row())) return 0;
+    return model_->entryIdAt(current.row());
 }
 
 std::vector<int> EntryListView::selectedEntryIds() const {
@@ -84,9 +87,17 @@ std::vector<int> EntryListView::selectedEntryIds() const {
     for (const QModelIndex& row : selectionModel()->selectedRows()) {
         if (const int id = model_->entryIdAt(row.row()); id > 0) ids.push_back(id);
     }
-    if (ids.empty() && currentEntryId() > 0) ids.push_back(currentEntryId());
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+bool EntryListView::hasChosenEntries() const {
+    // Entry rows come first, before the empty and the totals row.
+    const int entries = model_->listing().entryCount;
+    const QItemSelection chosen = selectionModel()->selection();
+    return std::any_of(chosen.begin(), chosen.end(), [entries](const QItemSelectionRange& range) {
+        return range.top() < entries;
+    });
 }
 
 ModePanel::ModePanel(QWidget* parent) : QWidget(parent) {

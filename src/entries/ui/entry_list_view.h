@@ -15,10 +15,14 @@ class EntryListView : public QTableView {
   public:
     explicit EntryListView(EntryListModel* model, QWidget* parent = nullptr);
 
-    // The Entry id of the current row; 0 for none, the empty and the totals row.
+    // The Entry id of the current row when the user sees it chosen; 0 for
+    // none, a row not chosen, the empty and the totals row.
     int currentEntryId() const;
-    // The entries of the selected rows (the current one when none is selected), ascending.
+    // The entries of the chosen rows, ascending; none when no row is chosen,
+    // whatever row holds the keyboard focus.
     std::vector<int> selectedEntryIds() const;
+    // Whether any chosen row is an Entry; cheap however many rows are chosen.
+    bool hasChosenEntries() const;
     // Widens the row number and amount columns to what the listing shows in
     // them (its largest row number and its totals), never below their design.
     void fitNumberColumns();
@@ -26,8 +30,8 @@ class EntryListView : public QTableView {
     void markNextPaint(const char* what) { nextPaintMark_ = what; }
 
   signals:
-    // The current row changed; the id is 0 when it is no Entry.
-    void entrySelected(int id);
+    // The chosen rows changed, or the listing did.
+    void choiceChanged(bool entriesChosen);
     // A row was double-clicked, or Enter pressed on it.
     void entryActivated();
 
