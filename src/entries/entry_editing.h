@@ -20,6 +20,8 @@ struct EditorContents {
     DateTime when;
     std::string note;
     std::string person;
+
+    bool operator==(const EditorContents&) const = default;
 };
 
 // What an editor works on, fixed when it opens: a new Entry for the ledger, or

@@ -49,6 +49,18 @@ Result<bool> mayOpenNotepad(CurrentLedger& ledger, Prompts& prompts) {
     return false;
 }
 
+Status saveNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const std::string& text,
+                   const DateTime& now) {
+    if (Status current = ledger.confirm(ledgerPath); !current) return current;
+    const auto notepad = readNotepad(ledger.cursor());
+    if (!notepad) return notepad.status();
+    if (notepad->text == text) return Status::ok();
+    return ledger.cursor().query(
+        "UPDATE home_texts SET MyTexts = ?, ModifyTime = ? WHERE id = (SELECT min(id) FROM "
+        "home_texts)",
+        {text, timestampText(now)});
+}
+
 Status closeNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const std::string& text,
                     const DateTime& now, Prompts& prompts) {
     const auto notepad = readNotepad(ledger.cursor());
@@ -57,11 +69,7 @@ Status closeNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const 
     if (!prompts.askToSave("询问", "内容已被改变,是否保存?", MessageIcon::Information)) {
         return Status::ok();
     }
-    if (Status current = ledger.confirm(ledgerPath); !current) return current;
-    return ledger.cursor().query(
-        "UPDATE home_texts SET MyTexts = ?, ModifyTime = ? WHERE id = (SELECT min(id) FROM "
-        "home_texts)",
-        {text, timestampText(now)});
+    return saveNotepad(ledger, ledgerPath, text, now);
 }
 
 Status changeNotepadPassword(CurrentLedger& ledger, const std::string& ledgerPath,

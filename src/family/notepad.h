@@ -24,6 +24,10 @@ Result<Notepad> readNotepad(LedgerCursor& cursor);
 // replaced by its hash.
 Result<bool> mayOpenNotepad(CurrentLedger& ledger, Prompts& prompts);
 
+// Saves the text with the time, unless the notepad holds it already.
+Status saveNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const std::string& text,
+                   const DateTime& now);
+
 // Closing the window: when the text differs from the stored one, asks
 // "内容已被改变,是否保存?" and saves unless the answer is No, with the time.
 Status closeNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const std::string& text,

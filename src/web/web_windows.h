@@ -27,6 +27,9 @@ class WebWindows {
     virtual QWidget* openDiary(const std::string& diaryPath, const std::string& pageFolder,
                                int binKeepDays, Dialogs& dialogs, const Clock& clock,
                                QWidget* parent, std::function<void()> pageShown) = 0;
+    // Opens, on a diary window openDiary made, the window for a note (0: a
+    // new one) holding a draft kept from an earlier run.
+    virtual void openDiaryDraft(QWidget* diary, long long noteId, const QString& text) = 0;
 
   protected:
     ~WebWindows() = default;

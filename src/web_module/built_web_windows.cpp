@@ -1,5 +1,6 @@
 #include "web_module/built_web_windows.h"
 
+#include "family/ui/diary_note_window.h"
 #include "family/web/diary_window.h"
 #include "reports/web/statistics_window.h"
 
@@ -26,6 +27,12 @@ class BuiltWebWindows final : public WebWindows {
             DiaryWindow::open(diaryPath, pageFolder, binKeepDays, dialogs, clock, parent);
         if (diary && pageShown) QObject::connect(diary, &DiaryWindow::pageShown, diary, pageShown);
         return diary;
+    }
+
+    void openDiaryDraft(QWidget* diary, long long noteId, const QString& text) override {
+        if (auto* window = qobject_cast<DiaryWindow*>(diary)) {
+            window->openNoteWindow(noteId)->showDraft(text);
+        }
     }
 };
 

@@ -13,7 +13,7 @@ namespace pennywren::testing {
 // is counted in `unanswered` and gets No or the empty text.
 class ScriptedDialogs : public Dialogs {
   public:
-    enum class Kind { Message, YesNo, Text, File };
+    enum class Kind { Message, YesNo, Text, File, Ending };
     struct Shown {
         Kind kind;
         QString caption;  // the title of an input box or file dialog
@@ -43,6 +43,11 @@ class ScriptedDialogs : public Dialogs {
         shown.push_back({Kind::Text, title, {}, MessageIcon::Question, masked});
         return next(textAnswers, QString());
     }
+    // An unanswered question goes back, which loses nothing.
+    EndChoice askBeforeEnding(QWidget*, const QString& text) override {
+        shown.push_back({Kind::Ending, QStringLiteral("询问"), text});
+        return next(endChoices, EndChoice::GoBack);
+    }
     QString chooseFileToOpen(QWidget*, const QString& caption, const QString&) override {
         shown.push_back({Kind::File, caption, {}});
         return next(fileAnswers, QString());
@@ -60,6 +65,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<bool> yesNoAnswers;
     std::deque<QString> textAnswers;
     std::deque<QString> fileAnswers;
+    std::deque<EndChoice> endChoices;
     std::vector<Shown> shown;
     int unanswered = 0;
 

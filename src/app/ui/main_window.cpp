@@ -16,14 +16,17 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <iostream>
 
 #include "app/appearance.h"
 #include "app/backups.h"
+#include "app/data_places.h"
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "app/ui/contact_window.h"
 #include "app/ui/options_window.h"
 #include "app/ui/restore_backup_window.h"
+#include "app/ui/unsaved_work.h"
 #include "entries/csv_transfer.h"
 #include "entries/entry_editing.h"
 #include "entries/entry_listing.h"
@@ -117,7 +120,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
         if (!childSetup_) openChildSetup();
     });
     endTimer_.setSingleShot(true);
-    connect(&endTimer_, &QTimer::timeout, this, &QWidget::close);
+    connect(&endTimer_, &QTimer::timeout, this, &MainWindow::endWithoutAsking);
 }
 
 void MainWindow::buildBanner() {
@@ -282,8 +285,10 @@ void MainWindow::buildMenus() {
     connect(addItem(quickMenu_, QStringLiteral("从CSV文件导入..."), "importCsvAction"),
             &QAction::triggered, this, &MainWindow::importEntriesFromCsv);
     quickMenu_->addSeparator();
-    connect(addItem(quickMenu_, QStringLiteral("退出软件"), "exitAction"), &QAction::triggered,
-            this, &QWidget::close);
+    QAction* exit = addItem(quickMenu_, QStringLiteral("退出软件"), "exitAction");
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addAction(exit);  // Ctrl+Q while the menu is closed
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     tableMenu_ = new QMenu(this);
     tableMenu_->setObjectName("tableMenu");
@@ -370,6 +375,7 @@ void MainWindow::startUp() {
             QStringLiteral("上次退出时没有备份成功:\n%1").arg(QString::fromStdString(*failure)),
             MessageIcon::Warning);
     }
+    offerDrafts();
     startUpdateCheck();
     printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
     printClickTarget("add", addButton_);
@@ -928,9 +934,25 @@ void MainWindow::refreshUndoActions() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!ended_ && !endingWithoutAsking_ && !settleUnsavedInput(this, dialogs_)) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (ended_) return;
     ended_ = true;
+    if (endingWithoutAsking_) {
+        // No window may ask now: failures go to the session's log.
+        if (Status kept = keepUnsavedInput(draftsPath()); !kept) {
+            std::cerr << "Pennywren: " << kept.message() << std::endl;
+        }
+        for (NotepadWindow* notepad : findChildren<NotepadWindow*>()) {
+            if (!notepad->isVisible()) continue;  // closed, after its own question
+            if (Status saved = notepad->saveWithoutAsking(); !saved) {
+                std::cerr << "Pennywren: " << saved.message() << std::endl;
+            }
+        }
+    }
     // Closing the main window ends the program, whatever else is open.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible()) window->close();
@@ -949,5 +971,34 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::startEndTimer() { endTimer_.start(kEndDelayMs); }
+
+void MainWindow::endWithoutAsking() {
+    endingWithoutAsking_ = true;
+    close();
+}
+
+std::string MainWindow::draftsPath() const {
+    return state_.dataFolder + "/" + std::string(kDraftsFileName);
+}
+
+void MainWindow::offerDrafts() {
+    DraftOpeners open;
+    open.openEntry = [this](const EntryDraft& entry) {
+        if (entry.target.ledgerPath != state_.ledger.path() || !checkAccess()) return false;
+        editor_ = EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_,
+                                          entry.target, this, &entry.contents);
+        if (editor_)
+            connect(editor_, &EntryEditorWindow::entriesChanged, this, &MainWindow::showEntries);
+        return true;
+    };
+    open.openDiaryNote = [this](const DiaryDraft& note) {
+        openDiary();
+        if (diary_) {
+            loadedWebWindows()->openDiaryDraft(diary_, note.noteId,
+                                               QString::fromStdString(note.text));
+        }
+    };
+    offerKeptDrafts(draftsPath(), this, dialogs_, open);
+}
 
 }  // namespace pennywren

@@ -106,6 +106,10 @@ class MainWindow : public QWidget {
     void openRestoreBackup();
     // The end timer: closes the window a second later.
     void startEndTimer();
+    // Ends the program without asking anything (the session ends it, or an
+    // update takes over): unsaved input in the windows is kept as drafts that
+    // the next start offers back.
+    void endWithoutAsking();
 
   signals:
     // The window closed for good: every other window is closed and the exit
@@ -139,6 +143,9 @@ class MainWindow : public QWidget {
     // after saying why when it cannot be.
     WebWindows* loadedWebWindows();
     void showOneOffListing(ListView view);
+    std::string draftsPath() const;
+    // Offers back what the windows held when the program was last ended without asking.
+    void offerDrafts();
     void applyWindowState(int state);
     int windowStateNumber() const;
 
@@ -182,6 +189,7 @@ class MainWindow : public QWidget {
     QTimer endTimer_;
     std::string overview_;
     bool ended_ = false;
+    bool endingWithoutAsking_ = false;
     int integrityWatch_ = 0;
 };
 

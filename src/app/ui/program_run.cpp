@@ -12,8 +12,8 @@ int runUntilMainWindowCloses(MainWindow& window) {
     // when the last visible window closes; only its own closing does.
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals termination;
-    const auto closeMain =
-        QObject::connect(&termination, &TerminationSignals::received, &window, &QWidget::close);
+    const auto closeMain = QObject::connect(&termination, &TerminationSignals::received, &window,
+                                            &MainWindow::endWithoutAsking);
     const auto quit = QObject::connect(&window, &MainWindow::programEnded, qApp,
                                        [] { QCoreApplication::exit(0); });
     const int status = QApplication::exec();

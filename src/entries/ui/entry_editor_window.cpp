@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "entries/entry_draft.h"
 #include "entries/ui/entry_icons.h"
 #include "entries/ui/keypad_window.h"
 #include "entries/ui/names_editor_window.h"
@@ -57,7 +58,8 @@ QToolButton* smallButton(QWidget* parent, const char* name, const QString& acces
 
 EntryEditorWindow* EntryEditorWindow::open(CurrentLedger& ledger, Settings settings,
                                            Dialogs& dialogs, const Clock& clock,
-                                           const EntryTarget& target, QWidget* messageParent) {
+                                           const EntryTarget& target, QWidget* messageParent,
+                                           const EditorContents* draft) {
     EditorContents contents;
     if (target.isNew()) {
         contents.when = clock.now();
@@ -72,6 +74,8 @@ EntryEditorWindow* EntryEditorWindow::open(CurrentLedger& ledger, Settings setti
     }
     auto* editor = new EntryEditorWindow(ledger, std::move(settings), dialogs, target);
     editor->display(contents);
+    editor->saved_ = editor->contents();
+    if (draft) editor->display(*draft);
     editor->show();
     editor->amountEdit_->setFocus();
     return editor;
@@ -196,7 +200,7 @@ void EntryEditorWindow::display(const EditorContents& contents) {
     amountEdit_->setText(qt(contents.amountText));
     dateEdit_->setDateTime(qtDateTime(contents.when));
     noteEdit_->setPlainText(qt(contents.note));
-    if (!target_.isNew()) personBox_->setEditText(qt(contents.person));
+    if (!contents.person.empty()) personBox_->setEditText(qt(contents.person));
 }
 
 EntryKind EntryEditorWindow::kind() const {
@@ -218,31 +222,38 @@ EditorContents EntryEditorWindow::contents() const {
             noteEdit_->toPlainText().toStdString(), personBox_->currentText().toStdString()};
 }
 
-void EntryEditorWindow::saveEntry() {
+bool EntryEditorWindow::saveEntry() {
     DialogPrompts prompts(dialogs_, this);
     const auto saved = pennywren::saveEntry(ledger_, target_, contents(), prompts);
     if (!saved) {
         dialogs_.showMessage(this, QStringLiteral("提示"),
                              QStringLiteral("记录没有保存:\n%1").arg(qt(saved.status().message())),
                              MessageIcon::Warning);
-        return;
+        return false;
     }
     if (*saved == SaveOutcome::Refused) {
         amountEdit_->setFocus();
-        return;
+        return false;
     }
     if (staysOpenAfterSaving(target_, settings_)) {
         amountEdit_->clear();
         noteEdit_->clear();
+        saved_ = contents();
         addedWhileOpen_ = true;
         setWindowTitle(QStringLiteral("添加成功!"));
         amountEdit_->setFocus();
-        return;
+        return true;
     }
+    saved_ = contents();
     hide();
     emit entriesChanged();
     accept();
+    return true;
 }
+
+bool EntryEditorWindow::holdsUnsavedInput() const { return contents() != saved_; }
+
+Draft EntryEditorWindow::inputDraft() const { return makeEntryDraft({target_, contents()}); }
 
 bool EntryEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == noteEdit_ && event->type() == QEvent::KeyPress) {

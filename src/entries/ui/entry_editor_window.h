@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "entries/entry_editing.h"
+#include "platform/ui/unsaved_input.h"
 
 class QComboBox;
 class QDateTimeEdit;
@@ -22,18 +23,25 @@ class Dialogs;
 // and person. Not modal; keyboard first: the amount box has the focus, Enter
 // saves from any box, Ctrl+Enter puts a line break into the description, Esc
 // cancels.
-class EntryEditorWindow : public QDialog {
+class EntryEditorWindow : public QDialog, public UnsavedInput {
     Q_OBJECT
   public:
     // Opens the editor on its target, for good: a new Entry, or the Entry it
     // names, which is read first; when it is gone the user is told and nothing
-    // opens. The editor closes before another ledger becomes current.
+    // opens. The editor closes before another ledger becomes current. A draft
+    // kept from an earlier run fills the boxes in place of what was stored.
     static EntryEditorWindow* open(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
                                    const Clock& clock, const EntryTarget& target,
-                                   QWidget* messageParent);
+                                   QWidget* messageParent, const EditorContents* draft = nullptr);
     const EntryTarget& target() const { return target_; }
 
-    void saveEntry();
+    // True when the Entry was saved.
+    bool saveEntry();
+
+    // Something typed differs from what the editor opened with or last saved.
+    bool holdsUnsavedInput() const override;
+    bool saveInput() override { return saveEntry(); }
+    Draft inputDraft() const override;
     // Refills the person list from the counted names; the first is selected.
     void fillPersonChoices();
     // The description menu as it would pop up now.
@@ -70,6 +78,7 @@ class EntryEditorWindow : public QDialog {
     const EntryTarget target_;
     CurrentLedger::Subscription switchSubscription_;
     bool addedWhileOpen_ = false;
+    EditorContents saved_;  // what the boxes held when they were last filled or saved
     QRadioButton* expenseRadio_ = nullptr;
     QRadioButton* incomeRadio_ = nullptr;
     QLabel* amountLabel_ = nullptr;

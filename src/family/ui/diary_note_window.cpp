@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "family/diary.h"
+#include "family/diary_draft.h"
 #include "platform/clock.h"
 #include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
@@ -42,18 +43,27 @@ DiaryNoteWindow::DiaryNoteWindow(Diary& diary, long long noteId, Dialogs& dialog
         setWindowTitle(QStringLiteral("修改日记"));
         const auto text = diary_.noteText(noteId_);
         if (!text) dialogs_.showFailure(this, text.status().message());
-        if (text) text_->setPlainText(QString::fromStdString(*text));
+        if (text) stored_ = QString::fromStdString(*text);
+        text_->setPlainText(stored_);
     }
     text_->setFocus();
 }
 
-void DiaryNoteWindow::accept() {
+void DiaryNoteWindow::showDraft(const QString& text) { text_->setPlainText(text); }
+
+bool DiaryNoteWindow::holdsUnsavedInput() const { return text_->toPlainText() != stored_; }
+
+Draft DiaryNoteWindow::inputDraft() const {
+    return makeDiaryDraft({noteId_, text_->toPlainText().toStdString()});
+}
+
+bool DiaryNoteWindow::accept() {
     const std::string text = text_->toPlainText().toStdString();
     if (text.empty()) {
         dialogs_.showMessage(this, QStringLiteral("提示"), QStringLiteral("日记内容不能为空"),
                              MessageIcon::Information);
         text_->setFocus();
-        return;
+        return false;
     }
     // A second click must not add the note twice.
     ok_->setEnabled(false);
@@ -62,10 +72,12 @@ void DiaryNoteWindow::accept() {
     if (!saved) {
         ok_->setEnabled(true);
         dialogs_.showFailure(this, saved.message());
-        return;
+        return false;
     }
+    stored_ = text_->toPlainText();
     emit noteSaved();
     close();
+    return true;
 }
 
 }  // namespace pennywren

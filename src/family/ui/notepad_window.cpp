@@ -74,6 +74,10 @@ int NotepadWindow::displayState() const {
     return 0;
 }
 
+Status NotepadWindow::saveWithoutAsking() {
+    return saveNotepad(ledger_, ledgerPath_, text_->toPlainText().toStdString(), clock_.now());
+}
+
 void NotepadWindow::closeEvent(QCloseEvent* event) {
     DialogPrompts prompts(dialogs_, this);
     // The text is stored the way the edit box gives it back, line breaks and all.

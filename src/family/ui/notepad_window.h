@@ -22,6 +22,9 @@ class NotepadWindow : public QWidget {
   public:
     NotepadWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs, const Clock& clock,
                   QWidget* parent = nullptr);
+    // When the program must end with nobody to ask: the text is saved as the
+    // question's default would. Private text never goes to a draft file.
+    Status saveWithoutAsking();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

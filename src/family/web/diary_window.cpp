@@ -138,10 +138,11 @@ void DiaryWindow::rebuildPage() {
 
 void DiaryWindow::addNote() { openNoteWindow(0); }
 
-void DiaryWindow::openNoteWindow(long long noteId) {
+DiaryNoteWindow* DiaryWindow::openNoteWindow(long long noteId) {
     auto* note = new DiaryNoteWindow(*diary_, noteId, dialogs_, clock_, this);
     connect(note, &DiaryNoteWindow::noteSaved, this, &DiaryWindow::rebuildPage);
     note->show();
+    return note;
 }
 
 void DiaryWindow::openBin() {

@@ -12,6 +12,7 @@ namespace pennywren {
 
 class Clock;
 class Dialogs;
+class DiaryNoteWindow;
 class ReportView;
 
 // "宝宝日记本": every note of the diary as one page, newest first, with links
@@ -31,6 +32,8 @@ class DiaryWindow : public QMainWindow {
     // one runs is served once it ends.
     void rebuildPage();
     void addNote();
+    // The window that adds a note (id 0) or changes one.
+    DiaryNoteWindow* openNoteWindow(long long noteId);
     // "日记回收站": deleted notes, to bring back.
     void openBin();
 
@@ -41,7 +44,6 @@ class DiaryWindow : public QMainWindow {
   private:
     DiaryWindow(std::unique_ptr<Diary> diary, std::string pageFolder, Dialogs& dialogs,
                 const Clock& clock, QWidget* parent);
-    void openNoteWindow(long long noteId);
     void askToDelete(long long noteId);
 
     std::unique_ptr<Diary> diary_;

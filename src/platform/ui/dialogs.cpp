@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <memory>
 
 #include "platform/ui/input_box.h"
@@ -67,6 +68,35 @@ bool QtDialogs::askToSave(QWidget* parent, const QString& caption, const QString
     const auto box = saveQuestionBox(parent, caption, text, icon);
     box->exec();
     return answeredSave(*box);
+}
+
+std::unique_ptr<QMessageBox> endQuestionBox(QWidget* parent, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("询问"), text,
+                                             QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    auto* save = box->addButton(QStringLiteral("保存并退出(&S)"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("不保存, 退出(&D)"), QMessageBox::DestructiveRole);
+    auto* back = box->addButton(QStringLiteral("返回(&B)"), QMessageBox::RejectRole);
+    box->setDefaultButton(save);
+    box->setEscapeButton(back);  // Escape and the close box lose nothing
+    return box;
+}
+
+Dialogs::EndChoice endChoiceOf(const QMessageBox& box) {
+    switch (box.buttonRole(box.clickedButton())) {
+        case QMessageBox::AcceptRole:
+            return Dialogs::EndChoice::Save;
+        case QMessageBox::DestructiveRole:
+            return Dialogs::EndChoice::Discard;
+        default:
+            return Dialogs::EndChoice::GoBack;
+    }
+}
+
+Dialogs::EndChoice QtDialogs::askBeforeEnding(QWidget* parent, const QString& text) {
+    const auto box = endQuestionBox(parent, text);
+    box->exec();
+    return endChoiceOf(*box);
 }
 
 QString QtDialogs::askText(QWidget* parent, const QString& title, bool masked) {

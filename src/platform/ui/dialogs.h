@@ -27,6 +27,10 @@ class Dialogs {
                            MessageIcon icon) = 0;
     // The input box: the title is the question; cancelling gives the empty text.
     virtual QString askText(QWidget* parent, const QString& title, bool masked) = 0;
+    // Before the program ends with unsaved input: save it, discard it, or go
+    // back to it. Enter saves; Escape and the close box go back.
+    enum class EndChoice { Save, Discard, GoBack };
+    virtual EndChoice askBeforeEnding(QWidget* parent, const QString& text) = 0;
     // The open-file dialog; the empty text when cancelled.
     virtual QString chooseFileToOpen(QWidget* parent, const QString& caption,
                                      const QString& filter) = 0;
@@ -48,6 +52,7 @@ class QtDialogs : public Dialogs {
     bool askToSave(QWidget* parent, const QString& caption, const QString& text,
                    MessageIcon icon) override;
     QString askText(QWidget* parent, const QString& title, bool masked) override;
+    EndChoice askBeforeEnding(QWidget* parent, const QString& text) override;
     QString chooseFileToOpen(QWidget* parent, const QString& caption,
                              const QString& filter) override;
     QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
@@ -58,6 +63,9 @@ class QtDialogs : public Dialogs {
 std::unique_ptr<QMessageBox> saveQuestionBox(QWidget* parent, const QString& caption,
                                              const QString& text, MessageIcon icon);
 bool answeredSave(const QMessageBox& box);
+// The box behind QtDialogs::askBeforeEnding, and the choice its answer makes.
+std::unique_ptr<QMessageBox> endQuestionBox(QWidget* parent, const QString& text);
+Dialogs::EndChoice endChoiceOf(const QMessageBox& box);
 
 // Lets the core ask its questions through a window's dialogs.
 class DialogPrompts : public Prompts {

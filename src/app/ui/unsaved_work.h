@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "entries/entry_draft.h"
+#include "family/diary_draft.h"
+
+class QWidget;
+
+namespace pennywren {
+
+class Dialogs;
+
+// Before the program ends at the user's request: when windows hold unsaved
+// input, one question names them and saves it, discards it, or goes back to
+// it. True when the program may end; a save that is refused goes back to its
+// window.
+bool settleUnsavedInput(QWidget* parent, Dialogs& dialogs);
+
+// When the program ends with nobody to ask (the session ends it): the unsaved
+// input of every window joins the drafts kept in the file.
+Status keepUnsavedInput(const std::string& draftsPath);
+
+// How kept drafts are opened again; an entry opener answers false to keep
+// its draft for a later start (its ledger is not the current one).
+struct DraftOpeners {
+    std::function<bool(const EntryDraft&)> openEntry;
+    std::function<void(const DiaryDraft&)> openDiaryNote;
+};
+
+// At start: offers back the drafts kept last time ("是否恢复?", Yes by
+// default); the file then holds only those kept for later.
+void offerKeptDrafts(const std::string& draftsPath, QWidget* parent, Dialogs& dialogs,
+                     const DraftOpeners& open);
+
+}  // namespace pennywren
