@@ -21,18 +21,12 @@ class ScriptedPrompts : public Prompts {
     }
     bool askYesNo(const std::string& caption, const std::string& text, MessageIcon) override {
         questions.push_back({caption, text});
-        if (yesNoAnswers.empty()) return false;
-        const bool answer = yesNoAnswers.front();
-        yesNoAnswers.pop_front();
-        return answer;
+        return nextAnswer(false);
     }
     // With no queued answer the box counts as closed, which answers Yes.
     bool askToSave(const std::string& caption, const std::string& text, MessageIcon) override {
         questions.push_back({caption, text});
-        if (yesNoAnswers.empty()) return true;
-        const bool answer = yesNoAnswers.front();
-        yesNoAnswers.pop_front();
-        return answer;
+        return nextAnswer(true);
     }
     std::string askText(const std::string& title, bool masked) override {
         inputTitles.push_back(title);
@@ -49,6 +43,14 @@ class ScriptedPrompts : public Prompts {
     std::vector<Message> questions;
     std::vector<std::string> inputTitles;
     bool lastInputMasked = false;
+
+  private:
+    bool nextAnswer(bool unanswered) {
+        if (yesNoAnswers.empty()) return unanswered;
+        const bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
 };
 
 }  // namespace pennywren::testing

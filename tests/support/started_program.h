@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/program_state.h"
 #include "app/startup.h"
 #include "app/ui/main_window.h"
+#include "app/ui/program_run.h"
 #include "app/update_check.h"
 #include "ledger/entry_records.h"
 #include "support/fixed_clock.h"
@@ -51,6 +53,16 @@ struct StartedProgram {
         return window->findChild<T*>(name);
     }
     void trigger(const char* action) { find<QAction>(action)->trigger(); }
+    // Runs the program's own loop while `act` ends it (a watchdog ends it
+    // with status 2 after five seconds); its exit status.
+    int runUntilEnded(const std::function<void()>& act) {
+        QTimer::singleShot(0, window.get(), act);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        watchdog.start(5000);
+        return runUntilMainWindowCloses(*window);
+    }
 
     TempFolder folder;
     ProgramState state;

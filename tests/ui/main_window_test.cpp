@@ -535,16 +535,6 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 4);
     }
 
-    // Runs the program's event loop as main() does; a watchdog ends a loop that hangs.
-    static int runProgram(StartedProgram& program, const std::function<void()>& act) {
-        QTimer::singleShot(0, program.window.get(), act);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-        watchdog.start(5000);
-        return runUntilMainWindowCloses(*program.window);
-    }
-
     void endingWithAnotherWindowOpenEndsTheProgram_data() {
         QTest::addColumn<bool>("bySignal");
         QTest::newRow("退出软件") << false;
@@ -557,7 +547,7 @@ class MainWindowTest : public QObject {
         program.start();
         program.window->show();
         QSignalSpy ended(program.window.get(), &MainWindow::programEnded);
-        const int status = runProgram(program, [&] {
+        const int status = program.runUntilEnded([&] {
             program.trigger("contactAction");
             if (bySignal) {
                 ::raise(SIGTERM);

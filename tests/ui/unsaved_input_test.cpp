@@ -62,15 +62,6 @@ class UnsavedInputTest : public QObject {
             });
         return entries;
     }
-    // Runs the program's loop while `act` ends it; its exit status.
-    static int runProgram(StartedProgram& program, const std::function<void()>& act) {
-        QTimer::singleShot(0, program.window.get(), act);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-        watchdog.start(5000);
-        return runUntilMainWindowCloses(*program.window);
-    }
 
   private slots:
     void endingWithATypedEntryAsksFirst_data() {
@@ -144,7 +135,7 @@ class UnsavedInputTest : public QObject {
         program.trigger("editAction");
         type(editor(), QStringLiteral("99"), QStringLiteral("  两行\n说明 "));
         editor()->findChild<QComboBox*>("personBox")->setEditText(QStringLiteral("爸爸"));
-        QCOMPARE(runProgram(program, [] { ::raise(SIGTERM); }), 0);
+        QCOMPARE(program.runUntilEnded([] { ::raise(SIGTERM); }), 0);
         QVERIFY(endQuestions(program).empty());  // nobody to ask
         QVERIFY(fileExists(draftsFile(program)));
 
