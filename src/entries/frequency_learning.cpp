@@ -41,12 +41,15 @@ Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value, i
     const std::string id = t.idColumn;
     const std::string column = t.valueColumn;
     const std::string counter = t.countColumn;
+    // A text with trailing blanks sorts between the text and the text followed
+    // by "!", the first character above them, so the value's index still serves.
     const bool text = std::holds_alternative<std::string>(value.variant());
-    const std::string match =
-        text ? comparedColumn(column) + " = ? COLLATE NOCASE" : column + " = ?";
+    const std::string match = text ? column + " >= ?2 AND " + column + " < ?2 || '!' AND " +
+                                         comparedColumn(column) + " = ?2 COLLATE NOCASE"
+                                   : column + " = ?2";
     Status raised =
         cursor.query("UPDATE " + table + " SET " + counter + " = CAST(coalesce(" + counter +
-                         ", 0) AS INTEGER) + ? WHERE " + id + " = (SELECT " + id + " FROM " +
+                         ", 0) AS INTEGER) + ?1 WHERE " + id + " = (SELECT " + id + " FROM " +
                          table + " WHERE " + match + " ORDER BY " + id + " LIMIT 1)",
                      {times, value});
     const bool found = cursor.changedRowCount() > 0;
