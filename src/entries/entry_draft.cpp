@@ -2,6 +2,7 @@
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "ledger/text_helpers.h"
 
 namespace pennywren {
 
@@ -33,9 +34,12 @@ std::optional<EntryDraft> entryDraftOf(const Draft& draft) {
 }
 
 std::string entryDraftSummary(const EntryDraft& entry) {
+    constexpr std::size_t kShownCharacters = 20;
     const EditorContents& c = entry.contents;
+    const std::string what =
+        kindCaption(c.kind) + " " + c.amountText + (c.note.empty() ? "" : ", " + c.note);
     return std::string(entry.target.isNew() ? "添加记录" : "修改记录") + ": " +
-           kindCaption(c.kind) + " " + c.amountText + (c.note.empty() ? "" : ", " + c.note);
+           beginningOf(what, kShownCharacters);
 }
 
 }  // namespace pennywren

@@ -106,8 +106,8 @@ Status addRowTotals(LedgerCursor& cursor, EntryListing& listing) {
             listing.incomeTotal = row.number(2);
         });
     if (read && listing.isOneOff()) {
-        listing.expenseTotal = std::trunc(listing.expenseTotal);
-        listing.incomeTotal = std::trunc(listing.incomeTotal);
+        listing.expenseTotal = cutSum(listing.expenseTotal);
+        listing.incomeTotal = cutSum(listing.incomeTotal);
     }
     return read;
 }

@@ -33,6 +33,14 @@ std::string comparedColumn(const std::string& column) {
     return "rtrim(" + column + ", ' ' || char(9, 10, 13))";
 }
 
+// The rows whose text compares equal to the parameter. A text with trailing
+// blanks sorts between the text and the text followed by "!", the first
+// character above them, so the value's index still serves.
+std::string sameText(const std::string& column, const std::string& parameter) {
+    return column + " >= " + parameter + " AND " + column + " < " + parameter + " || '!' AND " +
+           comparedColumn(column) + " = " + parameter + " COLLATE NOCASE";
+}
+
 // Raises the count of the first row holding the value, or adds the value with
 // the count 1. The count is written as a whole number; a text column keeps it
 // as decimal text.
@@ -41,12 +49,8 @@ Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value, i
     const std::string id = t.idColumn;
     const std::string column = t.valueColumn;
     const std::string counter = t.countColumn;
-    // A text with trailing blanks sorts between the text and the text followed
-    // by "!", the first character above them, so the value's index still serves.
     const bool text = std::holds_alternative<std::string>(value.variant());
-    const std::string match = text ? column + " >= ?2 AND " + column + " < ?2 || '!' AND " +
-                                         comparedColumn(column) + " = ?2 COLLATE NOCASE"
-                                   : column + " = ?2";
+    const std::string match = text ? sameText(column, "?2") : column + " = ?2";
     Status raised =
         cursor.query("UPDATE " + table + " SET " + counter + " = CAST(coalesce(" + counter +
                          ", 0) AS INTEGER) + ?1 WHERE " + id + " = (SELECT " + id + " FROM " +
@@ -121,7 +125,7 @@ Result<std::vector<std::string>> frequentDescriptions(LedgerCursor& cursor, Entr
 }
 
 Status deletePersonName(LedgerCursor& cursor, const std::string& name) {
-    return deleteWhere(cursor, kNames.table, comparedColumn("操作员名字") + " = ? COLLATE NOCASE",
+    return deleteWhere(cursor, kNames.table, sameText(kNames.valueColumn, "?1"),
                        {comparedText(name)});
 }
 

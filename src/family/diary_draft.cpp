@@ -9,16 +9,6 @@ namespace {
 
 constexpr std::size_t kSummaryCharacters = 20;
 
-// The first characters of UTF-8 text, "…" after them when it goes on.
-std::string beginningOf(const std::string& text, std::size_t characters) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (startsCharacter && seen++ == characters) return text.substr(0, i) + "…";
-    }
-    return text;
-}
-
 }  // namespace
 
 Draft makeDiaryDraft(const DiaryDraft& note) {
@@ -35,7 +25,7 @@ std::optional<DiaryDraft> diaryDraftOf(const Draft& draft) {
 
 std::string diaryDraftSummary(const DiaryDraft& note) {
     return std::string(note.noteId > 0 ? "修改日记" : "添加新的日记") + ": " +
-           beginningOf(replaceAll(note.text, "\n", " "), kSummaryCharacters);
+           beginningOf(note.text, kSummaryCharacters);
 }
 
 }  // namespace pennywren

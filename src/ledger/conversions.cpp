@@ -114,6 +114,8 @@ double textToNumber(std::string_view text) {
     return number && std::isfinite(*number) ? *number : 0.0;
 }
 
+double cutSum(double sum) { return std::trunc(textToNumber(numberText(sum))); }
+
 long long textToWholeNumber(std::string_view text) {
     const double value = std::trunc(textToNumber(text));
     constexpr double kLimit = 9.2e18;

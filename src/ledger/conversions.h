@@ -28,6 +28,10 @@ std::string dateTimeText(const DateTime& t);
 std::optional<double> leadingNumber(std::string_view text);
 // leadingNumber, or 0 when there is none or it is infinite.
 double textToNumber(std::string_view text);
+// A sum as the database returns it, as text: read through its number text
+// ("%.13g", so 10.999999999999998 reads as 11), then cut toward zero. Whole
+// numbers are kept as doubles so no sum can overflow.
+double cutSum(double sum);
 // textToNumber truncated toward zero.
 long long textToWholeNumber(std::string_view text);
 

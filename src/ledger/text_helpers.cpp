@@ -119,4 +119,15 @@ std::vector<std::string> listFilesWithExtension(std::string_view folder, std::st
     return paths;
 }
 
+std::string beginningOf(std::string_view text, std::size_t characters) {
+    std::string line;
+    std::size_t seen = 0;
+    for (const char c : text) {
+        const bool startsCharacter = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (startsCharacter && seen++ == characters) return line + "…";
+        line += c == '\n' || c == '\r' ? ' ' : c;
+    }
+    return line;
+}
+
 }  // namespace pennywren

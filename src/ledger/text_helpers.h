@@ -21,6 +21,9 @@ std::string replaceFirst(std::string text, std::string_view from, std::string_vi
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);
 // The pieces of the text between separators, empty pieces left out.
 std::vector<std::string> nonEmptyPieces(std::string_view text, char separator);
+// The first characters of UTF-8 text on one line (line breaks as blanks),
+// with "…" after them when the text goes on.
+std::string beginningOf(std::string_view text, std::size_t characters);
 // The text followed by blanks up to the width, counted in GB18030 bytes.
 std::string padRight(std::string_view text, std::size_t width);
 

@@ -1,6 +1,5 @@
 #include "platform/drafts.h"
 
-#include "platform/encoding.h"
 #include "platform/files.h"
 
 namespace pennywren {
@@ -79,16 +78,12 @@ Status writeDrafts(const std::string& path, const std::vector<Draft>& drafts) {
             text += name + "=" + escaped(value) + "\r\n";
         }
     }
-    const auto bytes = utf8ToGb18030(text);
-    if (!bytes) return bytes.status();
-    return writeFileAtomically(path, *bytes);
+    return writeFileAtomically(path, text);
 }
 
 Result<std::vector<Draft>> readDrafts(const std::string& path) {
     if (!fileExists(path)) return std::vector<Draft>{};
-    const auto bytes = readWholeFile(path);
-    if (!bytes) return bytes.status();
-    const auto text = gb18030ToUtf8(*bytes);
+    const auto text = readWholeFile(path);
     if (!text) return text.status();
     std::vector<Draft> drafts;
     std::size_t start = 0;

@@ -23,9 +23,10 @@ struct Draft {
     std::string field(std::string_view name) const;
 };
 
-// Writes the drafts as one text file in GB18030 (sections of "name=value"
-// lines, each text with its line breaks and outer blanks escaped), or removes
-// the file when there are none.
+// Writes the drafts as one UTF-8 text file (sections of "name=value" lines,
+// each text with its line breaks and outer blanks escaped), or removes the
+// file when there are none. UTF-8, unlike GB18030 in this C library, holds
+// every character a user can type, private-use ones included.
 Status writeDrafts(const std::string& path, const std::vector<Draft>& drafts);
 // The drafts of the file; none when there is no file.
 Result<std::vector<Draft>> readDrafts(const std::string& path);

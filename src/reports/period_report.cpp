@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "ledger/conversions.h"
 #include "ledger/date_texts.h"
 #include "platform/files.h"
 #include "reports/day_pages.h"

@@ -93,8 +93,6 @@ std::string monthHeading(const std::string& key) {
 
 }  // namespace
 
-double cutSum(double sum) { return std::trunc(textToNumber(numberText(sum))); }
-
 double roundDown(double value) {
     const double nearest = std::round(value);
     if (nearest > value && nearest - value < kRoundDownTolerance) return nearest;

@@ -45,10 +45,6 @@ struct Summary {
 
 enum class MonthPhase { Past, Current, Future };
 
-// A sum as the database returns it, as text: read through its number text
-// ("%.13g", so 10.999999999999998 reads as 11), then cut toward zero. Whole
-// numbers are kept as doubles so no sum can overflow.
-double cutSum(double sum);
 // The largest whole number not above the value; a value within 1e-12 below
 // a whole number counts as that number.
 double roundDown(double value);

@@ -148,6 +148,9 @@ TEST_F(EntryListingTest, OneOffViewsCutTheirExactTotalsOnce) {
     for (int day = 1; day <= 7; ++day) add({2010, 3, day, 9, 0, 0}, 100.6, 0);
     add({2010, 3, 8, 9, 0, 0}, 140, 0.7);
     add({2010, 3, 9, 9, 0, 0}, 0, 0.7);
+    // 10.999999999999998 in doubles: the 13 digits shown read 11, as in the statistics.
+    add({2010, 4, 1, 9, 0, 0}, 10.7, 0);
+    for (int day = 2; day <= 4; ++day) add({2010, 4, day, 9, 0, 0}, 0.1, 0);
     const auto month = list(ListView::ChosenMonth, {"2010/02", {}, {}});
     EXPECT_EQ(month.entryCount, 2);
     EXPECT_EQ(listCell(month, nullptr, 3, 2).text, "总支出:21");
@@ -155,8 +158,10 @@ TEST_F(EntryListingTest, OneOffViewsCutTheirExactTotalsOnce) {
     const auto range = list(ListView::DateRange, {"", {2010, 3, 1}, {2010, 3, 31}});
     EXPECT_EQ(listCell(range, nullptr, range.entryCount + 1, 2).text, "总支出:844");
     EXPECT_EQ(listCell(range, nullptr, range.entryCount + 1, 3).text, "总收入:1");
+    const auto april = list(ListView::ChosenMonth, {"2010/04", {}, {}});
+    EXPECT_EQ(listCell(april, nullptr, april.entryCount + 1, 2).text, "总支出:11");
     const auto all = list(ListView::All);
-    EXPECT_EQ(listCell(all, nullptr, all.entryCount + 1, 2).text, "总支出:865.2");
+    EXPECT_EQ(listCell(all, nullptr, all.entryCount + 1, 2).text, "总支出:876.2");
 }
 
 TEST_F(EntryListingTest, DateRangesIncludeBothEnds) {
@@ -230,8 +235,8 @@ TEST_F(EntryListingTest, WindowsOfEveryViewMatchTheWholeView) {
             income += r.income;
         }
         if (oneOff) {
-            expense = std::trunc(expense);
-            income = std::trunc(income);
+            expense = cutSum(expense);
+            income = cutSum(income);
         }
         const EntryListing listing = list(v.view, v.filter);
         ASSERT_EQ(listing.entryCount, static_cast<int>(expected.size()));

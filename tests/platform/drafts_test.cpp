@@ -16,8 +16,9 @@ TEST(Drafts, EveryTextComesBackExactly) {
     EXPECT_TRUE(readDrafts(path)->empty());  // no file: no drafts
 
     const std::string texts[] = {
-        "", " ", "  两端有空格  ", "第一行\r\n第二行\n", "\t制表\t", "a\\nb\\", "金额=12",
-        "[草稿2]", "种类=日记", "😀 𠀀 emoji", "\n\n",
+        "",          " ",          "  两端有空格  ", "第一行\r\n第二行\n",
+        "\t制表\t",  "a\\nb\\",    "金额=12",        "[草稿2]",
+        "种类=日记", "😀 𠀀 emoji", "\n\n",           "\uE78D\uE81E 私用区",
     };
     std::vector<Draft> drafts;
     for (const std::string& text : texts) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/dialogs.h"
@@ -36,7 +37,6 @@ class ScriptedDialogs : public Dialogs {
     bool askToSave(QWidget*, const QString& caption, const QString& text,
                    MessageIcon icon) override {
         shown.push_back({Kind::YesNo, caption, text, icon, false, true});
-        if (yesNoAnswers.empty()) return true;
         return next(yesNoAnswers, true);
     }
     QString askText(QWidget*, const QString& title, bool masked) override {
@@ -46,6 +46,7 @@ class ScriptedDialogs : public Dialogs {
     // An unanswered question goes back, which loses nothing.
     EndChoice askBeforeEnding(QWidget*, const QString& text) override {
         shown.push_back({Kind::Ending, QStringLiteral("询问"), text});
+        if (whileAskingToEnd) whileAskingToEnd();
         return next(endChoices, EndChoice::GoBack);
     }
     QString chooseFileToOpen(QWidget*, const QString& caption, const QString&) override {
@@ -66,6 +67,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<QString> textAnswers;
     std::deque<QString> fileAnswers;
     std::deque<EndChoice> endChoices;
+    std::function<void()> whileAskingToEnd;  // what happens while the end question is open
     std::vector<Shown> shown;
     int unanswered = 0;
 

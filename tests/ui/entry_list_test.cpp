@@ -286,8 +286,11 @@ class EntryListTest : public QObject {
         program.addEntry({2010, 3, 1, 9, 0, 0}, 1, 0);
         program.start();
         auto* list = program.find<QTableView>("entryList");
-        list->setCurrentIndex(model(program)->index(0, 1));
+        // The focus alone is on the row: Enter chooses it, visibly, and opens it.
+        list->selectionModel()->setCurrentIndex(model(program)->index(0, 1),
+                                                QItemSelectionModel::NoUpdate);
         QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(list->selectionModel()->isRowSelected(0));
         QWidget* editor = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->objectName() == QStringLiteral("entryEditor") && window->isVisible())

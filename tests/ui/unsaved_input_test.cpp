@@ -126,6 +126,20 @@ class UnsavedInputTest : public QObject {
         QVERIFY(!fileExists(draftsFile(program)));
     }
 
+    void theSessionEndingWhileTheUserIsAskedKeepsTheDraft() {
+        StartedProgram program;
+        program.start();
+        QSignalSpy ended(program.window.get(), &MainWindow::programEnded);
+        program.find<QPushButton>("addButton")->click();
+        type(editor(), QStringLiteral("7"), QStringLiteral("奶瓶"));
+        program.dialogs.whileAskingToEnd = [&] { program.window->endWithoutAsking(); };
+        program.window->close();
+        QCOMPARE(ended.count(), 1);
+        const auto drafts = readDrafts(draftsFile(program)).value();
+        QCOMPARE(drafts.size(), std::size_t(1));
+        QCOMPARE(drafts[0].field("说明"), std::string("奶瓶"));
+    }
+
     void aChangeTypedWhenTheSessionEndsComesBackAtTheNextStart() {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 9, 0, 0}, 8, 0, "旧的");
@@ -142,7 +156,7 @@ class UnsavedInputTest : public QObject {
         program.start();  // the next start offers it back; the box closed means Yes
         const auto offer = program.dialogs.questions(ScriptedDialogs::Kind::YesNo).back();
         QVERIFY(offer.yesByDefault);
-        QVERIFY(offer.text.contains(QStringLiteral("修改记录: 支出 99,   两行\n说明 ")));
+        QVERIFY(offer.text.contains(QStringLiteral("修改记录: 支出 99,   两行 说明 ")));
         QVERIFY(!fileExists(draftsFile(program)));
         QVERIFY(editor());
         QCOMPARE(editor()->windowTitle(), QStringLiteral("修改记录"));

@@ -934,9 +934,15 @@ void MainWindow::refreshUndoActions() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!ended_ && !endingWithoutAsking_ && !settleUnsavedInput(this, dialogs_)) {
-        event->ignore();
-        return;
+    if (!ended_ && !endingWithoutAsking_) {
+        asking_ = true;
+        const bool settled = settleUnsavedInput(this, dialogs_);
+        asking_ = false;
+        // The session may have ended the program while the user was asked.
+        if (!settled && !endingWithoutAsking_) {
+            event->ignore();
+            return;
+        }
     }
     QWidget::closeEvent(event);
     if (ended_) return;
@@ -974,7 +980,11 @@ void MainWindow::startEndTimer() { endTimer_.start(kEndDelayMs); }
 
 void MainWindow::endWithoutAsking() {
     endingWithoutAsking_ = true;
-    close();
+    // An open question would hold the end up: closed, it gives its answer
+    // that loses nothing (the notepad saves, the end question goes back).
+    if (QWidget* question = QApplication::activeModalWidget()) question->close();
+    // A close already asking the user carries on without asking once the box is gone.
+    if (!asking_) close();
 }
 
 std::string MainWindow::draftsPath() const {
@@ -982,23 +992,30 @@ std::string MainWindow::draftsPath() const {
 }
 
 void MainWindow::offerDrafts() {
+    if (!addButton_->isEnabled()) return;  // no listing passed the access check: they wait
+    const auto ending = [this] { return ended_ || endingWithoutAsking_; };
     DraftOpeners open;
-    open.openEntry = [this](const EntryDraft& entry) {
-        if (entry.target.ledgerPath != state_.ledger.path() || !checkAccess()) return false;
+    open.openEntry = [this, ending](const EntryDraft& entry) {
+        if (ending()) return false;
         editor_ = EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_,
                                           entry.target, this, &entry.contents);
-        if (editor_)
-            connect(editor_, &EntryEditorWindow::entriesChanged, this, &MainWindow::showEntries);
+        if (!editor_ && !entry.target.isNew()) {
+            // The entry is gone (the user was told): what was typed can still be added.
+            editor_ = EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_,
+                                              {entry.target.ledgerPath, 0}, this, &entry.contents);
+        }
+        if (!editor_) return false;
+        connect(editor_, &EntryEditorWindow::entriesChanged, this, &MainWindow::showEntries);
         return true;
     };
-    open.openDiaryNote = [this](const DiaryDraft& note) {
+    open.openDiaryNote = [this, ending](const DiaryDraft& note) {
+        if (ending()) return false;
         openDiary();
-        if (diary_) {
-            loadedWebWindows()->openDiaryDraft(diary_, note.noteId,
-                                               QString::fromStdString(note.text));
-        }
+        if (!diary_) return false;
+        loadedWebWindows()->openDiaryDraft(diary_, note.noteId, QString::fromStdString(note.text));
+        return true;
     };
-    offerKeptDrafts(draftsPath(), this, dialogs_, open);
+    offerKeptDrafts(draftsPath(), state_.ledger.path(), this, dialogs_, open);
 }
 
 }  // namespace pennywren

@@ -104,7 +104,7 @@ class MainWindow : public QWidget {
     void openRecycleBin();
     // "恢复备份...": a backup restored as a new ledger, which may become current.
     void openRestoreBackup();
-    // The end timer: closes the window a second later.
+    // The end timer: a second later, ends the program as endWithoutAsking does.
     void startEndTimer();
     // Ends the program without asking anything (the session ends it, or an
     // update takes over): unsaved input in the windows is kept as drafts that
@@ -190,6 +190,7 @@ class MainWindow : public QWidget {
     std::string overview_;
     bool ended_ = false;
     bool endingWithoutAsking_ = false;
+    bool asking_ = false;  // the close asks about unsaved input now
     int integrityWatch_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/ui/unsaved_work.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -15,30 +16,25 @@ void bringForward(QWidget* window) {
     window->activateWindow();
 }
 
-QString draftSummary(const Draft& draft) {
-    if (const auto entry = entryDraftOf(draft)) {
-        return QString::fromStdString(entryDraftSummary(*entry));
-    }
-    if (const auto note = diaryDraftOf(draft)) {
-        return QString::fromStdString(diaryDraftSummary(*note));
-    }
-    return QString::fromStdString(draft.kind);
-}
-
 }  // namespace
 
 bool settleUnsavedInput(QWidget* parent, Dialogs& dialogs) {
-    const auto holders = windowsWithUnsavedInput();
-    if (holders.empty()) return true;
+    // Saving may show messages, so the windows are held where they can vanish.
+    std::vector<QPointer<QWidget>> holders;
     QStringList names;
-    for (const WindowWithInput& holder : holders) names << holder.window->windowTitle();
+    for (const WindowWithInput& holder : windowsWithUnsavedInput()) {
+        holders.emplace_back(holder.window);
+        names << holder.window->windowTitle();
+    }
+    if (holders.empty()) return true;
     const QString question =
         QStringLiteral("这些窗口中有尚未保存的内容:\n%1\n\n退出前是否保存?").arg(names.join('\n'));
     switch (dialogs.askBeforeEnding(parent, question)) {
         case Dialogs::EndChoice::Save:
-            for (const WindowWithInput& holder : holders) {
-                if (!holder.input->saveInput()) {
-                    bringForward(holder.window);
+            for (const QPointer<QWidget>& window : holders) {
+                auto* input = dynamic_cast<UnsavedInput*>(window.data());
+                if (input && !input->saveInput()) {
+                    if (window) bringForward(window);
                     return false;
                 }
             }
@@ -48,7 +44,7 @@ bool settleUnsavedInput(QWidget* parent, Dialogs& dialogs) {
         case Dialogs::EndChoice::GoBack:
             break;
     }
-    bringForward(holders.front().window);
+    if (holders.front()) bringForward(holders.front());
     return false;
 }
 
@@ -56,32 +52,44 @@ Status keepUnsavedInput(const std::string& draftsPath) {
     const auto holders = windowsWithUnsavedInput();
     if (holders.empty()) return Status::ok();
     auto drafts = readDrafts(draftsPath);
-    if (!drafts) drafts = std::vector<Draft>{};  // an unreadable file must not stop the new ones
+    if (!drafts) return drafts.status();  // never overwrite drafts that could not be read
     for (const WindowWithInput& holder : holders) drafts->push_back(holder.input->inputDraft());
     return writeDrafts(draftsPath, *drafts);
 }
 
-void offerKeptDrafts(const std::string& draftsPath, QWidget* parent, Dialogs& dialogs,
-                     const DraftOpeners& open) {
+void offerKeptDrafts(const std::string& draftsPath, const std::string& ledgerPath, QWidget* parent,
+                     Dialogs& dialogs, const DraftOpeners& open) {
     const auto drafts = readDrafts(draftsPath);
     if (!drafts) return dialogs.showFailure(parent, drafts.status().message());
-    if (drafts->empty()) return;
+    std::vector<Draft> offered;
+    std::vector<Draft> later;
     QStringList summaries;
-    for (const Draft& draft : *drafts) summaries << draftSummary(draft);
+    for (const Draft& draft : *drafts) {
+        const auto entry = entryDraftOf(draft);
+        const auto note = diaryDraftOf(draft);
+        if (entry && entry->target.ledgerPath == ledgerPath) {
+            summaries << QString::fromStdString(entryDraftSummary(*entry));
+        } else if (note) {
+            summaries << QString::fromStdString(diaryDraftSummary(*note));
+        } else {
+            later.push_back(draft);
+            continue;
+        }
+        offered.push_back(draft);
+    }
+    if (offered.empty()) return;
     const bool restore = dialogs.askToSave(
         parent, QStringLiteral("询问"),
         QStringLiteral(
             "上次程序被结束时, 这些内容还没有保存:\n%1\n\n是否恢复? 选择\"否\"将丢弃它们。")
             .arg(summaries.join('\n')),
         MessageIcon::Question);
-    std::vector<Draft> later;
-    for (const Draft& draft : *drafts) {
+    for (const Draft& draft : offered) {
         if (!restore) break;
-        if (const auto entry = entryDraftOf(draft)) {
-            if (!open.openEntry(*entry)) later.push_back(draft);
-        } else if (const auto note = diaryDraftOf(draft)) {
-            open.openDiaryNote(*note);
-        }
+        const auto entry = entryDraftOf(draft);
+        const auto note = diaryDraftOf(draft);
+        const bool opened = entry ? open.openEntry(*entry) : open.openDiaryNote(*note);
+        if (!opened) later.push_back(draft);
     }
     if (Status written = writeDrafts(draftsPath, later); !written) {
         dialogs.showFailure(parent, written.message());

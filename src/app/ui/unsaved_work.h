@@ -22,16 +22,17 @@ bool settleUnsavedInput(QWidget* parent, Dialogs& dialogs);
 // input of every window joins the drafts kept in the file.
 Status keepUnsavedInput(const std::string& draftsPath);
 
-// How kept drafts are opened again; an entry opener answers false to keep
-// its draft for a later start (its ledger is not the current one).
+// How kept drafts are opened again; each opener answers false to keep its
+// draft for a later start.
 struct DraftOpeners {
     std::function<bool(const EntryDraft&)> openEntry;
-    std::function<void(const DiaryDraft&)> openDiaryNote;
+    std::function<bool(const DiaryDraft&)> openDiaryNote;
 };
 
-// At start: offers back the drafts kept last time ("是否恢复?", Yes by
-// default); the file then holds only those kept for later.
-void offerKeptDrafts(const std::string& draftsPath, QWidget* parent, Dialogs& dialogs,
-                     const DraftOpeners& open);
+// At start, once the current ledger may be shown: offers back the drafts kept
+// last time for that ledger and for the diary ("是否恢复?", Yes by default).
+// Drafts of other ledgers are neither shown nor touched.
+void offerKeptDrafts(const std::string& draftsPath, const std::string& ledgerPath, QWidget* parent,
+                     Dialogs& dialogs, const DraftOpeners& open);
 
 }  // namespace pennywren

@@ -48,6 +48,8 @@ EntryListView::EntryListView(EntryListModel* model, QWidget* parent)
 void EntryListView::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         currentIndex().isValid()) {
+        // The row the focus is on becomes the chosen one, so the user sees what opens.
+        if (!selectionModel()->isRowSelected(currentIndex().row())) selectRow(currentIndex().row());
         emit entryActivated();
         return;
     }
