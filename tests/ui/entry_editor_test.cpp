@@ -243,7 +243,13 @@ class EntryEditorTest : public QObject {
         for (int i = 1; i <= 10; ++i) {
             QCOMPARE(editor->focusWidget(), amount);
             QTest::keyClicks(amount, QString::number(i));
+            // Tab goes to the date, through its parts, then to the description.
             QTest::keyClick(amount, Qt::Key_Tab);
+            QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "dateEdit"));
+            for (int part = 0;
+                 part < 8 && editor->focusWidget() == child<QWidget>(editor, "dateEdit"); ++part) {
+                QTest::keyClick(editor->focusWidget(), Qt::Key_Tab);
+            }
             QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "noteEdit"));
             QTest::keyClicks(editor->focusWidget(), QStringLiteral("milk"));
             QTest::keyClick(editor->focusWidget(), Qt::Key_Return);
@@ -323,7 +329,7 @@ class EntryEditorTest : public QObject {
         QTreeWidgetItem* milk = expenses->topLevelItem(0)->child(1);
         QCOMPARE(milk->text(0), QStringLiteral("奶粉"));
         expenses->setCurrentItem(milk);
-        emit expenses->itemDoubleClicked(milk, 0);
+        QTest::keyClick(expenses, Qt::Key_Return);  // the keyboard picks, as a double click does
         QCOMPARE(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText(), QStringLiteral("奶粉"));
         QVERIFY(!picker->isVisible());
 

@@ -338,6 +338,21 @@ class EntryListTest : public QObject {
         deleteChosen();
         QCOMPARE(model(program)->rowCount(), 4);
 
+        // The Delete key works as the button, on the chosen rows only.
+        program.window->show();
+        program.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        list->setFocus();
+        focusOnly();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(model(program)->rowCount(), 4);
+        chooseRow(0);
+        program.dialogs.yesNoAnswers = {true};
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(model(program)->rowCount(), 3);
+        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
+                 QStringLiteral("是否删除选中的记录?"));
+
         chooseRow(0);
         program.find<QPushButton>("addButton")->click();  // an editor saving refreshes the list
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -346,7 +361,7 @@ class EntryListTest : public QObject {
                 window->findChild<QPushButton*>("okButton")->click();
             }
         }
-        QCOMPARE(model(program)->rowCount(), 5);
+        QCOMPARE(model(program)->rowCount(), 4);
         QVERIFY(!button->isEnabled() && !action->isEnabled());
     }
 

@@ -143,6 +143,31 @@ class FamilyWindowsTest : public QObject {
         QVERIFY(program.window->windowTitle().endsWith(QStringLiteral(" - [小明]")));
     }
 
+    void theProfileWindowsCloseOnEscapeAndCtrlW() {
+        StartedProgram program;
+        program.start();
+        const auto closesOn = [](QWidget* window, QKeyCombination key) {
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window)) return false;
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key.key(),
+                            key.keyboardModifiers());
+            return !window->isVisible();
+        };
+        program.trigger("childProfileAction");
+        QVERIFY(closesOn(program.window->findChild<ChildSetupWindow*>(), Qt::CTRL | Qt::Key_W));
+        QVERIFY(!program.state.ledger.profile().name.empty());  // closing still names the child
+        ChildProfile known = childProfileOf(program.state.ledger.profile());
+        known.birth = "2008年1月1日0时";
+        QVERIFY(saveChildProfile(program.state.ledger, program.state.ledger.path(), known).isOk());
+        auto* childInfo = child<QToolButton>(program.window.get(), "childInfoLink");
+        childInfo->click();
+        QVERIFY(closesOn(program.window->findChild<ChildProfileWindow*>(), Qt::CTRL | Qt::Key_W));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        childInfo->click();
+        QVERIFY(closesOn(program.window->findChild<ChildProfileWindow*>(),
+                         QKeyCombination(Qt::Key_Escape)));
+    }
+
     void anImpossibleBirthIsRefusedAndCancellingStillNamesTheChild() {
         StartedProgram program;
         program.start();

@@ -535,6 +535,49 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 4);
     }
 
+    void windowsOpenCentredOnTheirOwner() {
+        StartedProgram program;
+        program.start();
+        program.window->move(40, 30);
+        program.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+        const QPoint centre = program.window->frameGeometry().center();
+        const auto opened = [&](const char* name) -> QWidget* {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String(name) && window->isVisible())
+                    return window;
+            }
+            return nullptr;
+        };
+        const struct {
+            std::function<void()> open;
+            const char* window;
+        } cases[] = {
+            {[&] { program.find<QPushButton>("addButton")->click(); }, "entryEditor"},
+            {[&] { program.trigger("notepadAction"); }, "notepadWindow"},
+            {[&] { program.trigger("optionsAction"); }, "optionsWindow"},
+            {[&] { program.trigger("recycleBinAction"); }, "recycleBinWindow"},
+            {[&] { program.trigger("childProfileAction"); }, "childSetupWindow"},
+        };
+        for (const auto& c : cases) {
+            c.open();
+            QWidget* window = opened(c.window);
+            QVERIFY2(window, c.window);
+            // Centred on the owner, unless that would cross the screen's edge.
+            const QRect room = window->screen()->availableGeometry();
+            const QRect frame = window->frameGeometry();
+            const QPoint offset = frame.center() - centre;
+            QVERIFY2(room.contains(frame) || frame.width() > room.width(), c.window);
+            QVERIFY2(std::abs(offset.x()) <= 2 || frame.left() == room.left() ||
+                         frame.right() == room.right(),
+                     c.window);
+            QVERIFY2(std::abs(offset.y()) <= 2 || frame.top() == room.top() ||
+                         frame.bottom() == room.bottom(),
+                     c.window);
+            window->close();
+        }
+    }
+
     void endingWithAnotherWindowOpenEndsTheProgram_data() {
         QTest::addColumn<bool>("bySignal");
         QTest::newRow("退出软件") << false;

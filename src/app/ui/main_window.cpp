@@ -53,6 +53,7 @@
 #include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/timing_marks.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 #include "reports/stat_page.h"
 #include "reports/ui/summary_panel.h"
@@ -269,7 +270,7 @@ void MainWindow::buildMenus() {
             this, [this] {
                 auto* contact = new ContactWindow(QString::fromStdString(state_.homePageUrl));
                 contact->setAttribute(Qt::WA_DeleteOnClose);
-                contact->show();
+                showCentredOn(contact, this);
             });
     connect(addItem(quickMenu_, QStringLiteral("软件主页"), "homePageAction"), &QAction::triggered,
             this, [this] {
@@ -296,6 +297,9 @@ void MainWindow::buildMenus() {
             [this] { openEntryEditor(false); });
     deleteAction_ = addItem(tableMenu_, QStringLiteral("删除"), "deleteAction");
     deleteAction_->setEnabled(false);
+    deleteAction_->setShortcut(QKeySequence::Delete);
+    deleteAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    list_->addAction(deleteAction_);  // the Delete key in the list
     connect(deleteAction_, &QAction::triggered, this, &MainWindow::deleteSelected);
     connect(addItem(tableMenu_, QStringLiteral("刷新"), "refreshAction"), &QAction::triggered, this,
             &MainWindow::showEntries);
@@ -675,7 +679,7 @@ void MainWindow::openNotepad() {
     if (!allowed) return dialogs_.showFailure(this, allowed.status().message());
     if (!*allowed) return;
     auto* notepad = new NotepadWindow(state_.ledger, state_.settings(), dialogs_, clock_, this);
-    notepad->show();
+    showCentredOn(notepad, this);
 }
 
 void MainWindow::openStatistics() {
@@ -709,7 +713,7 @@ void MainWindow::openChildInfo() {
     }
     childProfile_ = new ChildProfileWindow(state_.ledger, dialogs_, clock_, this);
     connect(childProfile_, &ChildProfileWindow::setupRequested, this, &MainWindow::openChildSetup);
-    childProfile_->show();
+    showCentredOn(childProfile_, this);
 }
 
 void MainWindow::openChildSetup() {
@@ -725,7 +729,7 @@ void MainWindow::openChildSetup() {
         updateTitle();
         if (childProfile_) childProfile_->fill();
     });
-    childSetup_->show();
+    showCentredOn(childSetup_, this);
 }
 
 void MainWindow::openDiary() {
@@ -847,7 +851,7 @@ void MainWindow::openOptions() {
         new OptionsWindow(state_.settings(), state_.autostartEntry,
                           QCoreApplication::applicationFilePath().toStdString(), dialogs_, this);
     connect(options_, &OptionsWindow::restoreRequested, this, &MainWindow::openRestoreBackup);
-    options_->show();
+    showCentredOn(options_, this);
 }
 
 void MainWindow::openRecycleBin() {
@@ -860,7 +864,7 @@ void MainWindow::openRecycleBin() {
     }
     recycleBin_ = new RecycleBinWindow(state_.ledger, dialogs_, this);
     connect(recycleBin_, &RecycleBinWindow::restored, this, &MainWindow::showEntries);
-    recycleBin_->show();
+    showCentredOn(recycleBin_, this);
 }
 
 void MainWindow::openRestoreBackup() {

@@ -23,6 +23,7 @@
 #include "platform/ui/artwork.h"
 #include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {
@@ -58,7 +59,7 @@ QToolButton* smallButton(QWidget* parent, const char* name, const QString& acces
 
 EntryEditorWindow* EntryEditorWindow::open(CurrentLedger& ledger, Settings settings,
                                            Dialogs& dialogs, const Clock& clock,
-                                           const EntryTarget& target, QWidget* messageParent,
+                                           const EntryTarget& target, QWidget* owner,
                                            const EditorContents* draft) {
     EditorContents contents;
     if (target.isNew()) {
@@ -66,8 +67,8 @@ EntryEditorWindow* EntryEditorWindow::open(CurrentLedger& ledger, Settings setti
     } else {
         auto loaded = loadEntryForEditing(ledger, target);
         if (!loaded) {
-            dialogs.showMessage(messageParent, QStringLiteral("提示"),
-                                qt(loaded.status().message()), MessageIcon::Information);
+            dialogs.showMessage(owner, QStringLiteral("提示"), qt(loaded.status().message()),
+                                MessageIcon::Information);
             return nullptr;
         }
         contents = std::move(loaded).value();
@@ -76,7 +77,7 @@ EntryEditorWindow* EntryEditorWindow::open(CurrentLedger& ledger, Settings setti
     editor->display(contents);
     editor->saved_ = editor->contents();
     if (draft) editor->display(*draft);
-    editor->show();
+    showCentredOn(editor, owner);
     editor->amountEdit_->setFocus();
     return editor;
 }
@@ -185,11 +186,11 @@ void EntryEditorWindow::buildControls() {
     grid->addLayout(buttons, 5, 0, 1, 3);
     grid->setRowStretch(3, 1);
 
-    // The date rarely changes, so it comes last before the buttons.
-    setTabOrder(amountEdit_, noteEdit_);
+    // The reading order: amount, date, description, person, then the buttons.
+    setTabOrder(amountEdit_, dateEdit_);
+    setTabOrder(dateEdit_, noteEdit_);
     setTabOrder(noteEdit_, personBox_);
-    setTabOrder(personBox_, dateEdit_);
-    setTabOrder(dateEdit_, ok);
+    setTabOrder(personBox_, ok);
     expenseRadio_->setChecked(true);
 }
 
@@ -337,7 +338,7 @@ void EntryEditorWindow::takeTag(const QString& tag) { noteEdit_->setPlainText(ta
 
 void EntryEditorWindow::openNamesEditor() {
     auto* names = new NamesEditorWindow(ledger_, target_.ledgerPath, dialogs_, this);
-    names->show();
+    showCentredOn(names, this);
 }
 
 }  // namespace pennywren

@@ -28,11 +28,12 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
   public:
     // Opens the editor on its target, for good: a new Entry, or the Entry it
     // names, which is read first; when it is gone the user is told and nothing
-    // opens. The editor closes before another ledger becomes current. A draft
-    // kept from an earlier run fills the boxes in place of what was stored.
+    // opens. It opens centred on its owner, where its messages go too, and
+    // closes before another ledger becomes current. A draft kept from an
+    // earlier run fills the boxes in place of what was stored.
     static EntryEditorWindow* open(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
-                                   const Clock& clock, const EntryTarget& target,
-                                   QWidget* messageParent, const EditorContents* draft = nullptr);
+                                   const Clock& clock, const EntryTarget& target, QWidget* owner,
+                                   const EditorContents* draft = nullptr);
     const EntryTarget& target() const { return target_; }
 
     // True when the Entry was saved.

@@ -59,7 +59,8 @@ QTreeWidget* TagPickerWindow::addPanel(const char* name) {
     layout->addWidget(tree);
     if (!this->layout()) new QVBoxLayout(this);
     this->layout()->addWidget(panel);
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, tree] { choose(tree); });
+    // Activated: a double click, or Enter from the keyboard.
+    connect(tree, &QTreeWidget::itemActivated, this, [this, tree] { choose(tree); });
     return tree;
 }
 

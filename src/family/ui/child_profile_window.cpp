@@ -10,6 +10,7 @@
 #include "family/ui/child_photo.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {
@@ -54,6 +55,7 @@ ChildProfileWindow::ChildProfileWindow(CurrentLedger& ledger, Dialogs& dialogs, 
     setObjectName("childProfileWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     paintBackground(this);
+    closeOnEscapeAndCloseKey(this);
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(12);

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {
@@ -118,8 +119,7 @@ ChildSetupWindow::ChildSetupWindow(CurrentLedger& ledger, Dialogs& dialogs, cons
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         connect(new QShortcut(key, this), &QShortcut::activated, this, &ChildSetupWindow::accept);
     }
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &QWidget::close);
+    closeOnEscapeAndCloseKey(this);
     auto* buttons = rightAlignedButtons({ok, cancel});
 
     auto* layout = new QVBoxLayout(this);

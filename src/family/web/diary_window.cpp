@@ -12,6 +12,7 @@
 #include "family/ui/diary_note_window.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "reports/web/report_view.h"
 
 namespace pennywren {
@@ -141,14 +142,14 @@ void DiaryWindow::addNote() { openNoteWindow(0); }
 DiaryNoteWindow* DiaryWindow::openNoteWindow(long long noteId) {
     auto* note = new DiaryNoteWindow(*diary_, noteId, dialogs_, clock_, this);
     connect(note, &DiaryNoteWindow::noteSaved, this, &DiaryWindow::rebuildPage);
-    note->show();
+    showCentredOn(note, this);
     return note;
 }
 
 void DiaryWindow::openBin() {
     auto* bin = new DiaryBinWindow(*diary_, dialogs_, this);
     connect(bin, &BinWindow::restored, this, &DiaryWindow::rebuildPage);
-    bin->show();
+    showCentredOn(bin, this);
 }
 
 void DiaryWindow::askToDelete(long long noteId) {
