@@ -238,6 +238,28 @@ class EntryListTest : public QObject {
         QCOMPARE(model(program)->rowCount(), 3);  // unchanged
     }
 
+    void theRangeBoxesTakeTypedDigits() {
+        StartedProgram program;
+        program.start();
+        program.window->show();
+        program.trigger("rangeAction");
+        auto* start = program.find<QDateEdit>("rangeStart");
+        QCOMPARE(start->date(), QDate(2010, 3, 1));
+        program.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        start->setFocus();
+        auto* line = start->findChild<QLineEdit*>();
+        // A click at the end of the day, then digits: the day is replaced.
+        const QPoint end(line->width() - 4, line->height() / 2);
+        QTest::mouseClick(line, Qt::LeftButton, {}, end);
+        QTest::keyClicks(line, QStringLiteral("05"));
+        QCOMPARE(start->date(), QDate(2010, 3, 5));
+        // Everything chosen: the digits fill it from the year on.
+        line->selectAll();
+        QTest::keyClicks(start, QStringLiteral("20090214"));
+        QCOMPARE(start->date(), QDate(2009, 2, 14));
+    }
+
     void theRangePanelStartsOnThisMonth() {
         StartedProgram program({2010, 3, 10, 12, 0, 0});
         program.start();

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/ui/artwork.h"
 #include "platform/ui/button_row.h"
+#include "platform/ui/date_typing.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
@@ -128,6 +129,7 @@ void EntryEditorWindow::buildControls() {
     dateEdit_->setObjectName("dateEdit");
     dateEdit_->setCalendarPopup(true);
     dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    acceptTypedDigits(dateEdit_);
 
     noteEdit_ = new QPlainTextEdit(this);
     noteEdit_->setObjectName("noteEdit");

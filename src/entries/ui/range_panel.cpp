@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "platform/ui/date_typing.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {
@@ -58,6 +59,7 @@ RangePanel::RangePanel(QWidget* parent)
     for (QDateEdit* edit : {start_, end_}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        acceptTypedDigits(edit);
     }
     start_->setObjectName("rangeStart");
     end_->setObjectName("rangeEnd");

@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui/artwork.h"
+#include "platform/ui/date_typing.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 #include "reports/day_pages.h"
@@ -226,6 +227,7 @@ QWidget* StatisticsWindow::buildPeriodTab() {
     for (QDateEdit* edit : {rangeStart_, rangeEnd_}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        acceptTypedDigits(edit);
     }
     rangeStart_->setAccessibleName(QStringLiteral("开始日期"));
     rangeEnd_->setAccessibleName(QStringLiteral("结束日期"));
