@@ -363,6 +363,9 @@ class EntryEditorTest : public QObject {
         QCOMPARE(pad->x(), QCursor::pos().x() + 10);
         QCOMPARE(pad->y(), editor->frameGeometry().top());
         QCOMPARE(child<QLabel>(pad, "keypadDisplay")->text(), QStringLiteral("12"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QLabel>(pad, "keypadDisplay"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("输入的金额 12"));
         child<QPushButton>(pad, "key5")->click();
         child<QPushButton>(pad, "okKey")->click();
         QCOMPARE(amount->text(), QStringLiteral("125"));

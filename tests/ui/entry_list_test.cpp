@@ -110,10 +110,15 @@ class EntryListTest : public QObject {
         QCOMPARE(label(program, "month1Expense"), QStringLiteral("11"));
         QCOMPARE(label(program, "year1Expense"), QStringLiteral("1e+20"));
         QCOMPARE(label(program, "month2Expense"), QStringLiteral("1e+20"));
-        QCOMPARE(program.find<QLabel>("month1Expense")->accessibleName(),
-                 QStringLiteral("2010年03月的收支信息 支出"));
-        QCOMPARE(program.find<QLabel>("month1Tip")->accessibleName(),
-                 QStringLiteral("2010年03月的收支信息 详细信息"));
+        // What assistive technology gets: what the figure is, and the figure.
+        const auto spoken = [&](const char* name) {
+            return QAccessible::queryAccessibleInterface(program.find<QLabel>(name))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(spoken("month1Expense"), QStringLiteral("2010年03月的收支信息 支出 11"));
+        QCOMPARE(spoken("year1Expense"), QStringLiteral("2010年的总体收支信息 支出 1e+20"));
+        QVERIFY(spoken("month1Tip").startsWith(QStringLiteral("2010年03月的收支信息 详细信息: ")));
+        QVERIFY(spoken("month1Tip").contains(QStringLiteral("11")));
         for (QLabel* shown : program.window->findChildren<QLabel*>()) {
             QVERIFY2(!shown->text().contains(QStringLiteral("9223372036854775")),
                      qPrintable(shown->objectName()));

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
@@ -123,6 +124,12 @@ class FamilyWindowsTest : public QObject {
         QCOMPARE(shownText(child<QLabel>(profile, "childGrowthValue")),
                  QStringLiteral("2.2周岁 / 26个月 / 799.5天"));
         QCOMPARE(shownText(child<QLabel>(profile, "dayCountValue")), QStringLiteral("9"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QLabel>(profile, "dayCountValue"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("统计天数 9"));
+        QVERIFY(QAccessible::queryAccessibleInterface(child<QLabel>(profile, "childNameValue"))
+                    ->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("姓名 ")));
         QCOMPARE(shownText(child<QLabel>(profile, "dailyExpenseValue")), QStringLiteral("10"));
 
         // A click on the name opens the setup again; its hour shows "0".

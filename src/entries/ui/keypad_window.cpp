@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "entries/ui/entry_editor_window.h"
+#include "platform/ui/figure_label.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {
@@ -23,13 +24,12 @@ KeypadWindow::KeypadWindow(EntryEditorWindow* editor, int clickX, int editorTop,
     move(clickX + 10, editorTop);
 
     displayLabel_->setObjectName("keypadDisplay");
-    displayLabel_->setAccessibleName(QStringLiteral("输入的金额"));
     displayLabel_->setTextFormat(Qt::PlainText);
     displayLabel_->setMinimumWidth(144);
     displayLabel_->setFixedHeight(32);
     displayLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     displayLabel_->setFrameShape(QFrame::StyledPanel);
-    displayLabel_->setText(QString::fromStdString(display_.text()));
+    showDisplay();
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(displayLabel_, 0, 0, 1, 5);
@@ -52,7 +52,7 @@ KeypadWindow::KeypadWindow(EntryEditorWindow* editor, int clickX, int editorTop,
     connect(point, &QPushButton::clicked, this, [this, point] { press(point->text()); });
     connect(clear, &QPushButton::clicked, this, [this] {
         display_.clear();
-        displayLabel_->setText(QString::fromStdString(display_.text()));
+        showDisplay();
     });
     connect(ok, &QPushButton::clicked, this, &KeypadWindow::confirm);
     for (QPushButton* key : findChildren<QPushButton*>()) {
@@ -60,9 +60,14 @@ KeypadWindow::KeypadWindow(EntryEditorWindow* editor, int clickX, int editorTop,
     }
 }
 
+void KeypadWindow::showDisplay() {
+    showFigure(displayLabel_, QStringLiteral("输入的金额"),
+               QString::fromStdString(display_.text()));
+}
+
 void KeypadWindow::press(const QString& caption) {
     display_.press(caption.toStdString());
-    displayLabel_->setText(QString::fromStdString(display_.text()));
+    showDisplay();
 }
 
 void KeypadWindow::confirm() {

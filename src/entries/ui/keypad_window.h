@@ -21,6 +21,7 @@ class KeypadWindow : public QWidget {
 
   private:
     void press(const QString& caption);
+    void showDisplay();
     void confirm();
 
     QPointer<EntryEditorWindow> editor_;

@@ -10,6 +10,7 @@
 #include "family/ui/child_photo.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/figure_label.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 
@@ -33,12 +34,22 @@ constexpr Row kRows[] = {
     {"总收入", "totalIncomeValue", false}, {"日均消费", "dailyExpenseValue", false},
 };
 
+QString captionOf(const QLabel* value) {
+    for (const Row& row : kRows) {
+        if (value->objectName() == QLatin1String(row.name)) return QString::fromUtf8(row.caption);
+    }
+    return {};
+}
+
 void setValue(QLabel* value, const std::string& text) {
     const QString shown = QString::fromStdString(text);
-    if (value->textFormat() == Qt::PlainText) return value->setText(shown);
-    value->setText(
+    const QString caption = captionOf(value);
+    if (value->textFormat() == Qt::PlainText) return showFigure(value, caption, shown);
+    showFigure(
+        value, caption,
         QStringLiteral("<a href=\"setup\" style=\"color: #1a56a8; text-decoration: none\">") +
-        shown.toHtmlEscaped() + QStringLiteral("</a>"));
+            shown.toHtmlEscaped() + QStringLiteral("</a>"));
+    value->setAccessibleName(caption + QLatin1Char(' ') + shown);  // the figure, not its markup
 }
 
 }  // namespace
@@ -75,7 +86,6 @@ ChildProfileWindow::ChildProfileWindow(CurrentLedger& ledger, Dialogs& dialogs, 
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         }
         value->setObjectName(row.name);
-        value->setAccessibleName(caption);
         grid->addWidget(value, line++, 1, Qt::AlignLeft);
         values_[row.name] = value;
     }

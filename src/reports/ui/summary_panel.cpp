@@ -5,6 +5,7 @@
 
 #include "ledger/conversions.h"
 #include "platform/ui/artwork.h"
+#include "platform/ui/figure_label.h"
 
 namespace pennywren {
 
@@ -86,13 +87,10 @@ void SummaryPanel::showBlock(Block& block, const std::string& heading, double ex
                              double income, const std::string& balance) {
     const QString title = text(heading);
     block.heading->setText(title);
-    block.expense->setText(text(numberText(expense)));
-    block.income->setText(text(numberText(income)));
-    block.balance->setText(text(balance));
-    // A screen reader hears which figure of which period a value is.
-    block.expense->setAccessibleName(title + QStringLiteral(" 支出"));
-    block.income->setAccessibleName(title + QStringLiteral(" 收入"));
-    block.balance->setAccessibleName(title + QStringLiteral(" 总计"));
+    // A screen reader hears which figure of which period a value is, and the figure.
+    showFigure(block.expense, title + QStringLiteral(" 支出"), text(numberText(expense)));
+    showFigure(block.income, title + QStringLiteral(" 收入"), text(numberText(income)));
+    showFigure(block.balance, title + QStringLiteral(" 总计"), text(balance));
 }
 
 void SummaryPanel::showSummary(const Summary& summary) {
@@ -100,8 +98,9 @@ void SummaryPanel::showSummary(const Summary& summary) {
         const MonthSummary& month = summary.months[i];
         showBlock(months_[i], month.heading, month.expense, month.income, month.balance);
         months_[i].marker->setToolTip(tooltipMarkup(month.tooltip));
-        months_[i].marker->setAccessibleName(text(month.heading) + QStringLiteral(" 详细信息"));
-        months_[i].marker->setAccessibleDescription(text(plainTooltip(month.tooltip)));
+        // The marker is a picture: its name carries the figures its tooltip shows.
+        months_[i].marker->setAccessibleName(text(month.heading) + QStringLiteral(" 详细信息: ") +
+                                             text(plainTooltip(month.tooltip)));
     }
     for (std::size_t i = 0; i < years_.size(); ++i) {
         const YearSummary& year = summary.years[i];
