@@ -134,6 +134,19 @@ Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject
     return slices;
 }
 
+double sliceShare(const std::vector<PieSlice>& slices, std::size_t index) {
+    double total = 0;
+    for (const PieSlice& slice : slices) total += slice.value;
+    return total > 0 ? slices[index].value / total : 0;
+}
+
+std::string sliceFigures(const std::vector<PieSlice>& slices, std::size_t index) {
+    // Tenths of a percent as whole numbers: no locale can change the point.
+    const long long tenths = std::llround(sliceShare(slices, index) * 1000);
+    return numberText(slices[index].value) + " (" + std::to_string(tenths / 10) + "." +
+           std::to_string(tenths % 10) + "%)";
+}
+
 std::vector<std::string> keywordChoices(const std::vector<std::string>& descriptions) {
     std::vector<std::string> pieces;
     for (const std::string& description : descriptions) {

@@ -63,6 +63,14 @@ struct PieSlice {
 // no wildcards); empty selects every Entry.
 Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject, bool expense,
                                         Grouping scope, const std::string& scopeValue);
+// A slice's share of its pie, 0 to 1.
+double sliceShare(const std::vector<PieSlice>& slices, std::size_t index);
+// A slice in the legend: its amount and its share, "1200 (35.3%)".
+std::string sliceFigures(const std::vector<PieSlice>& slices, std::size_t index);
+// Slices smaller than this share are named in the legend only: their labels
+// on the pie would overlap their neighbours'.
+inline constexpr double kLabelledShare = 0.05;
+
 // The keyword tab's choices: the descriptions split at "/", in their order,
 // without empty pieces.
 std::vector<std::string> keywordChoices(const std::vector<std::string>& descriptions);

@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include "entries/frequency_learning.h"
+#include "ledger/entry_records.h"
 #include "ledger/ledger_catalogue.h"
 #include "ledger/templates.h"
 #include "platform/encoding.h"
@@ -141,6 +143,66 @@ class StatisticsWindowTest : public QObject {
         QCOMPARE(printed.front().front().toBool(), true);
         QVERIFY(testing::readBytes(folder.file("keyword.pdf")).rfind("%PDF", 0) == 0);
         program.dialogs.shown.clear();
+    }
+
+    void userTextInChartsAndChoosersIsPlainAndShort() {
+        StartedProgram program({2010, 3, 10, 12, 0, 0});
+        const std::string markup = "<img src=/dev/zero>";
+        const std::string script = "<script>x</script>";
+        const std::string longText(5000, 'x');
+        auto& cursor = program.state.ledger.cursor();
+        const struct {
+            double expense;
+            std::string note, person;
+        } entries[] = {{600, script, markup},
+                       {380, "奶粉", "妈妈"},
+                       {15, "水果", "爸爸"},
+                       {50, longText, "妈妈"}};
+        for (const auto& e : entries) {
+            QVERIFY(
+                addEntry(cursor, makeEntry({2010, 3, 1, 9, 0, 0}, 0, e.expense, e.note, e.person))
+                    .isOk());
+            QVERIFY(learnFrequentInputs(program.state.ledger.frequencyCursor(), EntryKind::Expense,
+                                        e.expense, e.note)
+                        .isOk());
+        }
+        program.start();
+        program.window->show();
+        program.trigger("statisticsAction");
+        auto* statistics = program.window->findChild<StatisticsWindow*>();
+        QVERIFY(statistics);
+        // What a label or legend shows: its text read as the rich text Qt Charts takes it for.
+        const auto shownLabels = [&](const char* pie) {
+            QStringList labels;
+            auto* view = statistics->findChild<QChartView*>(pie);
+            for (QPieSlice* slice :
+                 qobject_cast<QPieSeries*>(view->chart()->series().front())->slices()) {
+                QTextDocument rendered;
+                rendered.setHtml(slice->label());
+                labels << rendered.toPlainText() +
+                              (slice->isLabelVisible() ? "" : " [legend only]");
+            }
+            return labels;
+        };
+        QCOMPARE(shownLabels("personExpensePie"),
+                 (QStringList{QStringLiteral("<img src=/dev/zero> 600 (57.4%)"),
+                              QStringLiteral("妈妈 430 (41.1%)"),
+                              QStringLiteral("爸爸 15 (1.4%) [legend only]")}));
+        const QStringList descriptions = shownLabels("descriptionExpensePie");
+        QCOMPARE(descriptions.size(), 4);
+        QCOMPARE(descriptions.front(), QStringLiteral("<script>x</script> 600 (57.4%)"));
+        // The long description is cut short, its figures kept.
+        QVERIFY(descriptions[2].startsWith(QStringLiteral("xxx")));
+        QVERIFY(descriptions[2].endsWith(QStringLiteral("… 50 (4.8%) [legend only]")));
+        QVERIFY(descriptions[2].size() < 80);
+
+        auto* keyword = statistics->findChild<QComboBox*>("keywordChoice");
+        QVERIFY(keyword->findText(QStringLiteral("<script>x<")) >= 0);  // split at "/", as typed
+        QVERIFY(keyword->findText(QString::fromStdString(longText)) >= 0);
+        QVERIFY(keyword->sizeHint().width() < 400);
+        // The window's own design needs about 1000 pixels; the long text once made it 32,767.
+        QVERIFY(statistics->minimumSizeHint().width() < 1200);
+        QVERIFY(statistics->width() < 1200);
     }
 
     void chartsAndPiesFollowTheirChoosers() {

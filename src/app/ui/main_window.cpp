@@ -53,6 +53,7 @@
 #include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/timing_marks.h"
+#include "platform/ui/user_text.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 #include "reports/stat_page.h"
@@ -789,7 +790,8 @@ void MainWindow::checkForUpdateNow() {
 void MainWindow::showAnnouncement() {
     if (update_.announcement.empty()) return;
     announcement_->setText(QString::fromStdString(update_.announcement));
-    announcement_->setToolTip(QString::fromStdString(update_.announcement));
+    // The maker's text comes from the network: shown as text, never as markup.
+    announcement_->setToolTip(asRichText(QString::fromStdString(update_.announcement)));
     announcement_->show();
 }
 

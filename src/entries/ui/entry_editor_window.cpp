@@ -24,6 +24,7 @@
 #include "platform/ui/button_row.h"
 #include "platform/ui/date_typing.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/user_text.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 
@@ -32,6 +33,7 @@ namespace pennywren {
 namespace {
 
 constexpr int kTagPickerDelayMs = 100;
+constexpr int kMenuItemPixels = 320;  // a long learned description must not widen the menu
 const QColor kExpenseColour(0, 136, 255);
 const QColor kIncomeColour(255, 0, 0);
 
@@ -145,6 +147,7 @@ void EntryEditorWindow::buildControls() {
     personBox_->setObjectName("personBox");
     personBox_->setEditable(true);
     personBox_->setInsertPolicy(QComboBox::NoInsert);
+    keepChooserWidth(personBox_);
     auto* names = smallButton(this, "namesButton", QStringLiteral("编辑常用名字"));
     names->setText(QStringLiteral("…"));
     connect(names, &QToolButton::clicked, this, &EntryEditorWindow::openNamesEditor);
@@ -309,7 +312,8 @@ QMenu* EntryEditorWindow::descriptionMenu() {
             continue;
         }
         const QString text = qt(item);
-        connect(descriptionMenu_->addAction(text), &QAction::triggered, this, [this, text] {
+        const QString shown = elided(text, descriptionMenu_->font(), kMenuItemPixels);
+        connect(descriptionMenu_->addAction(shown), &QAction::triggered, this, [this, text] {
             if (text == QString::fromUtf8(kMoreTags)) {
                 tagTimer_.start(kTagPickerDelayMs);
             } else {

@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "platform/ui/artwork.h"
 #include "platform/ui/date_typing.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/user_text.h"
 #include "platform/ui/window_style.h"
 #include "reports/day_pages.h"
 #include "reports/keyword_report.h"
@@ -40,6 +42,9 @@ namespace pennywren {
 namespace {
 
 constexpr const char* kClickHint = " - 点击日期可以查看当日详细记录";
+// How wide user text may be: a slice's name in its label, a window caption.
+constexpr int kSliceNamePixels = 160;
+constexpr int kCaptionPixels = 600;
 constexpr std::array<const char*, 8> kPeriodCaptions = {
     "本月", "上月", "本周", "上周", "最近7天", "最近30天", "所有记录", "指定时间段"};
 constexpr std::array<Period, 7> kListedPeriods = {
@@ -395,6 +400,7 @@ QWidget* StatisticsWindow::buildKeywordTab() {
     auto* keyword = new QComboBox(tab);
     keyword->setObjectName("keywordChoice");
     keyword->setEditable(true);
+    keepChooserWidth(keyword);
     auto* prompt = new QLabel(QStringLiteral("请输入要统计的关键词"), tab);
     prompt->setBuddy(keyword);
     // The kind picks the title and the most used descriptions to offer.
@@ -408,6 +414,7 @@ QWidget* StatisticsWindow::buildKeywordTab() {
             keyword->addItem(qt(piece));
         }
         keyword->setCurrentIndex(0);
+        keyword->lineEdit()->setCursorPosition(0);
     };
     connect(expense, &QRadioButton::toggled, this,
             [fill](bool checked) { fill(checked ? EntryKind::Expense : EntryKind::Income); });
@@ -544,17 +551,21 @@ void StatisticsWindow::drawPies(PieSubject subject) {
     for (bool expense : {true, false}) {
         const auto slices = pieSlices(ledger_.cursor(), subject, expense, scope, value);
         if (!reported(slices.status())) return;
+        QChartView* view = expense ? pies.expense : pies.income;
         auto* series = new QPieSeries;
-        for (const PieSlice& slice : *slices) {
-            QPieSlice* drawn = series->append(qt(slice.label), slice.value);
+        for (std::size_t i = 0; i < slices->size(); ++i) {
+            const PieSlice& slice = (*slices)[i];
+            // Names are user text: shortened, and escaped, as labels read rich text.
+            const QString label = elided(qt(slice.label), view->font(), kSliceNamePixels) +
+                                  QLatin1Char(' ') + qt(sliceFigures(*slices, i));
+            QPieSlice* drawn = series->append(asRichText(label), slice.value);
             drawn->setColor(colourOf(slice.colour));
-            drawn->setLabelVisible(true);
+            drawn->setLabelVisible(sliceShare(*slices, i) >= kLabelledShare);
         }
         auto* chart = new QChart;
         chart->addSeries(series);
         chart->setTitle(qt(pieTitle(scopeText, expense)));
         chart->legend()->setAlignment(Qt::AlignRight);
-        QChartView* view = expense ? pies.expense : pies.income;
         replaceChart(view, chart);
         view->setVisible(!slices->empty());
     }
@@ -570,7 +581,9 @@ void StatisticsWindow::selectPeriodButton(int index, bool stepperShown) {
     monthDown_->setVisible(stepperShown);
 }
 
-void StatisticsWindow::showCaption(const std::string& caption) { setWindowTitle(qt(caption)); }
+void StatisticsWindow::showCaption(const std::string& caption) {
+    setWindowTitle(elided(qt(caption), font(), kCaptionPixels));  // it may name a long keyword
+}
 
 void StatisticsWindow::showPeriod(Period period) {
     if (period == Period::ThisMonth) monthOffset_ = 0;
