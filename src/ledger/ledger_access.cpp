@@ -23,7 +23,7 @@ bool askLedgerPassword(Prompts& prompts, std::string_view ledgerName, std::strin
     answer = prompts.askText(passwordPromptTitle(ledgerName), true);
     if (answer.empty()) return false;
     if (passwordAccepted(stored, answer)) return true;
-    prompts.showMessage("认证结果", "授权密码错误", MessageIcon::Information);
+    prompts.showMessage("认证结果", kWrongLedgerPassword, MessageIcon::Information);
     return false;
 }
 

@@ -16,6 +16,10 @@ bool passwordAccepted(std::string_view stored, std::string_view typed);
 
 // "请输入帐本[<name>]的授权密码"
 std::string passwordPromptTitle(std::string_view ledgerName);
+// What a wrong ledger password is told, with what to do next.
+inline constexpr const char* kWrongLedgerPassword =
+    "授权密码错误, 帐本没有打开。\n请重新输入 (不区分大小写); 忘记了密码时, "
+    "可以在快速菜单的\"帐户管理\"中打开另一个帐本。";
 // Asks for the ledger's password; true when the answer opens the ledger. A
 // wrong answer is reported, a cancelled prompt is not. `answer` receives what
 // was typed.

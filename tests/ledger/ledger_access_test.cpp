@@ -50,7 +50,7 @@ TEST_F(CurrentLedgerTest, AWrongOrCancelledAnswerRefusesAccess) {
     EXPECT_FALSE(ledger.checkAccess(prompts).value());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].caption, "认证结果");
-    EXPECT_EQ(prompts.messages[0].text, "授权密码错误");
+    EXPECT_EQ(prompts.messages[0].text, kWrongLedgerPassword);
     EXPECT_EQ(ledger.rememberedPassword(), "wrong");
 
     EXPECT_FALSE(ledger.checkAccess(prompts).value());  // cancelled: no message

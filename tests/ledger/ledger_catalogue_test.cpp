@@ -65,7 +65,7 @@ TEST_F(CurrentLedgerTest, AFailedSwitchLeavesThePreviousLedgerCurrent) {
     const std::string path = makeLedger("a.mdb", "大宝", "Abc");
     prompts.textAnswers = {"wrong", ""};
     EXPECT_FALSE(switchLedger(ledger, settings, path, prompts).value());
-    EXPECT_EQ(prompts.messages.at(0).text, "授权密码错误");
+    EXPECT_EQ(prompts.messages.at(0).text, kWrongLedgerPassword);
     EXPECT_FALSE(switchLedger(ledger, settings, path, prompts).value());  // cancelled
     EXPECT_TRUE(ledger.rememberedPassword().empty());
 

@@ -122,7 +122,7 @@ class CatalogueWindowTest : public QObject {
         const auto asked = program.dialogs.questions(ScriptedDialogs::Kind::Text);
         QCOMPARE(asked.size(), std::size_t{1});
         QCOMPARE(asked[0].caption, QStringLiteral("请输入帐本[大宝]的授权密码"));
-        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("授权密码错误"));
+        QCOMPARE(program.dialogs.messages().back().text, QString::fromUtf8(kWrongLedgerPassword));
         QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("认证结果"));
         QCOMPARE(program.window->windowTitle(), before);
         QVERIFY(catalogue->isVisible());

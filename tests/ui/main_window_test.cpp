@@ -204,6 +204,18 @@ class MainWindowTest : public QObject {
         QVERIFY(lines.find("奶粉") != std::string::npos);
     }
 
+    void aCsvExportSaysWhereTheFileWent() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 35, 0, "奶粉");
+        program.start();
+        const QString file = QString::fromStdString(program.folder.file("导出.csv"));
+        program.dialogs.fileAnswers = {file};
+        program.trigger("exportAllCsvAction");
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(program.dialogs.messages().back().text,
+                 QStringLiteral("记录已导出为CSV文件:\n") + file);
+    }
+
     void entriesGoOutToCsvAndComeBackAfterThePreview() {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 9, 0, 0}, 35, 0, "奶粉, \"大罐\"");

@@ -623,7 +623,13 @@ void MainWindow::exportList(bool asWebPage) {
     }
     if (!written) return dialogs_.showFailure(this, written.message());
     // The desktop's browser or text editor, handed the path as one argument.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const QString file = QString::fromStdString(path);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+        dialogs_.showMessage(
+            this, QStringLiteral("提示"),
+            QStringLiteral("桌面没有能打开这个文件的程序。\n文件已保存在:\n%1").arg(file),
+            MessageIcon::Information);
+    }
 }
 
 void MainWindow::exportEntriesAsCsv(bool wholeLedger) {
@@ -634,7 +640,10 @@ void MainWindow::exportEntriesAsCsv(bool wholeLedger) {
     if (path.isEmpty()) return;
     const Status exported = exportCsv(
         state_.ledger.cursor(), wholeLedger ? nullptr : &model_->listing(), path.toStdString());
-    if (!exported) dialogs_.showFailure(this, exported.message());
+    if (!exported) return dialogs_.showFailure(this, exported.message());
+    dialogs_.showMessage(this, QStringLiteral("提示"),
+                         QStringLiteral("记录已导出为CSV文件:\n%1").arg(path),
+                         MessageIcon::Information);
 }
 
 void MainWindow::importEntriesFromCsv() {

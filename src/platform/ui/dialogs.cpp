@@ -1,6 +1,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
@@ -27,6 +28,19 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
     return QMessageBox::Information;
 }
 
+// Wide enough for its caption: the window system cuts the title of a box as
+// narrow as a short text ("认…果"). Title fonts are often larger and bold,
+// and the title bar holds the icon and the buttons.
+void fitCaption(QMessageBox& box) {
+    constexpr int kTitleBarExtras = 160;
+    const int wanted =
+        box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + kTitleBarExtras;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 }  // namespace
 
 void Dialogs::showFailure(QWidget* parent, const std::string& message) {
@@ -38,6 +52,7 @@ void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QStri
                             MessageIcon icon) {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);  // ledger names and paths are shown as they are
+    fitCaption(box);
     box.exec();
 }
 
@@ -45,6 +60,7 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString&
                          MessageIcon icon) {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
+    fitCaption(box);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -54,6 +70,7 @@ std::unique_ptr<QMessageBox> saveQuestionBox(QWidget* parent, const QString& cap
     auto box = std::make_unique<QMessageBox>(qtIcon(icon), caption, text,
                                              QMessageBox::Yes | QMessageBox::No, parent);
     box->setTextFormat(Qt::PlainText);
+    fitCaption(*box);
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::Yes);  // Escape and the close box keep the work
     return box;
