@@ -16,6 +16,7 @@ bench: build
 	./bench/end_to_end.sh build
 	./bench/diary_open.sh build
 	./bench/delete_undo.sh build
+	./bench/photo_memory.sh build
 
 install: build
 	cmake --install build --prefix $(PREFIX)

@@ -82,12 +82,41 @@ QByteArray jpegTurnedByExif(const QImage& image) {
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
+Result<QByteArray> storedFrom(QByteArray file) {
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    return photoToStore(buffer);
+}
+
+// The headers of a 24-bit BMP of that size, without its pixels.
+QByteArray bmpHeader(qint32 width, qint32 height) {
+    QByteArray bmp("BM");
+    QDataStream out(&bmp, QIODevice::Append);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(54) << quint32(0) << quint32(54) << quint32(40) << width << height << quint16(1)
+        << quint16(24) << quint32(0) << quint32(0) << qint32(2835) << qint32(2835) << quint32(0)
+        << quint32(0);
+    return bmp;
+}
+
 QString writeFile(const StartedProgram& program, const char* name, const QByteArray& bytes) {
     const QString path = QString::fromStdString(program.folder.file(name));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return path;
+}
+
+// Chooses the file in the photo frame and waits until it has been read.
+void choosePhoto(StartedProgram& program, QToolButton* photo, const QString& path) {
+    program.dialogs.fileAnswers = {path};
+    photo->click();
+    QTRY_VERIFY(photo->isEnabled());
+}
+
+QSize storedPhotoSize(StartedProgram& program) {
+    const Blob stored = readChildPhoto(program.state.ledger.cursor()).value();
+    return QImage::fromData(stored.data(), int(stored.size())).size();
 }
 
 }  // namespace
@@ -236,47 +265,81 @@ class FamilyWindowsTest : public QObject {
         QImage red(300, 200, QImage::Format_RGB32);
         red.fill(Qt::red);
         const QByteArray png = encoded(red, "png");
-        program.dialogs.fileAnswers = {writeFile(program, "red.png", png)};
-        photo->click();
+        choosePhoto(program, photo, writeFile(program, "red.png", png));
         const Blob stored = readChildPhoto(program.state.ledger.cursor()).value();
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored.data()), stored.size()), png);
         QVERIFY(photo->text().isEmpty());
         QVERIFY(!photo->icon().isNull());
 
-        program.dialogs.fileAnswers = {writeFile(program, "notes.jpg", "这不是图片")};
-        photo->click();
+        choosePhoto(program, photo, writeFile(program, "notes.jpg", "这不是图片"));
         QVERIFY(
             program.dialogs.messages().back().text.contains(QStringLiteral("不是可以显示的图片")));
         QCOMPARE(readChildPhoto(program.state.ledger.cursor()).value(), stored);
         QVERIFY(photo->text().isEmpty());
     }
 
-    void largePhotosAreScaledDownAndTurnedUpright() {
-        QImage phone(6000, 4000, QImage::Format_RGB32);
+    void phonePhotosOfAnySizeAreStoredAt1600PixelsAndShown() {
+        StartedProgram program;
+        program.start();
+        ChildProfileWindow profile(program.state.ledger, program.dialogs, program.clock);
+        auto* photo = child<QToolButton>(&profile, "childPhoto");
+        // 48 megapixels: decoded whole, Qt's limit of 128 MB would refuse it.
+        QImage phone(8000, 6000, QImage::Format_RGB32);
         for (int y = 0; y < phone.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(phone.scanLine(y));
-            for (int x = 0; x < phone.width(); ++x)
-                line[x] = qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256);
+            for (int x = 0; x < phone.width(); ++x) line[x] = qRgb(x / 32, y / 24, (x + y) % 256);
         }
-        const QByteArray big = encoded(phone, "jpeg");
-        QVERIFY(big.size() > 2 * 1024 * 1024);
-        const auto stored = photoToStore(big);
-        QVERIFY(stored);
-        QVERIFY(stored->size() < 1024 * 1024);
-        QCOMPARE(QImage::fromData(*stored).size(), QSize(1600, 1066));
+        const struct {
+            const char* file;
+            QByteArray bytes;
+            QSize stored;
+        } cases[] = {
+            {"phone.jpg", encoded(phone, "jpeg"), QSize(1600, 1200)},
+            {"phone.png", encoded(phone, "png"), QSize(1600, 1200)},
+            // Held upright: the pixels lie wide, the orientation tag turns them.
+            {"upright.jpg", jpegTurnedByExif(phone), QSize(1200, 1600)},
+        };
+        for (const auto& c : cases) {
+            choosePhoto(program, photo, writeFile(program, c.file, c.bytes));
+            QVERIFY2(program.dialogs.messages().empty(), c.file);
+            QCOMPARE(storedPhotoSize(program), c.stored);
+            QVERIFY(readChildPhoto(program.state.ledger.cursor())->size() < 1024 * 1024);
+            QVERIFY(photo->text().isEmpty());
+            QCOMPARE(photo->icon().availableSizes().value(0),
+                     c.stored.scaled(QSize(240, 300), Qt::KeepAspectRatio));
+        }
+    }
 
-        // Turned by the orientation tag: wide pixels, shown and stored tall.
-        const QByteArray turned = jpegTurnedByExif(phone.scaled(3000, 1000));
-        QCOMPARE(QImage::fromData(*photoToStore(turned)).size(), QSize(533, 1600));
-        const QByteArray small = jpegTurnedByExif(phone.scaled(40, 20));
-        QCOMPARE(*photoToStore(small), small);  // small pictures are kept as they are
+    void smallPhotosAreKeptAndOtherFilesRefusedSayingWhy() {
+        QImage picture(2500, 100, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        const QByteArray small = jpegTurnedByExif(picture.scaled(40, 20));
+        QCOMPARE(*storedFrom(small), small);  // small pictures are kept as they are
         const QPixmap shown = photoForFrame(small, QSize(240, 300));
         QCOMPARE(shown.size(), QSize(150, 300));  // tall, fitted into the frame
+        // A small file but a long side: a JPEG, white where it was transparent.
+        const QImage wide = QImage::fromData(*storedFrom(encoded(picture, "png")));
+        QCOMPARE(wide.size(), QSize(1600, 64));
+        QCOMPARE(wide.pixelColor(800, 32), QColor(Qt::white));
 
         for (const char* format : {"png", "bmp", "webp"}) {  // Qt writes no GIF
-            QVERIFY2(photoToStore(encoded(phone.scaled(64, 48), format)), format);
+            QVERIFY2(storedFrom(encoded(picture.scaled(64, 48), format)), format);
         }
-        QVERIFY(!photoToStore("GIF89a but not really"));
+        const struct {
+            QByteArray file;
+            const char* says;
+        } refused[] = {
+            {"GIF89a but not really", "不是可以显示的图片文件"},
+            {encoded(picture, "png").left(200), "不是可以显示的图片文件"},  // cut short
+            // A format that decodes only whole, with more pixels than memory allows.
+            {bmpHeader(16000, 12000), "有 16000×12000 像素, 这种格式的图片太大"},
+        };
+        for (const auto& file : refused) {
+            const auto stored = storedFrom(file.file);
+            QVERIFY(!stored);
+            QVERIFY2(stored.status().message().starts_with(file.says),
+                     stored.status().message().c_str());
+        }
         QVERIFY(photoForFrame(QByteArray("123456789"), QSize(240, 300)).isNull());
     }
 

@@ -3,18 +3,23 @@
 #include <QByteArray>
 #include <QPixmap>
 #include <QSize>
-#include <optional>
+
+#include "platform/status.h"
+
+class QIODevice;
 
 namespace pennywren {
 
 // The file types the photo chooser offers.
 QString photoFileFilter();
 
-// The bytes to store for a chosen picture file: unchanged when it is small,
-// a JPEG scaled down to 1600 pixels on its long side (turned upright by its
-// orientation tag) when it is larger than 2 MB or 2000 pixels on a side.
-// Nothing when the bytes are no picture Qt can read.
-std::optional<QByteArray> photoToStore(const QByteArray& file);
+// The bytes to store for a chosen picture: the file unchanged when it is
+// small, else a JPEG of at most 1600 pixels on its long side, turned upright
+// by its orientation tag. A JPEG or PNG is decoded straight to that size, so
+// a 48-megapixel photo needs tens of MB, not hundreds. Refused, saying why,
+// when it is no picture Qt can read, or too large for a format that can only
+// be decoded whole.
+Result<QByteArray> photoToStore(QIODevice& file);
 
 // The stored photo, upright and scaled into the frame with its proportions
 // kept; a null pixmap when the bytes are no picture.

@@ -1,10 +1,12 @@
 #include "family/ui/child_profile_window.h"
 
 #include <QFile>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "family/child_profile.h"
 #include "family/ui/child_photo.h"
@@ -19,7 +21,6 @@ namespace pennywren {
 namespace {
 
 constexpr QSize kPhotoFrame(240, 300);
-constexpr qint64 kLargestPhotoFile = 64 * 1024 * 1024;
 
 struct Row {
     const char* caption;
@@ -144,31 +145,38 @@ void ChildProfileWindow::choosePhoto() {
     const QString path =
         dialogs_.chooseFileToOpen(this, QStringLiteral("设置照片"), photoFileFilter());
     if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs_.showFailure(this, "无法读取文件 " + path.toStdString());
-        return;
-    }
-    if (file.size() > kLargestPhotoFile) {
+    // A photo of tens of megapixels takes a second or two to decode: the
+    // window stays usable meanwhile, and the frame says what it is doing.
+    photo_->setEnabled(false);
+    photo_->setText(QStringLiteral("正在读取照片..."));
+    photo_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* reading = new QFutureWatcher<Result<QByteArray>>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, path] {
+        reading->deleteLater();
+        photo_->setEnabled(true);
+        storePhoto(path, reading->result());
+    });
+    reading->setFuture(QtConcurrent::run([path]() -> Result<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return Status::ioError("无法读取文件 " + path.toStdString());
+        }
+        return photoToStore(file);
+    }));
+}
+
+void ChildProfileWindow::storePhoto(const QString& path, const Result<QByteArray>& photo) {
+    if (!photo && photo.status().code() == StatusCode::Refused) {
         dialogs_.showMessage(
             this, QStringLiteral("提示"),
-            QStringLiteral("%1 超过 64 MB, 不能作为照片, 照片没有改变。").arg(path),
+            path + QStringLiteral(" ") + QString::fromStdString(photo.status().message()),
             MessageIcon::Information);
-        return;
-    }
-    const auto photo = photoToStore(file.readAll());
-    if (!photo) {
-        dialogs_.showMessage(this, QStringLiteral("提示"),
-                             QStringLiteral("%1 不是可以显示的图片文件, 照片没有改变。\n"
-                                            "请选择 PNG、JPEG、GIF、BMP 或 WebP 图片。")
-                                 .arg(path),
-                             MessageIcon::Information);
-        return;
-    }
-    const Blob bytes(photo->begin(), photo->end());
-    if (Status stored = storeChildPhoto(ledger_, ledgerPath_, bytes); !stored) {
+    } else if (!photo) {
+        dialogs_.showFailure(this, photo.status().message());
+    } else if (Status stored =
+                   storeChildPhoto(ledger_, ledgerPath_, Blob(photo->begin(), photo->end()));
+               !stored) {
         dialogs_.showFailure(this, stored.message());
-        return;
     }
     showPhoto();
 }

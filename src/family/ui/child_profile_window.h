@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ledger/current_ledger.h"
+#include "platform/status.h"
 
 class QLabel;
 class QToolButton;
@@ -31,8 +32,9 @@ class ChildProfileWindow : public QWidget {
     void setupRequested();
 
   private:
-    // Asks for a picture file and stores it as the child's photo.
+    // Asks for a picture file and stores it as the child's photo once it is read.
     void choosePhoto();
+    void storePhoto(const QString& path, const Result<QByteArray>& photo);
     void showPhoto();
 
     CurrentLedger& ledger_;
