@@ -1,19 +1,14 @@
 #include "platform/password_hash.h"
 
-#include <sodium.h>
-
 #include <atomic>
+
+#include "platform/sodium_ready.h"
 
 namespace pennywren {
 
 namespace {
 
 std::atomic<unsigned long> verifications{0};
-
-bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 }  // namespace
 
