@@ -1,30 +1,91 @@
 #include "family/notepad.h"
 
 #include "ledger/date_texts.h"
-#include "ledger/ledger_access.h"
 #include "ledger/text_helpers.h"
+#include "platform/password_hash.h"
 
 namespace pennywren {
 
 namespace {
 
-Status storePassword(LedgerCursor& cursor, const std::string& typed) {
-    auto stored = storedPasswordFor(typed);
-    if (!stored) return stored.status();
-    return cursor.query(
-        "UPDATE home_texts SET Mypass = ? WHERE id = (SELECT min(id) FROM home_texts)", {*stored});
+// A typed password, lower-cased as the notepad compares passwords; its bytes
+// are wiped when it goes.
+class TypedPassword {
+  public:
+    explicit TypedPassword(std::string typed) : lowered_(lowerCase(typed)) { wipeSecret(typed); }
+    ~TypedPassword() { wipeSecret(lowered_); }
+    TypedPassword(const TypedPassword&) = delete;
+    TypedPassword& operator=(const TypedPassword&) = delete;
+
+    bool empty() const { return lowered_.empty(); }
+    const std::string& text() const { return lowered_; }
+
+  private:
+    std::string lowered_;
+};
+
+Status unsealable() {
+    return Status::damaged("记事本的内容已损坏, 无法解密。已保存的内容保持不变。");
 }
 
-// Whether the typed password opens the stored one; a plain value an older
-// program left is compared as it was (lower case) and then hashed.
-bool opens(LedgerCursor& cursor, const std::string& stored, const std::string& typed) {
-    if (stored.rfind("$argon2", 0) == 0) return passwordAccepted(stored, typed);
-    if (lowerCase(stored) != lowerCase(typed)) return false;
-    (void)storePassword(cursor, typed);
-    return true;
+// Whether the typed password opens the stored one: its hash, or the plain
+// lower-cased value an older program left.
+bool opens(const std::string& stored, const TypedPassword& typed) {
+    if (stored.rfind("$argon2", 0) == 0) return verifyPassword(stored, typed.text());
+    return lowerCase(stored) == typed.text();
+}
+
+Status writeRow(LedgerCursor& cursor, std::string_view columns, std::vector<SqlValue> values) {
+    // The text replaced may be private: its bytes are overwritten in the file,
+    // not only freed, so neither the ledger nor a copy of it keeps them.
+    if (Status zeroing = cursor.query("PRAGMA secure_delete = ON"); !zeroing) return zeroing;
+    return cursor.query("UPDATE home_texts SET " + std::string(columns) +
+                            " WHERE id = (SELECT min(id) FROM home_texts)",
+                        std::move(values));
+}
+
+// The text and the password's hash change in one write, so they never disagree.
+Status storeLock(LedgerCursor& cursor, const std::string& text, const std::string& hash) {
+    return writeRow(cursor, "MyTexts = ?, Mypass = ?", {text, hash});
+}
+
+// Seals the plain text with a key of the password and stores it with the
+// password's hash; gives that key.
+Result<NotepadKey> lockWith(LedgerCursor& cursor, const TypedPassword& password,
+                            std::string_view plain) {
+    auto key = SealingKey::derive(password.text());
+    if (!key) return key.status();
+    const auto sealed = key->seal(plain);
+    if (!sealed) return sealed.status();
+    const auto hash = hashPassword(password.text());
+    if (!hash) return hash.status();
+    if (Status stored = storeLock(cursor, *sealed, *hash); !stored) return stored;
+    return NotepadKey(std::move(*key));
+}
+
+// Locks the notepad with the new password, hands its key over and says so.
+Status lockAndTell(LedgerCursor& cursor, const TypedPassword& password, std::string_view plain,
+                   NotepadKey& key, Prompts& prompts, const std::string& told) {
+    auto locked = lockWith(cursor, password, plain);
+    if (!locked) return locked.status();
+    key = std::move(*locked);
+    prompts.showMessage("提示", told, MessageIcon::Information);
+    return Status::ok();
 }
 
 }  // namespace
+
+Result<std::string> NotepadKey::shown(std::string_view stored) const {
+    if (!key_) return std::string(stored);
+    auto opened = key_->open(stored);
+    if (!opened) return unsealable();
+    return opened;
+}
+
+Result<std::string> NotepadKey::stored(std::string_view shown) const {
+    if (!key_) return std::string(shown);
+    return key_->seal(shown);
+}
 
 Result<Notepad> readNotepad(LedgerCursor& cursor) {
     Notepad notepad;
@@ -38,71 +99,84 @@ Result<Notepad> readNotepad(LedgerCursor& cursor) {
     return notepad;
 }
 
-Result<bool> mayOpenNotepad(CurrentLedger& ledger, Prompts& prompts) {
+Result<std::optional<NotepadKey>> unlockNotepad(CurrentLedger& ledger, Prompts& prompts) {
+    using Unlocked = std::optional<NotepadKey>;
     const auto notepad = readNotepad(ledger.cursor());
     if (!notepad) return notepad.status();
-    if (notepad->password.empty()) return true;
-    const std::string answer = prompts.askText("记事本已被加密,请输入密码", true);
-    if (answer.empty()) return false;
-    if (opens(ledger.cursor(), notepad->password, answer)) return true;
-    prompts.showMessage("提示", "对不起,密码错误", MessageIcon::Information);
-    return false;
+    if (notepad->password.empty()) return Unlocked(NotepadKey());
+    const TypedPassword answer(prompts.askText("记事本已被加密,请输入密码", true));
+    if (answer.empty()) return Unlocked();
+    if (!opens(notepad->password, answer)) {
+        prompts.showMessage("提示", "对不起,密码错误", MessageIcon::Information);
+        return Unlocked();
+    }
+    if (isSealedText(notepad->text)) {
+        auto sealing = SealingKey::deriveFor(answer.text(), notepad->text);
+        if (!sealing) {
+            return sealing.status().code() == StatusCode::Damaged ? unsealable() : sealing.status();
+        }
+        NotepadKey key(std::move(*sealing));
+        if (const auto shown = key.shown(notepad->text); !shown) return shown.status();
+        return Unlocked(std::move(key));
+    }
+    if (Status current = ledger.confirm(ledger.path()); !current) return current;
+    auto locked = lockWith(ledger.cursor(), answer, notepad->text);
+    if (!locked) return locked.status();
+    return Unlocked(std::move(*locked));
 }
 
 Status saveNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const std::string& text,
-                   const DateTime& now) {
+                   const DateTime& now, const NotepadKey& key) {
     if (Status current = ledger.confirm(ledgerPath); !current) return current;
     const auto notepad = readNotepad(ledger.cursor());
     if (!notepad) return notepad.status();
-    if (notepad->text == text) return Status::ok();
-    return ledger.cursor().query(
-        "UPDATE home_texts SET MyTexts = ?, ModifyTime = ? WHERE id = (SELECT min(id) FROM "
-        "home_texts)",
-        {text, timestampText(now)});
+    const auto shown = key.shown(notepad->text);
+    if (!shown) return shown.status();
+    if (*shown == text) return Status::ok();
+    const auto stored = key.stored(text);
+    if (!stored) return stored.status();
+    return writeRow(ledger.cursor(), "MyTexts = ?, ModifyTime = ?", {*stored, timestampText(now)});
 }
 
 Status closeNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const std::string& text,
-                    const DateTime& now, Prompts& prompts) {
+                    const DateTime& now, const NotepadKey& key, Prompts& prompts) {
     const auto notepad = readNotepad(ledger.cursor());
     if (!notepad) return notepad.status();
-    if (notepad->text == text) return Status::ok();
+    const auto shown = key.shown(notepad->text);
+    if (!shown) return shown.status();
+    if (*shown == text) return Status::ok();
     if (!prompts.askToSave("询问", "内容已被改变,是否保存?", MessageIcon::Information)) {
         return Status::ok();
     }
-    return saveNotepad(ledger, ledgerPath, text, now);
+    return saveNotepad(ledger, ledgerPath, text, now, key);
 }
 
-Status changeNotepadPassword(CurrentLedger& ledger, const std::string& ledgerPath,
+Status changeNotepadPassword(CurrentLedger& ledger, const std::string& ledgerPath, NotepadKey& key,
                              Prompts& prompts) {
     if (Status current = ledger.confirm(ledgerPath); !current) return current;
     const auto notepad = readNotepad(ledger.cursor());
     if (!notepad) return notepad.status();
+    const auto plain = key.shown(notepad->text);
+    if (!plain) return plain.status();
     if (notepad->password.empty()) {
-        const std::string first = prompts.askText("请输入新密码", false);
+        const TypedPassword first(prompts.askNewPassword("请输入新密码"));
         if (first.empty()) return Status::ok();
-        if (Status stored = storePassword(ledger.cursor(), first); !stored) return stored;
-        prompts.showMessage("提示", "密码设置成功,请牢记", MessageIcon::Information);
-        return Status::ok();
+        return lockAndTell(ledger.cursor(), first, *plain, key, prompts, "密码设置成功,请牢记");
     }
-    const std::string old = prompts.askText("请输入旧密码", false);
+    const TypedPassword old(prompts.askText("请输入旧密码", true));
     if (old.empty()) return Status::ok();
-    if (!opens(ledger.cursor(), notepad->password, old)) {
+    if (!opens(notepad->password, old)) {
         prompts.showMessage("提示", "旧密码错误", MessageIcon::Information);
         return Status::ok();
     }
-    const std::string next = prompts.askText("请输入新密码,留空为清空密码", false);
+    const TypedPassword next(prompts.askNewPassword("请输入新密码,留空为清空密码"));
     if (next.empty()) {
-        if (Status cleared = ledger.cursor().query(
-                "UPDATE home_texts SET Mypass = '' WHERE id = (SELECT min(id) FROM home_texts)");
-            !cleared) {
-            return cleared;
-        }
+        if (Status cleared = storeLock(ledger.cursor(), *plain, ""); !cleared) return cleared;
+        key = NotepadKey();
         prompts.showMessage("提示", "密码已被成功清空", MessageIcon::Information);
         return Status::ok();
     }
-    if (Status stored = storePassword(ledger.cursor(), next); !stored) return stored;
-    prompts.showMessage("提示", "新密码设置成功,请牢记", MessageIcon::Information);
-    return Status::ok();
+    return lockAndTell(ledger.cursor(), next, *plain, key, prompts, "新密码设置成功,请牢记");
 }
 
 }  // namespace pennywren

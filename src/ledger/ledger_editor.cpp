@@ -56,6 +56,10 @@ LedgerEditorOutcome saveLedgerEditor(LedgerEditorMode mode, const std::string& f
         prompts.showMessage("提示", "内容不可为空", MessageIcon::Information);
         return LedgerEditorOutcome::StayOpen;
     }
+    if (input.password != input.passwordAgain) {
+        prompts.showMessage("提示", kPasswordsDiffer, MessageIcon::Information);
+        return LedgerEditorOutcome::FocusPasswordAgain;
+    }
 
     std::string target = editedPath;
     if (mode == LedgerEditorMode::Create) {

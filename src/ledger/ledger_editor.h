@@ -31,10 +31,11 @@ struct LedgerEditorInput {
     std::string ledgerName;
     std::string fileName;        // ignored when editing
     std::string password;        // empty: none when creating, unchanged when editing
+    std::string passwordAgain;   // typed again: must be the same
     bool clearPassword = false;  // editing only
 };
 
-enum class LedgerEditorOutcome { Saved, StayOpen, FocusFileName };
+enum class LedgerEditorOutcome { Saved, StayOpen, FocusFileName, FocusPasswordAgain };
 
 // Saves what the editor holds, telling the user what is wrong when it cannot.
 // `folder` is the ledgers' folder; `editedPath` the ledger being edited.

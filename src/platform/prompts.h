@@ -21,6 +21,13 @@ class Prompts {
                            MessageIcon icon) = 0;
     // The input box: its title is the question. Cancelling gives the empty text.
     virtual std::string askText(const std::string& title, bool masked) = 0;
+    // The box for a new password: its title is the question; the password is
+    // masked and typed twice, and given only once both agree. Cancelling gives
+    // the empty text.
+    virtual std::string askNewPassword(const std::string& title) = 0;
 };
+
+// Said when the two typings of a new password differ.
+inline constexpr const char* kPasswordsDiffer = "两次输入的密码不一致";
 
 }  // namespace pennywren

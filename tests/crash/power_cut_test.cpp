@@ -199,6 +199,7 @@ class QuietPrompts : public Prompts {
     bool askYesNo(const std::string&, const std::string&, MessageIcon) override { return false; }
     bool askToSave(const std::string&, const std::string&, MessageIcon) override { return false; }
     std::string askText(const std::string&, bool) override { return {}; }
+    std::string askNewPassword(const std::string&) override { return {}; }
 };
 
 TEST(PowerCut, AReopenedLedgerIsWholeAndHoldsEverySaveThatReturned) {

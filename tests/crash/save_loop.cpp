@@ -21,6 +21,7 @@ class SilentPrompts : public Prompts {
     bool askYesNo(const std::string&, const std::string&, MessageIcon) override { return false; }
     bool askToSave(const std::string&, const std::string&, MessageIcon) override { return false; }
     std::string askText(const std::string&, bool) override { return {}; }
+    std::string askNewPassword(const std::string&) override { return {}; }
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 using testing::CurrentLedgerTest;
 
 LedgerEditorInput typed(std::string name, std::string fileName, std::string password = {}) {
-    return {std::move(name), std::move(fileName), std::move(password), false};
+    return {std::move(name), std::move(fileName), password, password, false};
 }
 
 TEST(LedgerFileName, AppendsTheExtensionAndRefusesPathsOutOfTheFolder) {
@@ -103,10 +103,37 @@ TEST_F(CurrentLedgerTest, EditingKeepsAnEmptyPasswordAndClearsOnRequest) {
     EXPECT_EQ(readLedgerProfile(path)->name, "小明明");
     EXPECT_EQ(readLedgerProfile(path)->password, hash);
 
-    LedgerEditorInput clear{"小明明", "", "", true};
+    LedgerEditorInput clear{"小明明", "", "", "", true};
     EXPECT_EQ(saveLedgerEditor(LedgerEditorMode::Edit, "", path, clear, prompts),
               LedgerEditorOutcome::Saved);
     EXPECT_EQ(readLedgerProfile(path)->password, "");
+}
+
+TEST_F(CurrentLedgerTest, APasswordTypedTwiceDifferentlyChangesNothing) {
+    const std::string path = ledger.path();
+    ASSERT_TRUE(saveLedgerProfile(path, "小明", PasswordChange::Set, "Abc"));
+    const std::string hash = readLedgerProfile(path)->password;
+    const struct {
+        LedgerEditorMode mode;
+        const char* password;
+        const char* again;
+    } cases[] = {
+        {LedgerEditorMode::Create, "Abc", "Abd"},
+        {LedgerEditorMode::Create, "Abc", ""},
+        {LedgerEditorMode::Edit, "new", "New"},
+        {LedgerEditorMode::Edit, "", "new"},
+    };
+    for (const auto& c : cases) {
+        LedgerEditorInput input = typed("大宝", "second", c.password);
+        input.passwordAgain = c.again;
+        EXPECT_EQ(saveLedgerEditor(c.mode, ledgers, path, input, prompts),
+                  LedgerEditorOutcome::FocusPasswordAgain)
+            << c.password << " / " << c.again;
+        EXPECT_EQ(prompts.messages.back().text, kPasswordsDiffer);
+    }
+    EXPECT_FALSE(fileExists(ledgers + "second.mdb"));
+    EXPECT_EQ(readLedgerProfile(path)->name, "小明");
+    EXPECT_EQ(readLedgerProfile(path)->password, hash);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace pennywren::testing {
 // is counted in `unanswered` and gets No or the empty text.
 class ScriptedDialogs : public Dialogs {
   public:
-    enum class Kind { Message, YesNo, Text, File, Ending };
+    enum class Kind { Message, YesNo, Text, NewPassword, File, Ending };
     struct Shown {
         Kind kind;
         QString caption;  // the title of an input box or file dialog
@@ -41,6 +41,11 @@ class ScriptedDialogs : public Dialogs {
     }
     QString askText(QWidget*, const QString& title, bool masked) override {
         shown.push_back({Kind::Text, title, {}, MessageIcon::Question, masked});
+        return next(textAnswers, QString());
+    }
+    // Answered from textAnswers too: the password both lines agreed on.
+    QString askNewPassword(QWidget*, const QString& title) override {
+        shown.push_back({Kind::NewPassword, title, {}, MessageIcon::Question, true});
         return next(textAnswers, QString());
     }
     // An unanswered question goes back, which loses nothing.

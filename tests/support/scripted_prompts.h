@@ -37,11 +37,18 @@ class ScriptedPrompts : public Prompts {
         return answer;
     }
 
+    // Answered from textAnswers too: the password both lines agreed on.
+    std::string askNewPassword(const std::string& title) override {
+        newPasswordTitles.push_back(title);
+        return askText(title, true);
+    }
+
     std::deque<bool> yesNoAnswers;
     std::deque<std::string> textAnswers;
     std::vector<Message> messages;
     std::vector<Message> questions;
-    std::vector<std::string> inputTitles;
+    std::vector<std::string> inputTitles;  // new passwords' too
+    std::vector<std::string> newPasswordTitles;
     bool lastInputMasked = false;
 
   private:

@@ -56,6 +56,7 @@ class CatalogueWindowTest : public QObject {
         edit(editor, "nameEdit")->setText(name);
         edit(editor, "fileEdit")->setText(file);
         edit(editor, "passwordEdit")->setText(password);
+        edit(editor, "passwordAgainEdit")->setText(password);
         button(editor, "okButton")->click();
         const bool closed = !editor->isVisible();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -238,9 +239,19 @@ class CatalogueWindowTest : public QObject {
         QVERIFY(!edit(editor, "fileEdit")->isEnabled());
         QVERIFY(edit(editor, "passwordEdit")->text().isEmpty());
         QCOMPARE(edit(editor, "passwordEdit")->echoMode(), QLineEdit::Password);
+        QCOMPARE(edit(editor, "passwordAgainEdit")->echoMode(), QLineEdit::Password);
+
+        // Typed differently the second time: nothing saved, the second box to mend.
+        edit(editor, "passwordEdit")->setText(QStringLiteral("neu"));
+        edit(editor, "passwordAgainEdit")->setText(QStringLiteral("nue"));
+        button(editor, "okButton")->click();
+        QCOMPARE(program.dialogs.messages().back().text, QString::fromUtf8(kPasswordsDiffer));
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->focusWidget(), edit(editor, "passwordAgainEdit"));
 
         edit(editor, "nameEdit")->setText(QStringLiteral("大宝宝"));
         editor->findChild<QCheckBox*>("clearPassword")->setChecked(true);
+        QVERIFY(!edit(editor, "passwordAgainEdit")->isEnabled());
         button(editor, "okButton")->click();
         QCOMPARE(rowTexts(catalogue, 0), (QStringList{"大宝宝", "baby.mdb"}));
         QCOMPARE(rowTexts(catalogue, 2), (QStringList{"未加密", "未加密"}));

@@ -23,6 +23,7 @@
 #include "app/backups.h"
 #include "app/ui/contact_window.h"
 #include "app/ui/program_run.h"
+#include "family/notepad.h"
 #include "ledger/ledger_catalogue.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -292,6 +293,50 @@ class MainWindowTest : public QObject {
         QCOMPARE(notepad->findChild<QLabel*>("notepadModified")->text(),
                  QStringLiteral("上次修改时间 2010/03/10 12:00:00"));
         notepad->close();
+    }
+
+    void theNotepadsTextIsSealedUnderItsPasswordInTheLedgerAndItsBackup() {
+        StartedProgram program;
+        program.start();
+        const QString secret = QStringLiteral("存折密码 4711, 别告诉别人");
+        const auto ledgerHoldsSecret = [&](const std::string& path) {
+            QFile file(QString::fromStdString(path));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(secret.toUtf8());
+        };
+        program.trigger("notepadAction");
+        auto* notepad = program.window->findChild<QWidget*>("notepadWindow");
+        notepad->findChild<QPlainTextEdit*>("notepadText")->setPlainText(secret);
+        notepad->findChild<QPushButton*>("notepadClose")->click();  // saved, still plain
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ledgerHoldsSecret(program.state.ledger.path()));
+
+        program.trigger("notepadAction");
+        notepad = program.window->findChild<QWidget*>("notepadWindow");
+        program.dialogs.textAnswers = {QStringLiteral("Secret")};
+        notepad->findChild<QPushButton*>("notepadPassword")->click();
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("密码设置成功,请牢记"));
+        const auto& shown = program.dialogs.shown;
+        const auto asked = std::find_if(shown.begin(), shown.end(), [](const auto& box) {
+            return box.caption == QStringLiteral("请输入新密码");
+        });
+        QVERIFY(asked != shown.end() && asked->masked);
+        QVERIFY(!ledgerHoldsSecret(program.state.ledger.path()));
+        QVERIFY(!QString::fromStdString(readNotepad(program.state.ledger.cursor())->text)
+                     .contains(QStringLiteral("4711")));
+        notepad->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        program.dialogs.textAnswers = {QStringLiteral("SECRET")};
+        program.trigger("notepadAction");
+        notepad = program.window->findChild<QWidget*>("notepadWindow");
+        QVERIFY(notepad);
+        QCOMPARE(notepad->findChild<QPlainTextEdit*>("notepadText")->toPlainText(), secret);
+        notepad->findChild<QPlainTextEdit*>("notepadText")->appendPlainText(QStringLiteral("又及"));
+        program.trigger("exitAction");  // saves after asking, then backs the ledger up
+        const auto backups = listBackups(backupFolderOf(program.state.dataFolder));
+        QCOMPARE(backups.size(), std::size_t(1));
+        QVERIFY(!ledgerHoldsSecret(backupFolderOf(program.state.dataFolder) + backups[0].name));
+        QVERIFY(!ledgerHoldsSecret(program.state.ledger.path()));
     }
 
     void aSaveQuestionKeepsTheWorkUnlessNoIsChosen() {

@@ -683,13 +683,19 @@ void MainWindow::importEntriesFromCsv() {
 }
 
 void MainWindow::openNotepad() {
+    if (notepad_) {
+        notepad_->raise();
+        notepad_->activateWindow();
+        return;
+    }
     if (!checkAccess()) return;
     DialogPrompts prompts(dialogs_, this);
-    const auto allowed = mayOpenNotepad(state_.ledger, prompts);
-    if (!allowed) return dialogs_.showFailure(this, allowed.status().message());
-    if (!*allowed) return;
-    auto* notepad = new NotepadWindow(state_.ledger, state_.settings(), dialogs_, clock_, this);
-    showCentredOn(notepad, this);
+    auto key = unlockNotepad(state_.ledger, prompts);
+    if (!key) return dialogs_.showFailure(this, key.status().message());
+    if (!*key) return;
+    notepad_ = new NotepadWindow(state_.ledger, std::move(**key), state_.settings(), dialogs_,
+                                 clock_, this);
+    showCentredOn(notepad_, this);
 }
 
 void MainWindow::openStatistics() {

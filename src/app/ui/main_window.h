@@ -22,6 +22,7 @@ namespace pennywren {
 
 class ChildProfileWindow;
 class ChildSetupWindow;
+class NotepadWindow;
 class Clock;
 class OptionsWindow;
 class Dialogs;
@@ -179,6 +180,7 @@ class MainWindow : public QWidget {
     QPointer<RecycleBinWindow> recycleBin_;
     QPointer<ChildSetupWindow> childSetup_;
     QPointer<ChildProfileWindow> childProfile_;
+    QPointer<NotepadWindow> notepad_;  // it alone holds the key of the notepad's text
     QPointer<QWidget> diary_;
     QPointer<OptionsWindow> options_;
     KnownChoices knownChoices_;

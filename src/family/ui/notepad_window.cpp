@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "family/notepad.h"
 #include "ledger/conversions.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
@@ -15,11 +14,12 @@
 
 namespace pennywren {
 
-NotepadWindow::NotepadWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
-                             const Clock& clock, QWidget* parent)
+NotepadWindow::NotepadWindow(CurrentLedger& ledger, NotepadKey key, Settings settings,
+                             Dialogs& dialogs, const Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Window),
       ledger_(ledger),
       ledgerPath_(ledger.path()),
+      key_(std::move(key)),
       settings_(std::move(settings)),
       dialogs_(dialogs),
       clock_(clock),
@@ -42,7 +42,7 @@ NotepadWindow::NotepadWindow(CurrentLedger& ledger, Settings settings, Dialogs& 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(password, &QPushButton::clicked, this, [this] {
         DialogPrompts prompts(dialogs_, this);
-        if (Status changed = changeNotepadPassword(ledger_, ledgerPath_, prompts); !changed) {
+        if (Status changed = changeNotepadPassword(ledger_, ledgerPath_, key_, prompts); !changed) {
             dialogs_.showFailure(this, changed.message());
         }
     });
@@ -57,10 +57,12 @@ NotepadWindow::NotepadWindow(CurrentLedger& ledger, Settings settings, Dialogs& 
 
     const auto notepad = readNotepad(ledger_.cursor());
     if (!notepad) dialogs_.showFailure(this, notepad.status().message());
-    const Notepad shown = notepad ? *notepad : Notepad{};
-    modified_->setText(QStringLiteral("上次修改时间 ") + QString::fromStdString(shown.modifyTime));
-    modified_->setVisible(!shown.modifyTime.empty());
-    text_->setPlainText(QString::fromStdString(shown.text));
+    const Notepad stored = notepad ? *notepad : Notepad{};
+    const auto shown = key_.shown(stored.text);
+    if (!shown) dialogs_.showFailure(this, shown.status().message());
+    modified_->setText(QStringLiteral("上次修改时间 ") + QString::fromStdString(stored.modifyTime));
+    modified_->setVisible(!stored.modifyTime.empty());
+    text_->setPlainText(QString::fromStdString(shown ? *shown : std::string()));
     const long long state = textToWholeNumber(
         settings_.readSetting(setting::kNotepadWindowState.name, std::to_string(displayState())));
     setWindowState(state == 3   ? Qt::WindowMaximized
@@ -75,14 +77,15 @@ int NotepadWindow::displayState() const {
 }
 
 Status NotepadWindow::saveWithoutAsking() {
-    return saveNotepad(ledger_, ledgerPath_, text_->toPlainText().toStdString(), clock_.now());
+    return saveNotepad(ledger_, ledgerPath_, text_->toPlainText().toStdString(), clock_.now(),
+                       key_);
 }
 
 void NotepadWindow::closeEvent(QCloseEvent* event) {
     DialogPrompts prompts(dialogs_, this);
     // The text is stored the way the edit box gives it back, line breaks and all.
     if (Status closed = closeNotepad(ledger_, ledgerPath_, text_->toPlainText().toStdString(),
-                                     clock_.now(), prompts);
+                                     clock_.now(), key_, prompts);
         !closed) {
         dialogs_.showFailure(this, closed.message());
     }

@@ -25,6 +25,7 @@ LedgerEditorWindow::LedgerEditorWindow(LedgerEditorMode mode, std::string folder
       nameEdit_(new QLineEdit(this)),
       fileEdit_(new QLineEdit(this)),
       passwordEdit_(new QLineEdit(this)),
+      passwordAgainEdit_(new QLineEdit(this)),
       clearPassword_(new QCheckBox(QStringLiteral("清除密码"), this)) {
     setObjectName("ledgerEditor");
     setWindowTitle(QString::fromStdString(ledgerEditorCaption(mode_)));
@@ -32,8 +33,10 @@ LedgerEditorWindow::LedgerEditorWindow(LedgerEditorMode mode, std::string folder
     nameEdit_->setObjectName("nameEdit");
     fileEdit_->setObjectName("fileEdit");
     passwordEdit_->setObjectName("passwordEdit");
+    passwordAgainEdit_->setObjectName("passwordAgainEdit");
     clearPassword_->setObjectName("clearPassword");
     passwordEdit_->setEchoMode(QLineEdit::Password);
+    passwordAgainEdit_->setEchoMode(QLineEdit::Password);
     clearPassword_->hide();
 
     if (mode_ == LedgerEditorMode::Create) {
@@ -51,6 +54,7 @@ LedgerEditorWindow::LedgerEditorWindow(LedgerEditorMode mode, std::string folder
             clearPassword_->show();
         }
         connect(clearPassword_, &QCheckBox::toggled, passwordEdit_, &QLineEdit::setDisabled);
+        connect(clearPassword_, &QCheckBox::toggled, passwordAgainEdit_, &QLineEdit::setDisabled);
     }
 
     auto* grid = new QGridLayout;
@@ -65,7 +69,8 @@ LedgerEditorWindow::LedgerEditorWindow(LedgerEditorMode mode, std::string folder
     addRow(0, QStringLiteral("帐本名称"), nameEdit_, QStringLiteral("(*)"));
     addRow(1, QStringLiteral("数据库名称"), fileEdit_, QStringLiteral("(*)"));
     addRow(2, QStringLiteral("访问密码"), passwordEdit_, QStringLiteral("(可留空)"));
-    grid->addWidget(clearPassword_, 3, 1);
+    addRow(3, QStringLiteral("确认密码"), passwordAgainEdit_, QString());
+    grid->addWidget(clearPassword_, 4, 1);
 
     auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消(&E)"), this);
@@ -87,6 +92,8 @@ void LedgerEditorWindow::save() {
     input.ledgerName = nameEdit_->text().toStdString();
     input.fileName = fileEdit_->text().toStdString();
     input.password = passwordEdit_->isEnabled() ? passwordEdit_->text().toStdString() : "";
+    input.passwordAgain =
+        passwordAgainEdit_->isEnabled() ? passwordAgainEdit_->text().toStdString() : "";
     input.clearPassword = clearPassword_->isChecked();
     DialogPrompts prompts(dialogs_, this);
     switch (saveLedgerEditor(mode_, folder_, editedPath_, input, prompts)) {
@@ -96,6 +103,10 @@ void LedgerEditorWindow::save() {
         case LedgerEditorOutcome::FocusFileName:
             fileEdit_->setFocus();
             fileEdit_->selectAll();
+            break;
+        case LedgerEditorOutcome::FocusPasswordAgain:
+            passwordAgainEdit_->setFocus();
+            passwordAgainEdit_->selectAll();
             break;
         case LedgerEditorOutcome::StayOpen:
             break;

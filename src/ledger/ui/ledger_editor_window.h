@@ -30,6 +30,7 @@ class LedgerEditorWindow : public QDialog {
     QLineEdit* nameEdit_;
     QLineEdit* fileEdit_;
     QLineEdit* passwordEdit_;
+    QLineEdit* passwordAgainEdit_;
     QCheckBox* clearPassword_;
 };
 

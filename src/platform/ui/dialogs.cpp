@@ -117,7 +117,13 @@ Dialogs::EndChoice QtDialogs::askBeforeEnding(QWidget* parent, const QString& te
 }
 
 QString QtDialogs::askText(QWidget* parent, const QString& title, bool masked) {
-    InputBox box(title, masked, parent);
+    InputBox box(title, masked ? InputBox::Kind::Password : InputBox::Kind::Text, parent);
+    box.exec();
+    return box.text();
+}
+
+QString QtDialogs::askNewPassword(QWidget* parent, const QString& title) {
+    InputBox box(title, InputBox::Kind::NewPassword, parent);
     box.exec();
     return box.text();
 }
@@ -152,6 +158,10 @@ bool DialogPrompts::askToSave(const std::string& caption, const std::string& tex
 
 std::string DialogPrompts::askText(const std::string& title, bool masked) {
     return dialogs_.askText(parent_, QString::fromStdString(title), masked).toStdString();
+}
+
+std::string DialogPrompts::askNewPassword(const std::string& title) {
+    return dialogs_.askNewPassword(parent_, QString::fromStdString(title)).toStdString();
 }
 
 }  // namespace pennywren

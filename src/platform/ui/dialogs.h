@@ -27,6 +27,8 @@ class Dialogs {
                            MessageIcon icon) = 0;
     // The input box: the title is the question; cancelling gives the empty text.
     virtual QString askText(QWidget* parent, const QString& title, bool masked) = 0;
+    // The box for a new password, typed twice; given only once both agree.
+    virtual QString askNewPassword(QWidget* parent, const QString& title) = 0;
     // Before the program ends with unsaved input: save it, discard it, or go
     // back to it. Enter saves; Escape and the close box go back.
     enum class EndChoice { Save, Discard, GoBack };
@@ -52,6 +54,7 @@ class QtDialogs : public Dialogs {
     bool askToSave(QWidget* parent, const QString& caption, const QString& text,
                    MessageIcon icon) override;
     QString askText(QWidget* parent, const QString& title, bool masked) override;
+    QString askNewPassword(QWidget* parent, const QString& title) override;
     EndChoice askBeforeEnding(QWidget* parent, const QString& text) override;
     QString chooseFileToOpen(QWidget* parent, const QString& caption,
                              const QString& filter) override;
@@ -77,6 +80,7 @@ class DialogPrompts : public Prompts {
     bool askYesNo(const std::string& caption, const std::string& text, MessageIcon icon) override;
     bool askToSave(const std::string& caption, const std::string& text, MessageIcon icon) override;
     std::string askText(const std::string& title, bool masked) override;
+    std::string askNewPassword(const std::string& title) override;
 
   private:
     Dialogs& dialogs_;

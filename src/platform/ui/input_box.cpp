@@ -5,23 +5,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/prompts.h"
 #include "platform/ui/button_row.h"
 
 namespace pennywren {
 
-InputBox::InputBox(const QString& question, bool masked, QWidget* parent)
+InputBox::InputBox(const QString& question, Kind kind, QWidget* parent)
     : QDialog(parent), edit_(new QLineEdit(this)) {
     setWindowTitle(question);
     setObjectName("inputBox");
     setMinimumWidth(360);
     edit_->setObjectName("inputEdit");
     edit_->setAccessibleName(question);
-    if (masked) edit_->setEchoMode(QLineEdit::Password);
+    if (kind != Kind::Text) edit_->setEchoMode(QLineEdit::Password);
 
     auto* ok = new QPushButton(QStringLiteral("确认输入(&O)"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &InputBox::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The title bar may be cut short; the question is repeated above the line.
@@ -29,11 +30,36 @@ InputBox::InputBox(const QString& question, bool masked, QWidget* parent)
     label->setTextFormat(Qt::PlainText);  // the question may hold a ledger's name
     label->setWordWrap(true);
     label->setBuddy(edit_);
-    auto* buttons = rightAlignedButtons({ok, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(edit_);
-    layout->addLayout(buttons);
+    if (kind == Kind::NewPassword) {
+        again_ = new QLineEdit(this);
+        again_->setObjectName("inputAgain");
+        again_->setEchoMode(QLineEdit::Password);
+        auto* againLabel = new QLabel(QStringLiteral("再输入一次(&R):"), this);
+        againLabel->setBuddy(again_);
+        again_->setAccessibleName(QStringLiteral("再输入一次"));
+        differ_ = new QLabel(QString::fromUtf8(kPasswordsDiffer), this);
+        differ_->setObjectName("inputDiffer");
+        differ_->setStyleSheet(QStringLiteral("color: #b00020"));
+        differ_->hide();
+        layout->addWidget(againLabel);
+        layout->addWidget(again_);
+        layout->addWidget(differ_);
+    }
+    layout->addLayout(rightAlignedButtons({ok, cancel}));
+}
+
+void InputBox::confirm() {
+    if (again_ && again_->text() != edit_->text()) {
+        differ_->show();
+        again_->setAccessibleDescription(differ_->text());
+        again_->setFocus();
+        again_->selectAll();
+        return;
+    }
+    accept();
 }
 
 QString InputBox::text() const { return result() == QDialog::Accepted ? edit_->text() : QString(); }

@@ -1,0 +1,59 @@
+#include "platform/ui/input_box.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace pennywren {
+
+class InputBoxTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aNewPasswordIsMaskedAndTakenOnlyWhenTypedTwiceAlike() {
+        const struct {
+            const char* first;
+            const char* again;
+            bool taken;
+        } cases[] = {
+            {"Geheim", "Geheim", true},  {"", "", true},  // both empty: the empty password, which
+                                                          // may clear one
+            {"Geheim", "geheim", false}, {"Geheim", "", false}, {"", "Geheim", false},
+        };
+        for (const auto& c : cases) {
+            InputBox box(QStringLiteral("请输入新密码"), InputBox::Kind::NewPassword);
+            auto* first = box.findChild<QLineEdit*>("inputEdit");
+            auto* again = box.findChild<QLineEdit*>("inputAgain");
+            QCOMPARE(first->echoMode(), QLineEdit::Password);
+            QCOMPARE(again->echoMode(), QLineEdit::Password);
+            box.show();
+            first->setText(QString::fromUtf8(c.first));
+            again->setText(QString::fromUtf8(c.again));
+            QTest::keyClick(again, Qt::Key_Return);  // the default button
+            QCOMPARE(box.isVisible(), !c.taken);
+            QCOMPARE(box.findChild<QLabel*>("inputDiffer")->isVisible(), !c.taken);
+            if (c.taken) {
+                QCOMPARE(box.text(), QString::fromUtf8(c.first));
+            } else {
+                QCOMPARE(box.focusWidget(), again);
+                QCOMPARE(again->accessibleDescription(), QStringLiteral("两次输入的密码不一致"));
+            }
+        }
+    }
+
+    void cancellingGivesNothing() {
+        InputBox box(QStringLiteral("请输入新密码"), InputBox::Kind::NewPassword);
+        box.show();
+        box.findChild<QLineEdit*>("inputEdit")->setText(QStringLiteral("Geheim"));
+        box.findChild<QLineEdit*>("inputAgain")->setText(QStringLiteral("Geheim"));
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(box.text(), QString());
+    }
+};
+
+}  // namespace pennywren
+
+QTEST_MAIN(pennywren::InputBoxTest)
+#include "input_box_test.moc"
