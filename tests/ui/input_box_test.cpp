@@ -28,9 +28,13 @@ class InputBoxTest : public QObject {
             QCOMPARE(first->echoMode(), QLineEdit::Password);
             QCOMPARE(again->echoMode(), QLineEdit::Password);
             box.show();
-            first->setText(QString::fromUtf8(c.first));
-            again->setText(QString::fromUtf8(c.again));
-            QTest::keyClick(again, Qt::Key_Return);  // the default button
+            // From the keyboard: the first line, Tab, the second, Enter.
+            first->setFocus();
+            QTest::keyClicks(first, QString::fromUtf8(c.first));
+            QTest::keyClick(first, Qt::Key_Tab);
+            QCOMPARE(box.focusWidget(), again);
+            QTest::keyClicks(again, QString::fromUtf8(c.again));
+            QTest::keyClick(again, Qt::Key_Return);
             QCOMPARE(box.isVisible(), !c.taken);
             QCOMPARE(box.findChild<QLabel*>("inputDiffer")->isVisible(), !c.taken);
             if (c.taken) {

@@ -166,19 +166,15 @@ void ChildProfileWindow::choosePhoto() {
 }
 
 void ChildProfileWindow::storePhoto(const QString& path, const Result<QByteArray>& photo) {
-    if (!photo && photo.status().code() == StatusCode::Refused) {
-        dialogs_.showMessage(
-            this, QStringLiteral("提示"),
-            path + QStringLiteral(" ") + QString::fromStdString(photo.status().message()),
-            MessageIcon::Information);
-    } else if (!photo) {
-        dialogs_.showFailure(this, photo.status().message());
-    } else if (Status stored =
-                   storeChildPhoto(ledger_, ledgerPath_, Blob(photo->begin(), photo->end()));
-               !stored) {
-        dialogs_.showFailure(this, stored.message());
-    }
-    showPhoto();
+    const Status stored =
+        photo ? storeChildPhoto(ledger_, ledgerPath_, Blob(photo->begin(), photo->end()))
+              : photo.status();
+    showPhoto();  // the frame is itself again before any message
+    if (stored) return;
+    if (stored.code() != StatusCode::Refused) return dialogs_.showFailure(this, stored.message());
+    dialogs_.showMessage(this, QStringLiteral("提示"),
+                         path + QStringLiteral(" ") + QString::fromStdString(stored.message()),
+                         MessageIcon::Information);
 }
 
 }  // namespace pennywren

@@ -47,6 +47,9 @@ InputBox::InputBox(const QString& question, Kind kind, QWidget* parent)
         layout->addWidget(againLabel);
         layout->addWidget(again_);
         layout->addWidget(differ_);
+        // The keyboard goes down the lines as they are read, then to the buttons.
+        setTabOrder(edit_, again_);
+        setTabOrder(again_, ok);
     }
     layout->addLayout(rightAlignedButtons({ok, cancel}));
 }
