@@ -210,6 +210,25 @@ class UnsavedInputTest : public QObject {
         QCOMPARE(readNotepad(program.state.ledger.cursor())->text, std::string("秘密"));
     }
 
+    void aNotepadThatCannotSaveStaysOpenUnlessToldToDiscard() {
+        StartedProgram program;
+        program.start();
+        program.trigger("notepadAction");
+        auto* notepad = program.window->findChild<QWidget*>("notepadWindow");
+        notepad->findChild<QPlainTextEdit*>("notepadText")->setPlainText(QStringLiteral("秘密"));
+        program.state.ledger.close();  // nothing can be written now
+        notepad->close();
+        QVERIFY(notepad->isVisible());
+        QVERIFY(program.dialogs.questions(ScriptedDialogs::Kind::YesNo)
+                    .back()
+                    .text.startsWith(QStringLiteral("记事本的内容没有保存")));
+        QCOMPARE(notepad->findChild<QPlainTextEdit*>("notepadText")->toPlainText(),
+                 QStringLiteral("秘密"));
+        program.dialogs.yesNoAnswers = {true};
+        notepad->close();
+        QVERIFY(!notepad->isVisible());
+    }
+
     void declinedDraftsAreDropped() {
         StartedProgram program;
         program.start();

@@ -87,7 +87,14 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
     if (Status closed = closeNotepad(ledger_, ledgerPath_, text_->toPlainText().toStdString(),
                                      clock_.now(), key_, prompts);
         !closed) {
-        dialogs_.showFailure(this, closed.message());
+        // The typed text would be lost: closing anyway takes a deliberate Yes.
+        if (!dialogs_.askYesNo(this, QStringLiteral("询问"),
+                               QStringLiteral("记事本的内容没有保存:\n%1\n\n仍然关闭并丢弃修改吗?")
+                                   .arg(QString::fromStdString(closed.message())),
+                               MessageIcon::Warning)) {
+            event->ignore();
+            return;
+        }
     }
     (void)settings_.writeSetting(setting::kNotepadWindowState, std::to_string(displayState()));
     QWidget::closeEvent(event);
