@@ -19,7 +19,8 @@ struct ProgramState {
     std::string dataFolder;  // dataRoot + productName, no trailing "/"
     std::string htmlFolder;  // report pages; set when the appearance is restored
     std::string homePageUrl = "https://pennywren.example/";
-    std::string autostartEntry;  // the desktop's autostart entry for the program
+    std::string autostartEntry;     // the desktop's autostart entry for the program
+    std::string autostartDataRoot;  // the data root that entry names; empty for the default
     std::string updateHandOver;  // the file the updater reads: "Tarnwell.txt" in the config folder
     std::string updaterPath;     // the updater program, beside this one
     std::string downloadFolder;  // where the updater saves what it fetched

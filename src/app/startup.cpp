@@ -14,6 +14,7 @@ Status prepareDataFolders(ProgramState& state, const Environment& env) {
     state.dataRoot = *root;
     state.dataFolder = state.dataRoot + state.productName;
     state.autostartEntry = autostartEntryPath(env);
+    state.autostartDataRoot = autostartDataRoot(state.dataRoot, env);
     state.updateHandOver = specialFolder(10, env) + "Tarnwell.txt";
     if (Status made = makeFolders(state.ledgerFolder()); !made) return made;
     for (const std::string& folder : {state.dataRoot, state.ledgerFolder(),

@@ -476,7 +476,9 @@ class MainWindowTest : public QObject {
 
         const std::string entry = program.state.autostartEntry;
         box("autostartBox")->setChecked(true);
-        QVERIFY(testing::readBytes(entry).find("Exec=") != std::string::npos);
+        // The program runs on a data root of its own: the start at log-on names it.
+        QVERIFY(testing::readBytes(entry).find("\" --data-root \"" + program.folder.file("home") +
+                                               "\"\n") != std::string::npos);
         box("autostartBox")->setChecked(false);
         QVERIFY(!fileExists(entry));
         // Where the entry cannot be written, the user is told and the box keeps the tick.

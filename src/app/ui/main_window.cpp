@@ -864,9 +864,10 @@ void MainWindow::openOptions() {
         options_->activateWindow();
         return;
     }
+    const AutostartCommand autostart{QCoreApplication::applicationFilePath().toStdString(),
+                                     state_.autostartDataRoot};
     options_ =
-        new OptionsWindow(state_.settings(), state_.autostartEntry,
-                          QCoreApplication::applicationFilePath().toStdString(), dialogs_, this);
+        new OptionsWindow(state_.settings(), state_.autostartEntry, autostart, dialogs_, this);
     connect(options_, &OptionsWindow::restoreRequested, this, &MainWindow::openRestoreBackup);
     showCentredOn(options_, this);
 }

@@ -26,12 +26,12 @@ QCheckBox* addBox(QVBoxLayout* tab, const char* caption, const char* name) {
 
 }  // namespace
 
-OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry, std::string programPath,
-                             Dialogs& dialogs, QWidget* parent)
+OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry,
+                             AutostartCommand autostartCommand, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window),
       settings_(std::move(settings)),
       autostartEntry_(std::move(autostartEntry)),
-      programPath_(std::move(programPath)),
+      autostartCommand_(std::move(autostartCommand)),
       dialogs_(dialogs) {
     setObjectName("optionsWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,7 +44,7 @@ OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry, std:
     QCheckBox* autostart = addBox(basic, "开机后自动运行本软件", "autostartBox");
     autostart->setChecked(autostartEnabled(autostartEntry_));
     connect(autostart, &QCheckBox::toggled, this, [this](bool on) {
-        if (!setAutostart(autostartEntry_, programPath_, on)) {
+        if (!setAutostart(autostartEntry_, autostartCommand_, on)) {
             dialogs_.showMessage(this, QStringLiteral("Sorry"), QStringLiteral("设置失败!"),
                                  MessageIcon::Information);
         }

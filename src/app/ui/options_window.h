@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <string>
 
+#include "app/autostart.h"
 #include "platform/settings.h"
 
 namespace pennywren {
@@ -13,7 +14,7 @@ class Dialogs;
 class OptionsWindow : public QWidget {
     Q_OBJECT
   public:
-    OptionsWindow(Settings settings, std::string autostartEntry, std::string programPath,
+    OptionsWindow(Settings settings, std::string autostartEntry, AutostartCommand autostartCommand,
                   Dialogs& dialogs, QWidget* parent = nullptr);
 
   signals:
@@ -23,7 +24,7 @@ class OptionsWindow : public QWidget {
   private:
     const Settings settings_;
     const std::string autostartEntry_;
-    const std::string programPath_;
+    const AutostartCommand autostartCommand_;
     Dialogs& dialogs_;
 };
 
