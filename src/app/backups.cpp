@@ -79,6 +79,17 @@ Status rotateBackups(const std::string& folder, const DateTime& now) {
     return outcome;
 }
 
+void removeUnfinishedBackups(const std::string& folder) {
+    removeStaleTemporaryFiles(folder);
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        for (const std::string_view end : {".mdb.part", ".mdb.part-journal"}) {
+            if (name.ends_with(end)) fs::remove(item.path(), error);
+        }
+    }
+}
+
 Status backupLedger(const std::string& ledgerPath, const std::string& folder, const DateTime& now) {
     if (Status made = makeFolders(folder); !made) return made;
     return copyChecked(ledgerPath, folder + backupFileName(now));

@@ -26,6 +26,11 @@ std::optional<DateTime> backupMoment(std::string_view fileName);
 // last copy. Files whose names are no backup names are left alone.
 Status rotateBackups(const std::string& folder, const DateTime& now);
 
+// Removes what backups killed midway left in the folder: the unfinished copy
+// and its journal, both temporary files of a process no longer running, or
+// "<name>.mdb.part" and "<name>.mdb.part-journal" as earlier versions named them.
+void removeUnfinishedBackups(const std::string& folder);
+
 // Copies the ledger into the folder under the moment's name through SQLite's
 // online backup (consistent while another connection writes), checked whole
 // before it takes its name.

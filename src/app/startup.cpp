@@ -2,6 +2,7 @@
 
 #include "app/appearance.h"
 #include "app/autostart.h"
+#include "app/backups.h"
 #include "ledger/ledger_editor.h"
 #include "platform/files.h"
 
@@ -17,9 +18,13 @@ Status prepareDataFolders(ProgramState& state, const Environment& env) {
     state.autostartDataRoot = autostartDataRoot(state.dataRoot, env);
     state.updateHandOver = specialFolder(10, env) + "Tarnwell.txt";
     if (Status made = makeFolders(state.ledgerFolder()); !made) return made;
-    for (const std::string& folder : {state.dataRoot, state.ledgerFolder(),
-                                      htmlFolderOf(state.dataFolder), specialFolder(10, env)}) {
+    for (const std::string& folder :
+         {state.dataRoot, htmlFolderOf(state.dataFolder), specialFolder(10, env)}) {
         removeStaleTemporaryFiles(folder);
+    }
+    // Backups and restores copy into these two.
+    for (const std::string& folder : {state.ledgerFolder(), backupFolderOf(state.dataFolder)}) {
+        removeUnfinishedBackups(folder);
     }
     return Status::ok();
 }

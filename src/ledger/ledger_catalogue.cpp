@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "ledger/ledger_access.h"
 #include "ledger/text_helpers.h"
+#include "platform/failure_reasons.h"
 #include "platform/files.h"
 
 namespace pennywren {
@@ -53,7 +53,7 @@ Result<bool> deleteLedger(const CurrentLedger& ledger, const std::string& path, 
     auto allowed = mayEditLedger(path, prompts);
     if (!allowed || !*allowed) return allowed;
     if (std::remove(path.c_str()) != 0) {
-        return Status::ioError("无法删除 " + path + ": " + std::strerror(errno));
+        return Status::ioError("无法删除 " + path + ": " + systemReason(errno));
     }
     // A journal left without its ledger would be rolled into the next file of that name.
     if (Status removed = removeFileIfPresent(path + "-journal"); !removed) return removed;

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/failure_reasons.h"
+
 namespace pennywren {
 
 namespace {
@@ -24,10 +26,15 @@ namespace fs = std::filesystem;
 // target's name, and telling which process wrote them.
 constexpr std::string_view kTemporaryPrefix = ".pennywren-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
+// SQLite's rollback journal of a temporary database file.
+constexpr std::string_view kJournalSuffix = "-journal";
 
-Status systemError(const std::string& what, const std::string& path) {
-    const int error = errno;
-    const std::string message = what + " " + path + ": " + std::strerror(error);
+// A family's accounts are nobody else's: what the program makes is private.
+constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kPrivateFolder = 0700;
+
+Status systemError(const std::string& what, const std::string& path, int error = errno) {
+    const std::string message = what + " " + path + ": " + systemReason(error);
     if (error == ENOENT) return Status::notFound(message);
     if (error == EEXIST || error == EACCES || error == EPERM || error == EROFS) {
         return Status::refused(message);
@@ -60,24 +67,32 @@ Status syncFolder(const std::string& folder) {
     return synced ? Status::ok() : systemError("无法写入文件夹", folder);
 }
 
-// Creates a new temporary file in the folder; gives its descriptor and path.
-int openTemporary(const std::string& folder, std::string& name) {
+// The permissions a file written at the path gets: those of the file it
+// replaces, so a choice its owner made stays; private for a new one.
+mode_t modeFor(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : kPrivateFile;
+}
+
+// Creates a new temporary file in the folder with the mode; gives its
+// descriptor and path.
+int openTemporary(const std::string& folder, mode_t mode, std::string& name) {
     name = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-XXXXXX" +
            std::string(kTemporarySuffix);
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     const int fd = ::mkostemps(buffer.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
     name.assign(buffer.data());
-    if (fd >= 0) ::fchmod(fd, 0644);
+    if (fd >= 0) ::fchmod(fd, mode);  // whatever the umask
     return fd;
 }
 
 // Writes the bytes into a new temporary file in the folder, flushed to the
 // disk when `flush` says so; returns its path. Nothing is left behind on failure.
-Result<std::string> writeTemporary(const std::string& folder, std::string_view bytes,
+Result<std::string> writeTemporary(const std::string& folder, mode_t mode, std::string_view bytes,
                                    bool flush = true) {
     std::string name;
-    const int fd = openTemporary(folder, name);
+    const int fd = openTemporary(folder, mode, name);
     if (fd < 0) return systemError("无法创建文件", folder);
     Status status = Status::ok();
     if (!writeAll(fd, bytes) || (flush && ::fsync(fd) != 0)) {
@@ -96,15 +111,31 @@ Result<std::string> writeTarget(const std::string& path) {
     std::error_code error;
     if (!fs::is_symlink(path, error)) return path;
     const fs::path target = fs::canonical(path, error);
-    if (error) return Status::notFound("链接 " + path + " 指向的文件不存在");
+    if (error == std::errc::no_such_file_or_directory) {
+        return Status::notFound("链接 " + path + " 指向的文件不存在");
+    }
+    if (error) return systemError("无法写入", path, error.value());
     return target.string();
+}
+
+// Why a file could not be created at the path. A link that leads nowhere is
+// there as a name, but what is wrong is where it leads.
+Status creationFailure(const std::string& path) {
+    const int error = errno;
+    struct stat info {};
+    if (error == EEXIST && ::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) return systemError("无法创建文件", path);
+        return Status::refused("无法创建文件 " + path +
+                               ": 这是一个指向不存在文件的链接, 请删除或改正这个链接");
+    }
+    return systemError("无法创建文件", path, error);
 }
 
 Status replaceWhole(const std::string& path, std::string_view bytes, bool flush) {
     const auto target = writeTarget(path);
     if (!target) return target.status();
     const std::string folder = folderOf(*target);
-    const auto temporary = writeTemporary(folder, bytes, flush);
+    const auto temporary = writeTemporary(folder, modeFor(*target), bytes, flush);
     if (!temporary) return temporary.status();
     if (::rename(temporary->c_str(), target->c_str()) != 0) {
         const Status failure = systemError("无法替换文件", *target);
@@ -127,10 +158,17 @@ bool isDanglingLink(const std::string& path) {
 }
 
 Status makeFolders(const std::string& path) {
+    fs::path made;
+    for (const fs::path& part : fs::path(path)) {
+        made /= part;
+        if (part.empty() || part == made.root_path()) continue;
+        if (::mkdir(made.c_str(), kPrivateFolder) != 0 && errno != EEXIST) {
+            return systemError("无法创建文件夹", made.string());
+        }
+    }
     std::error_code error;
-    fs::create_directories(path, error);
-    if (error || !fs::is_directory(path, error)) {
-        return Status::ioError("无法创建文件夹 " + path + ": " + error.message());
+    if (!fs::is_directory(path, error)) {
+        return systemError("无法创建文件夹", path, error ? error.value() : ENOTDIR);
     }
     return Status::ok();
 }
@@ -153,7 +191,7 @@ Status replaceFile(const std::string& path, std::string_view bytes) {
 
 Status createFileWith(const std::string& path, std::string_view bytes) {
     const std::string folder = folderOf(path);
-    const auto temporary = writeTemporary(folder, bytes);
+    const auto temporary = writeTemporary(folder, kPrivateFile, bytes);
     if (!temporary) return temporary.status();
     // Neither way replaces what is at the path, a dangling link included.
     bool placed =
@@ -161,9 +199,7 @@ Status createFileWith(const std::string& path, std::string_view bytes) {
     if (!placed && (errno == EINVAL || errno == ENOSYS)) {
         placed = ::link(temporary->c_str(), path.c_str()) == 0;
     }
-    const Status failure = placed ? Status::ok()
-                                  : (errno == EEXIST ? Status::refused("文件已经存在: " + path)
-                                                     : systemError("无法创建文件", path));
+    const Status failure = placed ? Status::ok() : creationFailure(path);
     ::unlink(temporary->c_str());  // still there after link() or a failure
     if (!failure) return failure;
     return syncFolder(folder);
@@ -173,7 +209,7 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     const auto target = writeTarget(path);
     if (!target) return target.status();
     std::string temporary;
-    const int fd = openTemporary(folderOf(*target), temporary);
+    const int fd = openTemporary(folderOf(*target), modeFor(*target), temporary);
     if (fd < 0) return systemError("无法创建文件", path);
     return AtomicFile(*target, temporary, fd);
 }
@@ -214,15 +250,20 @@ Status removeFileIfPresent(const std::string& path) {
     return systemError("无法删除", path);
 }
 
+Result<std::string> createTemporaryFile(const std::string& folder) {
+    std::string name;
+    const int fd = openTemporary(folder, kPrivateFile, name);
+    if (fd < 0) return systemError("无法创建文件", folder);
+    ::close(fd);
+    return name;
+}
+
 void removeStaleTemporaryFiles(const std::string& folder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kTemporaryPrefix, 0) != 0 || name.size() < kTemporarySuffix.size() ||
-            name.compare(name.size() - kTemporarySuffix.size(), kTemporarySuffix.size(),
-                         kTemporarySuffix) != 0) {
-            continue;
-        }
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(kJournalSuffix)) name.resize(name.size() - kJournalSuffix.size());
+        if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) continue;
         const long pid = std::strtol(name.c_str() + kTemporaryPrefix.size(), nullptr, 10);
         const bool writerRunning =
             pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);

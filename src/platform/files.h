@@ -7,6 +7,9 @@
 
 namespace pennywren {
 
+// Files and folders the program makes are private to the user (0600, 0700),
+// whatever the umask; a file written over an existing one keeps its mode.
+
 // Whether something is at the path, following links.
 bool fileExists(const std::string& path);
 // Whether the path is a symbolic link to nothing.
@@ -52,8 +55,11 @@ Status syncFolderOf(const std::string& path);
 
 // Removes the file; a missing file is no failure.
 Status removeFileIfPresent(const std::string& path);
+// Creates an empty temporary file in the folder for a writer that fills it
+// itself (SQLite's online backup) and renames it into place; gives its path.
+Result<std::string> createTemporaryFile(const std::string& folder);
 // Removes the temporary files that writers of processes no longer running left
-// in the folder (a crash between writing and renaming).
+// in the folder (a crash between writing and renaming), with their SQLite journals.
 void removeStaleTemporaryFiles(const std::string& folder);
 
 }  // namespace pennywren

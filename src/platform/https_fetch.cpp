@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ascii_case.h"
+#include "platform/failure_reasons.h"
 
 namespace pennywren {
 
@@ -83,8 +84,11 @@ Status transfer(const std::string& url, const FetchLimits& limits, Sink& sink) {
     if (sink.tooLarge) return Status::refused("服务器返回的内容过大: " + url);
     if (sink.cancelled) return Status::cancelled("下载已取消");
     if (code != CURLE_OK) {
-        return Status::ioError("无法从 " + url + " 获取: " +
-                               (error[0] ? std::string(error) : curl_easy_strerror(code)));
+        long httpStatus = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
+        return Status::ioError(
+            "无法从 " + url + " 获取: " +
+            networkReason(code, httpStatus, error[0] ? error : curl_easy_strerror(code)));
     }
     return Status::ok();
 }

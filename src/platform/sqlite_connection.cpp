@@ -1,14 +1,14 @@
 #include "platform/sqlite_connection.h"
 
-#include "platform/files.h"
-
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
+
+#include "platform/failure_reasons.h"
+#include "platform/files.h"
 
 namespace pennywren {
 
@@ -36,6 +36,21 @@ Status statusFor(int code, std::string message) {
         default:
             return Status::error(std::move(message));
     }
+}
+
+Status failureOf(int code, int systemError, const char* detail, const std::string& context) {
+    return statusFor(code, context + sqliteReason(code, systemError, detail));
+}
+
+// What the connection's last call failed with, after the context.
+Status lastFailure(sqlite3* db, const std::string& context) {
+    return failureOf(sqlite3_extended_errcode(db), sqlite3_system_errno(db), sqlite3_errmsg(db),
+                     context);
+}
+
+// Why sqlite3_open_v2 gave `code`: it leaves no connection when memory ran out.
+Status openingFailure(sqlite3* db, int code, const std::string& context) {
+    return db ? lastFailure(db, context) : failureOf(code, 0, sqlite3_errstr(code), context);
 }
 
 SqlValue columnValue(sqlite3_stmt* statement, int column) {
@@ -116,10 +131,10 @@ Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const std::stri
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const std::string context = "无法打开数据库文件 " + path + ": ";
+        const Status failed = openingFailure(db, rc, context);
         sqlite3_close(db);
-        return statusFor(code, "无法打开数据库文件 " + path + ": " + reason);
+        return failed;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::shared_ptr<SqliteConnection> connection(new SqliteConnection(db));
@@ -188,45 +203,44 @@ void SqliteConnection::interrupt() {
 }
 
 Status SqliteConnection::backupTo(const std::string& target) {
-    const std::string temporary = target + ".part";
-    std::remove(temporary.c_str());
-    std::string failure;
+    // A private file of the files layer's temporary kind: SQLite would create
+    // it readable by all, and one a killed backup leaves is cleared at a start.
+    const std::string context = "无法备份到 " + target + ": ";
+    const auto made = createTemporaryFile(target.substr(0, target.rfind('/') + 1));
+    if (!made) return made.status().withContext(context);
+    const std::string& temporary = *made;
+    Status outcome = Status::ok();
     sqlite3* copy = nullptr;
-    if (sqlite3_open_v2(temporary.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        failure = copy ? sqlite3_errmsg(copy) : "无法创建文件";
+    if (const int rc = sqlite3_open_v2(temporary.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+        rc != SQLITE_OK) {
+        outcome = openingFailure(copy, rc, context);
     } else if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main"); !backup) {
-        failure = sqlite3_errmsg(copy);
+        outcome = lastFailure(copy, context);
     } else {
         const int stepped = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
-        if (stepped != SQLITE_DONE) failure = sqlite3_errstr(stepped);
+        if (stepped != SQLITE_DONE)
+            outcome = failureOf(stepped, 0, sqlite3_errstr(stepped), context);
     }
     sqlite3_close(copy);
-    if (failure.empty()) {
+    if (outcome) {
         const auto opened = open(temporary);
-        const Status checked = opened ? (*opened)->checkIntegrity(temporary) : opened.status();
-        if (!checked) failure = checked.message();
+        outcome =
+            (opened ? (*opened)->checkIntegrity(temporary) : opened.status()).withContext(context);
     }
-    if (failure.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        failure = std::strerror(errno);
+    if (outcome && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        outcome = Status::ioError(context + systemReason(errno));
     }
-    if (failure.empty()) {
-        if (Status synced = syncFolderOf(target); !synced) failure = synced.message();
-    }
-    if (!failure.empty()) {
-        std::remove(temporary.c_str());
-        return Status::ioError("无法备份到 " + target + ": " + failure);
-    }
-    return Status::ok();
+    if (outcome) outcome = syncFolderOf(target).withContext(context);
+    if (!outcome) std::remove(temporary.c_str());
+    return outcome;
 }
 
 Status SqliteConnection::failure(std::string_view sql) const {
     // The statement goes to the log for whoever mends the fault; the user reads
     // only what went wrong.
     std::cerr << "SQLite: " << sqlite3_errmsg(db_) << " [" << sql << "]" << std::endl;
-    return statusFor(sqlite3_extended_errcode(db_),
-                     std::string("数据库操作失败: ") + sqlite3_errmsg(db_));
+    return lastFailure(db_, "数据库操作失败: ");
 }
 
 Result<SqliteConnection::Lease> SqliteConnection::lease(std::string_view sql) {

@@ -59,7 +59,8 @@ class SqliteConnection {
     // Stops a statement running on another thread (quickCheck), which then fails.
     void interrupt();
     // Copies the whole database with SQLite's online backup into a temporary
-    // file beside the target, checks the copy, then renames it into place.
+    // file beside the target (createTemporaryFile), checks the copy, then
+    // renames it into place.
     Status backupTo(const std::string& target);
 
     // Runs exactly one statement with its values bound to the "?" placeholders.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <filesystem>
 #include <thread>
 
@@ -77,7 +78,10 @@ TEST_F(BackupsTest, EveryBackupIsWholeAndHoldsTheEntries) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].entries, 3);
     EXPECT_GT(listed[0].bytes, 0);
-    EXPECT_FALSE(fileExists(copy + ".part"));
+    // Nothing but the copy: no temporary file left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bak),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(BackupsTest, RotationKeepsAWeekAndAlwaysTheNewest) {

@@ -1,7 +1,16 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+
+#include "app/autostart.h"
+#include "app/backups.h"
+#include "family/diary.h"
+#include "platform/drafts.h"
+#include "platform/sqlite_connection.h"
 
 #include "ledger/ledger_profile.h"
 #include "ledger/templates.h"
@@ -102,6 +111,42 @@ TEST_F(StartUp, AStrayByteInAnotherProgramsSectionHidesNoSetting) {
     EXPECT_EQ(state.ledger.fileName(), "二宝.mdb");
     ASSERT_TRUE(state.settings().writeSetting(setting::kListMode, "2"));
     EXPECT_EQ(readBytes(settings), before + utf8ToGb18030("显示记录=2\r\n").value());
+}
+
+TEST_F(StartUp, EverythingTheProgramKeepsIsPrivateWhateverTheUmask) {
+    const mode_t before = ::umask(0);
+    ASSERT_TRUE(prepareDataFolders(state, env));
+    ASSERT_TRUE(openStartLedger(state).opened);
+    ASSERT_TRUE(state.settings().writeSetting(setting::kListMode, "2"));
+    Diary diary;
+    ASSERT_TRUE(diary.open(state.dataFolder + "/" + kDiaryFileName));
+    ASSERT_TRUE(diary.addNote("体重<10kg", {2010, 5, 19, 8, 0, 0}));
+    ASSERT_TRUE(writeDrafts(state.dataFolder + "/" + std::string(kDraftsFileName),
+                            {{"editor", {{"描述", "奶粉"}}}}));
+    ASSERT_TRUE(backupOnExit(state.settings(), state.dataFolder, state.ledger.path(),
+                             {2010, 5, 19, 8, 5, 9}));
+    ASSERT_TRUE(setAutostart(state.autostartEntry, {"/usr/bin/pennywren", ""}, true));
+    // The rollback journal, there while a change is written.
+    auto writer = SqliteConnection::open(state.ledger.path());
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE((*writer)->run("BEGIN IMMEDIATE"));
+    ASSERT_TRUE((*writer)->run("CREATE TABLE scratch (x)"));
+    const std::string journal = state.ledger.path() + "-journal";
+    ::umask(before);
+    EXPECT_EQ(testing::permissionsOf(journal), 0600u);
+    ASSERT_TRUE((*writer)->run("ROLLBACK"));
+
+    std::size_t files = 0;
+    for (const std::string& top : {env.pennywrenHome, env.xdgConfigHome}) {
+        EXPECT_EQ(testing::permissionsOf(top), 0700u) << top;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(top)) {
+            const std::string path = item.path().string();
+            EXPECT_EQ(testing::permissionsOf(path), item.is_directory() ? 0700u : 0600u) << path;
+            if (!item.is_directory()) ++files;
+        }
+    }
+    // Notice, settings, ledger, diary, drafts, backup, autostart entry.
+    EXPECT_GE(files, 7u);
 }
 
 TEST_F(StartUp, ClearsTheTemporaryFilesACrashLeft) {

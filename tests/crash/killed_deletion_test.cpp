@@ -15,25 +15,6 @@
 namespace pennywren {
 namespace {
 
-struct Ended {
-    int status = 0;
-    std::string output;
-};
-
-Ended runToTheEnd(const std::string& folder, int entryId) {
-    const testing::SpawnedProgram program =
-        testing::spawnWithOutput(HELPER_PATH, {folder, std::to_string(entryId)});
-    EXPECT_NE(program.pid, 0);
-    Ended ended;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(program.output, buffer, sizeof buffer)) > 0;) {
-        ended.output.append(buffer, n);
-    }
-    ::close(program.output);
-    ::waitpid(program.pid, &ended.status, 0);
-    return ended;
-}
-
 long long count(LedgerCursor& cursor, const std::string& sql) {
     EXPECT_TRUE(cursor.query(sql));
     return cursor.getInt("n");
@@ -54,7 +35,8 @@ TEST(KilledDeletion, TheEntryStaysInTheLedgerAndTheBinStaysEmpty) {
         }
     }
 
-    const Ended ended = runToTheEnd(ledgers, id);
+    const testing::EndedProgram ended =
+        testing::runToTheEnd(HELPER_PATH, {ledgers, std::to_string(id)});
     ASSERT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGKILL) << ended.output;
     // It died after the copy into the bin had been written.
     EXPECT_EQ(ended.output, "bin holds 1\n");

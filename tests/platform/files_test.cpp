@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 namespace pennywren {
 namespace {
 
+using testing::permissionsOf;
 using testing::readBytes;
 using testing::TempFolder;
 using testing::writeBytes;
@@ -59,6 +61,66 @@ TEST(Files, CreatingNeverReplacesWhatIsThere) {
     ASSERT_TRUE(createFileWith(folder.file("c.mdb"), "template"));
     EXPECT_EQ(readBytes(folder.file("c.mdb")), "template");
     EXPECT_FALSE(createFileWith(folder.file("missing/d.mdb"), "template"));
+}
+
+TEST(Files, WhatTheProgramMakesIsPrivateWhateverTheUmask) {
+    for (const mode_t mask : {00, 022, 077}) {
+        SCOPED_TRACE(mask);
+        TempFolder folder;
+        const mode_t before = ::umask(mask);
+        ASSERT_TRUE(makeFolders(folder.file("a/b")));
+        ASSERT_TRUE(writeFileAtomically(folder.file("a/settings.ini"), "x"));
+        ASSERT_TRUE(replaceFile(folder.file("a/page.htm"), "x"));
+        ASSERT_TRUE(createFileWith(folder.file("a/b/baby.mdb"), "x"));
+        auto pieces = AtomicFile::create(folder.file("a/export.csv"));
+        ASSERT_TRUE(pieces);
+        ASSERT_TRUE(pieces->commit());
+        const auto temporary = createTemporaryFile(folder.file("a"));
+        ::umask(before);
+        ASSERT_TRUE(temporary);
+
+        EXPECT_EQ(permissionsOf(folder.file("a")), 0700u);
+        EXPECT_EQ(permissionsOf(folder.file("a/b")), 0700u);
+        for (const std::string& file :
+             {folder.file("a/settings.ini"), folder.file("a/page.htm"), folder.file("a/b/baby.mdb"),
+              folder.file("a/export.csv"), *temporary}) {
+            EXPECT_EQ(permissionsOf(file), 0600u) << file;
+        }
+    }
+}
+
+TEST(Files, AFileWrittenOverKeepsTheModeItsOwnerGaveIt) {
+    TempFolder folder;
+    const std::string shared = folder.file("shared.ini");
+    writeBytes(shared, "old");
+    ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
+    ASSERT_TRUE(writeFileAtomically(shared, "new"));
+    EXPECT_EQ(permissionsOf(shared), 0640u);
+    auto pieces = AtomicFile::create(shared);
+    ASSERT_TRUE(pieces);
+    ASSERT_TRUE(pieces->commit());
+    EXPECT_EQ(permissionsOf(shared), 0640u);
+    // A folder that is there keeps its mode too.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    ASSERT_TRUE(makeFolders(folder.file("new")));
+    EXPECT_EQ(permissionsOf(folder.path()), 0755u);
+}
+
+TEST(Files, ALinkThatLeadsToItselfIsSaidAsWhatItIs) {
+    TempFolder folder;
+    const std::string loop = folder.file("BabyDiary.mdb");
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    const Status created = createFileWith(loop, "template");
+    const Status written = writeFileAtomically(loop, "x");
+    const Status read = readWholeFile(loop).status();
+    const Status madeInside = makeFolders(loop + "/Bak");
+    for (const Status& failed : {created, written, read, madeInside}) {
+        EXPECT_FALSE(failed);
+        EXPECT_NE(failed.message().find("符号链接绕成了圈"), std::string::npos) << failed.message();
+        EXPECT_NE(failed.message().find(loop), std::string::npos) << failed.message();
+        EXPECT_EQ(failed.message().find("已经"), std::string::npos) << failed.message();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(loop));  // left as it was
 }
 
 TEST(Files, RemovingAMissingFileIsNoFailure) {

@@ -1,6 +1,7 @@
 #include "support/spawned_program.h"
 
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -27,6 +28,19 @@ SpawnedProgram spawnWithOutput(const std::string& path, const std::vector<std::s
         return {};
     }
     return {pid, out[0]};
+}
+
+EndedProgram runToTheEnd(const std::string& path, const std::vector<std::string>& arguments) {
+    const SpawnedProgram program = spawnWithOutput(path, arguments);
+    EndedProgram ended;
+    if (program.pid == 0) return ended;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(program.output, buffer, sizeof buffer)) > 0;) {
+        ended.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(program.output);
+    ::waitpid(program.pid, &ended.status, 0);
+    return ended;
 }
 
 }  // namespace pennywren::testing

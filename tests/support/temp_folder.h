@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace pennywren::testing {
@@ -21,6 +23,8 @@ class TempFolder {
 };
 
 std::string readBytes(const std::string& path);
+// The permission bits of what is at the path (following links); 0 when nothing is.
+mode_t permissionsOf(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace pennywren::testing
