@@ -34,6 +34,7 @@ Environment Environment::fromProcess() {
     env.xdgDataHome = variable("XDG_DATA_HOME");
     env.xdgConfigHome = variable("XDG_CONFIG_HOME");
     env.tmpDir = variable("TMPDIR");
+    env.xdgRuntimeDir = variable("XDG_RUNTIME_DIR");
     env.home = variable("HOME");
     if (env.home.empty()) {
         if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)

@@ -13,6 +13,7 @@ struct Environment {
     std::string xdgDataHome;
     std::string xdgConfigHome;
     std::string tmpDir;
+    std::string xdgRuntimeDir;
     std::string home;
 
     static Environment fromProcess();

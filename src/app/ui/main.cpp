@@ -53,13 +53,15 @@ int main(int argc, char** argv) {
         (QCoreApplication::applicationDirPath() + "/pennywren-update").toStdString();
     state.downloadFolder =
         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdString() + "/";
-    SingleInstance instance(QString::fromStdString(state.dataRoot));
+    SingleInstance instance(env, QString::fromStdString(state.dataRoot));
     if (instance.handOverToRunning()) {
         std::cerr << "Pennywren 已经在使用数据文件夹 " << state.dataRoot << ", 已切换到它的窗口。"
                   << std::endl;
         return 0;
     }
-    if (!instance.listen()) std::cerr << "Pennywren: 无法等待以后的启动请求" << std::endl;
+    if (Status listening = instance.listen(); !listening) {
+        std::cerr << "Pennywren: " << listening.message() << std::endl;
+    }
 
     MainWindow window(state, dialogs, clock);
     QObject::connect(&instance, &SingleInstance::showRequested, &window,
