@@ -10,7 +10,7 @@ packages=(
   qt6-image-formats-plugins qt6-svg-dev desktop-file-utils appstream
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth xdotool sqlite3
+  fonts-noto-cjk xvfb xauth xdotool sqlite3 lintian
 )
 
 missing=()

@@ -48,7 +48,7 @@ WebWindows* webWindows(std::string& error) {
     const QString folder = QCoreApplication::applicationDirPath();
     for (const QString& candidate :
          {folder + QStringLiteral("/pennywren-web.so"),
-          folder + QStringLiteral("/../lib/pennywren/pennywren-web.so")}) {
+          folder + QStringLiteral("/../" PENNYWREN_MODULE_FOLDER "/pennywren-web.so")}) {
         if (QFileInfo::exists(candidate)) return loadWebWindows(candidate, error);
     }
     error = "找不到网页窗口模块 pennywren-web.so, 请重新安装本软件。";

@@ -41,7 +41,8 @@ using WebWindowsEntry = WebWindows* (*)();
 
 // The web windows: those built into this program when it has them (the
 // tests), else those of the module "pennywren-web.so" beside the program or
-// in "../lib/pennywren/". Null, with `error` set, when there is none to load.
+// where it is installed ("../lib/<multiarch>/pennywren/"). Null, with `error`
+// set, when there is none to load.
 WebWindows* webWindows(std::string& error);
 // Loads the module at the path (once); null with `error` set when it fails.
 WebWindows* loadWebWindows(const QString& modulePath, std::string& error);

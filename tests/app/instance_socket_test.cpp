@@ -104,9 +104,9 @@ TEST(PeerUser, OnlyAProcessOfTheSameUserIsTrusted) {
         const bool connected =
             ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
             ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        char answer;
-        if (connected) (void)::read(client, &answer, 1);
-        ::_exit(connected ? 0 : 1);
+        // Stays connected until the test has looked at it and closed its end.
+        char nothing;
+        ::_exit(connected && ::read(client, &nothing, 1) == 0 ? 0 : 1);
     }
     const int accepted = ::accept(server, nullptr, nullptr);
     ASSERT_GE(accepted, 0);

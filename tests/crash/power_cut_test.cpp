@@ -185,9 +185,11 @@ void loseUnsyncedWrites() {
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) continue;
         for (auto it = state.replaced.rbegin(); it != state.replaced.rend(); ++it) {
-            (void)::pwrite(fd, it->second.data(), it->second.size(), it->first);
+            EXPECT_EQ(::pwrite(fd, it->second.data(), it->second.size(), it->first),
+                      static_cast<ssize_t>(it->second.size()))
+                << path;
         }
-        (void)::ftruncate(fd, state.sizeAtSync);
+        EXPECT_EQ(::ftruncate(fd, state.sizeAtSync), 0) << path;
         ::close(fd);
     }
     power.files.clear();
