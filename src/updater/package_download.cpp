@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/failure_reasons.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 
@@ -110,7 +111,8 @@ Result<std::string> downloadVerifiedPackage(const UpdateHandOver& handOver,
         return fail(verified);
     std::error_code error;
     std::filesystem::rename(partial, target, error);
-    if (error) return fail(Status::ioError("无法保存 " + target + ": " + error.message()));
+    if (error)
+        return fail(Status::ioError("无法保存 " + target + ": " + systemReason(error.value())));
     return target;
 }
 
