@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ledger/conversions.h"
+#include "ledger/ledger_profile.h"
 #include "ledger/ledger_store.h"
 #include "ledger/text_helpers.h"
 #include "platform/ascii_case.h"
@@ -134,6 +135,8 @@ std::vector<BackupFile> listBackups(const std::string& folder) {
             store.bindCursor(cursor);
             if (cursor.query("SELECT count(*) AS n FROM home_sz"))
                 file.entries = cursor.getInt("n");
+            cursor.closeCursor();
+            if (const auto profile = readProfile(cursor)) file.ledgerName = profile->name;
         }
         listed.push_back(std::move(file));
     }
@@ -149,6 +152,12 @@ Result<std::string> restoreBackup(const std::string& backupPath, const std::stri
         target = ledgerFolder + base + " (" + std::to_string(n) + ").mdb";
     }
     if (Status copied = copyChecked(backupPath, target); !copied) return copied;
+    // Named after the backup, so the catalogue never shows it as the original.
+    const auto profile = readLedgerProfile(target);
+    if (!profile) return profile.status();
+    const std::string name = (profile->name.empty() ? std::string("宝宝") : profile->name) + " (" +
+                             stripExtension(fileNamePart(backupPath)) + "的备份)";
+    if (Status named = saveLedgerProfile(target, name, PasswordChange::Keep); !named) return named;
     return target;
 }
 

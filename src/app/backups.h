@@ -53,6 +53,7 @@ struct BackupFile {
     DateTime made;
     long long bytes = 0;
     long long entries = -1;  // -1 when the file cannot be read as a ledger
+    std::string ledgerName;  // the name of the ledger it holds; empty when unreadable
 };
 
 // The backups in the folder, newest first.

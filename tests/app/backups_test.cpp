@@ -1,10 +1,11 @@
 #include "app/backups.h"
+#include "ledger/ledger_profile.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "../ledger/current_ledger_fixture.h"
@@ -140,12 +141,17 @@ TEST_F(BackupsTest, AFailedBackupIsToldOnceAndRecordsNoDay) {
 }
 
 TEST_F(BackupsTest, RestoringMakesANewLedgerBesideTheOthers) {
+    ASSERT_TRUE(saveLedgerProfile(ledger.path(), "小明", PasswordChange::Keep));
     makeBackupAt({2010, 5, 19, 8, 5, 9});
     const std::string backup = bak + "2010年5月19日8时5分9秒.mdb";
     const auto first = restoreBackup(backup, ledgers);
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, ledgers + "恢复 2010年5月19日8时5分9秒.mdb");
     EXPECT_TRUE(checkLedgerFileName(fileNamePart(*first)));
+    // The list says which ledger a backup holds; the restored one says it is a backup.
+    EXPECT_EQ(listBackups(bak).at(0).ledgerName, "小明");
+    EXPECT_EQ(readLedgerProfile(*first)->name, "小明 (2010年5月19日8时5分9秒的备份)");
+    EXPECT_EQ(readLedgerProfile(ledger.path())->name, "小明");
     const auto second = restoreBackup(backup, ledgers);
     EXPECT_EQ(*second, ledgers + "恢复 2010年5月19日8时5分9秒 (2).mdb");
 

@@ -464,6 +464,10 @@ class MainWindowTest : public QObject {
              {"backupOnExitBox", "backupOncePerDayBox", "deleteOldBackupsBox"}) {
             QVERIFY2(box(backup)->isChecked(), backup);
         }
+        // The backup tab names the real folders.
+        const QString help = options->findChild<QLabel*>("backupHelp")->text();
+        QVERIFY(help.contains(QString::fromStdString(backupFolderOf(program.state.dataFolder))));
+        QVERIFY(help.contains(QString::fromStdString(program.state.ledgerFolder())));
         const Settings settings = program.state.settings();
         box("backupOnExitBox")->setChecked(false);
         QVERIFY(!box("backupOncePerDayBox")->isEnabled());
@@ -587,6 +591,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("2010/03/09 20:00:00"));
         QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("2"));
+        QCOMPARE(list->topLevelItem(0)->text(3),
+                 QString::fromStdString(program.state.ledger.profile().name));
         restore->findChild<QPushButton*>("restoreButton")->click();
         QCOMPARE(program.state.ledger.path(),
                  program.state.ledgerFolder() + "恢复 2010年3月9日20时.mdb");

@@ -866,8 +866,9 @@ void MainWindow::openOptions() {
     }
     const AutostartCommand autostart{QCoreApplication::applicationFilePath().toStdString(),
                                      state_.autostartDataRoot};
-    options_ =
-        new OptionsWindow(state_.settings(), state_.autostartEntry, autostart, dialogs_, this);
+    options_ = new OptionsWindow(state_.settings(), state_.autostartEntry, autostart,
+                                 {backupFolderOf(state_.dataFolder), state_.ledgerFolder()},
+                                 dialogs_, this);
     connect(options_, &OptionsWindow::restoreRequested, this, &MainWindow::openRestoreBackup);
     showCentredOn(options_, this);
 }

@@ -27,7 +27,8 @@ QCheckBox* addBox(QVBoxLayout* tab, const char* caption, const char* name) {
 }  // namespace
 
 OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry,
-                             AutostartCommand autostartCommand, Dialogs& dialogs, QWidget* parent)
+                             AutostartCommand autostartCommand, const Folders& folders,
+                             Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window),
       settings_(std::move(settings)),
       autostartEntry_(std::move(autostartEntry)),
@@ -77,10 +78,15 @@ OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry,
     rule->setFrameShadow(QFrame::Sunken);
     backup->addWidget(rule);
     auto* help = new QLabel(
-        QStringLiteral("1.打开软件目录下BAK子目录,找到以日期结尾的备份文件,复制\n\n"
-                       "2.打开DATA子目录,删除当前数据库,粘贴进备份文件,并改名为当前数据库名"));
+        QStringLiteral("1.打开备份文件夹 Bak, 找到以日期命名的备份文件, 复制它:\n%1\n\n"
+                       "2.打开帐本文件夹 Data, 删除当前帐本文件, 粘贴进备份文件, "
+                       "并改名为当前帐本的文件名:\n%2\n\n"
+                       "更简单: 点下面的按钮, 把一个备份恢复为新帐本。")
+            .arg(QString::fromStdString(folders.backups), QString::fromStdString(folders.ledgers)));
+    help->setObjectName("backupHelp");
     help->setWordWrap(true);
     help->setTextFormat(Qt::PlainText);
+    help->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the paths can be copied
     backup->addWidget(help);
     auto* restore = new QPushButton(QStringLiteral("恢复备份(&R)..."));
     restore->setObjectName("restoreBackupButton");

@@ -14,8 +14,13 @@ class Dialogs;
 class OptionsWindow : public QWidget {
     Q_OBJECT
   public:
+    // The backup tab names where backups and ledgers are.
+    struct Folders {
+        std::string backups;
+        std::string ledgers;
+    };
     OptionsWindow(Settings settings, std::string autostartEntry, AutostartCommand autostartCommand,
-                  Dialogs& dialogs, QWidget* parent = nullptr);
+                  const Folders& folders, Dialogs& dialogs, QWidget* parent = nullptr);
 
   signals:
     // "恢复备份..." on the backup tab.

@@ -34,15 +34,15 @@ RestoreBackupWindow::RestoreBackupWindow(std::string backupFolder, std::string l
     setObjectName("restoreBackupWindow");
     setWindowTitle(QStringLiteral("恢复备份"));
     paintBackground(this);
-    resize(520, 360);
+    resize(640, 360);
     auto* hint = new QLabel(
         QStringLiteral("选择一个备份, 它将恢复为一个新的帐本, 当前帐本保持不变。"), this);
     hint->setWordWrap(true);
     list_->setObjectName("backupList");
     list_->setAccessibleName(QStringLiteral("备份列表"));
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels(
-        {QStringLiteral("备份时间"), QStringLiteral("大小"), QStringLiteral("记录数")});
+    list_->setHeaderLabels({QStringLiteral("备份时间"), QStringLiteral("大小"),
+                            QStringLiteral("记录数"), QStringLiteral("帐本")});
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (const BackupFile& backup : listBackups(backupFolder_)) {
         auto* row = new QTreeWidgetItem(list_);
@@ -50,6 +50,7 @@ RestoreBackupWindow::RestoreBackupWindow(std::string backupFolder, std::string l
         row->setText(1, sizeText(backup.bytes));
         row->setText(
             2, backup.entries < 0 ? QStringLiteral("无法读取") : QString::number(backup.entries));
+        row->setText(3, QString::fromStdString(backup.ledgerName));
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         row->setData(0, Qt::UserRole, QString::fromStdString(backup.path));
