@@ -1,0 +1,23 @@
+#include "entries/duplicate_finder.h"
+
+namespace pennywren {
+
+Result<std::unique_ptr<DuplicateFinder>> DuplicateFinder::open(const std::string& ledgerPath) {
+    std::unique_ptr<DuplicateFinder> finder(new DuplicateFinder);
+    if (Status connected = finder->store_.connect(ledgerPath); !connected) return connected;
+    finder->store_.bindCursor(finder->cursor_);
+    return finder;
+}
+
+Result<bool> DuplicateFinder::holds(const Entry& entry) {
+    bool found = false;
+    const Status read = cursor_.forEachRow(
+        "SELECT 1 FROM home_sz WHERE 我的日期 = ? AND 我的支出 = ? AND 我的收入 = ? AND "
+        "我的备注 = ? COLLATE BINARY AND 我的操作员 = ? COLLATE BINARY LIMIT 1",
+        {entry.dateText, entry.expense, entry.income, entry.note, entry.person},
+        [&](const RowReader&) { found = true; });
+    if (!read) return read;
+    return found;
+}
+
+}  // namespace pennywren
