@@ -2,6 +2,12 @@
 
 namespace pennywren {
 
+namespace {
+
+constexpr int kQuestionsPerTransaction = 4096;
+
+}  // namespace
+
 Result<std::unique_ptr<DuplicateFinder>> DuplicateFinder::open(const std::string& ledgerPath) {
     std::unique_ptr<DuplicateFinder> finder(new DuplicateFinder);
     if (Status connected = finder->store_.connect(ledgerPath); !connected) return connected;
@@ -9,7 +15,21 @@ Result<std::unique_ptr<DuplicateFinder>> DuplicateFinder::open(const std::string
     return finder;
 }
 
+DuplicateFinder::~DuplicateFinder() {
+    if (inTransaction_) (void)store_.commit();
+}
+
 Result<bool> DuplicateFinder::holds(const Entry& entry) {
+    if (inTransaction_ && askedInTransaction_ == kQuestionsPerTransaction) {
+        inTransaction_ = false;
+        if (Status ended = store_.commit(); !ended) return ended;
+    }
+    if (!inTransaction_) {
+        if (Status begun = store_.beginTransaction(); !begun) return begun;
+        inTransaction_ = true;
+        askedInTransaction_ = 0;
+    }
+    ++askedInTransaction_;
     bool found = false;
     const Status read = cursor_.forEachRow(
         "SELECT 1 FROM home_sz WHERE 我的日期 = ? AND 我的支出 = ? AND 我的收入 = ? AND "

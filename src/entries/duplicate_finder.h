@@ -11,11 +11,13 @@ namespace pennywren {
 
 // Tells whether a ledger holds an Entry already: the same time, amounts,
 // description and person. Works on a connection of its own, which only reads,
-// so a worker thread can ask while the windows keep theirs; each question is
-// a statement of its own, so writers wait for no more than one.
+// so a worker thread can ask while the windows keep theirs. The questions are
+// asked in read transactions of a few thousand, which spares the file locks
+// of each and keeps a writer waiting for no more than milliseconds.
 class DuplicateFinder {
   public:
     static Result<std::unique_ptr<DuplicateFinder>> open(const std::string& ledgerPath);
+    ~DuplicateFinder();
 
     Result<bool> holds(const Entry& entry);
 
@@ -24,6 +26,8 @@ class DuplicateFinder {
 
     LedgerStore store_;
     LedgerCursor cursor_;
+    int askedInTransaction_ = 0;
+    bool inTransaction_ = false;
 };
 
 }  // namespace pennywren

@@ -3,13 +3,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
+#include "platform/ui/progress_window.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -45,6 +45,25 @@ class CsvImportTest : public QObject {
             "SELECT " + name + " FROM home_sz ORDER BY 我的编号", {},
             [&](const RowReader& row) { values.emplace_back(row.text(0)); });
         return values;
+    }
+
+    static QString manyRows(StartedProgram& program) {
+        std::string text = "日期,支出,收入,经手人,备注\n";
+        for (int i = 0; i < 10000; ++i) text += "2010-03-01 08:00:00,1,,妈妈,x\n";
+        return written(program, text);
+    }
+    // Starts the import of the file and returns once some of its Entries are
+    // in and more are coming.
+    static QPointer<ProgressWindow> halfImported(StartedProgram& program, const QString& file) {
+        QDialog* preview = previewOf(program, file);
+        if (!preview) return nullptr;
+        preview->findChild<QPushButton*>("importButton")->click();
+        QPointer<ProgressWindow> progress =
+            program.window->findChild<ProgressWindow*>("importProgress");
+        while (progress && progress->share() == 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return progress;
     }
 
   private slots:
@@ -129,35 +148,50 @@ class CsvImportTest : public QObject {
     void bothReadingsCanBeCancelledAndACancelledImportAddsNothing() {
         StartedProgram program;
         program.start();
-        std::string text = "日期,支出,收入,经手人,备注\n";
-        for (int i = 0; i < 10000; ++i) text += "2010-03-01 08:00:00,1,,妈妈,x\n";
-        const QString file = written(program, text);
-
+        const QString file = manyRows(program);
         program.dialogs.fileAnswers = {file};
         program.trigger("importCsvAction");
-        QPointer<QProgressDialog> progress =
-            program.window->findChild<QProgressDialog*>("importProgress");
+        QPointer<ProgressWindow> progress =
+            program.window->findChild<ProgressWindow*>("importProgress");
         QVERIFY(progress);
         progress->findChild<QPushButton*>()->click();
         QTest::qWait(100);
         QVERIFY(!program.window->findChild<QDialog*>("csvImportDialog"));
         QVERIFY(program.dialogs.messages().empty());
 
-        QDialog* preview = previewOf(program, file);
-        QVERIFY(preview);
-        preview->findChild<QPushButton*>("importButton")->click();
-        progress = program.window->findChild<QProgressDialog*>("importProgress");
-        QVERIFY(progress);
-        // Some Entries are in, more are coming.
-        while (progress && progress->value() == 0) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        progress = halfImported(program, file);
         QVERIFY(progress);
         progress->findChild<QPushButton*>()->click();
         QCOMPARE(lastMessage(program), QStringLiteral("导入已取消, 没有添加任何记录。"));
         QTest::qWait(100);
         QVERIFY(column(program, "我的备注").empty());
         QVERIFY(!program.state.ledger.history().nextUndo());
+    }
+
+    void theProgramEndingDuringAnImportTakesItBackWithoutAQuestion() {
+        StartedProgram program;
+        program.start();
+        QPointer<ProgressWindow> progress = halfImported(program, manyRows(program));
+        QVERIFY(progress);
+        progress->show();  // as it is once the import has taken a moment
+        const std::string path = program.state.ledger.path();
+        program.window->close();
+        QVERIFY(program.dialogs.messages().empty());
+        auto ledger = SqliteConnection::open(path);
+        QVERIFY(ledger);
+        QCOMPARE(std::get<long long>(
+                     (*ledger)->run("SELECT count(*) FROM home_sz")->rows[0][0].variant()),
+                 0LL);
+    }
+
+    // An import shorter than the moment the window waits must not leave it on
+    // screen over the message that follows.
+    void aProgressWindowHiddenBeforeItAppearedStaysHidden() {
+        QWidget owner;
+        ProgressWindow progress(QStringLiteral("从CSV文件导入"), &owner);
+        progress.hide();
+        QTest::qWait(500);
+        QVERIFY(!progress.isVisible());
     }
 };
 

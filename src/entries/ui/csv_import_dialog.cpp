@@ -85,6 +85,7 @@ CsvImportDialog::CsvImportDialog(CsvPreview preview, const QString& fileName, QW
                                       QStringLiteral("收入"), QStringLiteral("经手人"),
                                       QStringLiteral("备注")});
     rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows_->setTabKeyNavigation(false);  // Tab goes on to the next control
     rows_->verticalHeader()->hide();
     rows_->horizontalHeader()->setStretchLastSection(true);
     rows_->setColumnWidth(0, 160);  // a whole date and time on one line
@@ -138,6 +139,7 @@ QGroupBox* CsvImportDialog::makeOrderChoice() {
         orders_->addButton(choice, static_cast<int>(reading.order));
         choices->addWidget(choice);
     }
+    orders_->buttons().front()->setFocus();  // the question comes first
     connect(orders_, &QButtonGroup::idClicked, this, &CsvImportDialog::display);
     return box;
 }

@@ -1,6 +1,6 @@
 #include "entries/ui/csv_import_flow.h"
 
-#include <QProgressDialog>
+#include <QEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "entries/duplicate_finder.h"
@@ -12,10 +12,6 @@ namespace pennywren {
 namespace {
 
 constexpr std::size_t kBatch = 4096;
-constexpr int kProgressSteps = 1000;
-constexpr int kShowProgressAfterMs = 300;
-
-int progressStep(double share) { return static_cast<int>(share * kProgressSteps); }
 
 }  // namespace
 
@@ -26,7 +22,8 @@ CsvImportFlow::CsvImportFlow(CurrentLedger& ledger, Dialogs& dialogs, QWidget* w
       window_(window),
       ledgerPath_(ledger.path()),
       cancelled_(std::make_shared<std::atomic<bool>>(false)) {
-    switching_ = ledger_.onSwitch([this] { cancel(); });
+    switching_ = ledger_.onSwitch([this] { cancel(true); });
+    window_->installEventFilter(this);
     connect(&previewing_, &QFutureWatcher<Result<CsvPreview>>::finished, this,
             &CsvImportFlow::previewRead);
     connect(&reading_, &QFutureWatcher<Result<std::vector<Entry>>>::finished, this,
@@ -56,7 +53,7 @@ void CsvImportFlow::start() {
                     QMetaObject::invokeMethod(
                         this,
                         [this, share] {
-                            if (progress_) progress_->setValue(progressStep(share));
+                            if (progress_) progress_->setShare(share);
                         },
                         Qt::QueuedConnection);
                     return !cancelled->load();
@@ -66,20 +63,14 @@ void CsvImportFlow::start() {
 
 void CsvImportFlow::showProgress(const QString& label) {
     if (!progress_) {
-        progress_ = new QProgressDialog(window_);
+        // It blocks every other window: nothing else may change the ledger
+        // while the import's transaction is open.
+        progress_ = new ProgressWindow(QStringLiteral("从CSV文件导入"), window_);
         progress_->setObjectName("importProgress");
-        progress_->setWindowTitle(QStringLiteral("从CSV文件导入"));
-        progress_->setCancelButtonText(QStringLiteral("取消"));
-        progress_->setRange(0, kProgressSteps);
-        // Nothing else may change the ledger while the import's transaction is open.
-        progress_->setWindowModality(Qt::ApplicationModal);
-        progress_->setMinimumDuration(kShowProgressAfterMs);
-        progress_->setAutoClose(false);
-        progress_->setAutoReset(false);
-        connect(progress_, &QProgressDialog::canceled, this, &CsvImportFlow::cancel);
+        connect(progress_, &ProgressWindow::canceled, this, [this] { cancel(true); });
     }
-    progress_->setLabelText(label);
-    progress_->setValue(0);
+    progress_->setLabel(label);
+    progress_->setShare(0);
 }
 
 void CsvImportFlow::previewRead() {
@@ -141,17 +132,23 @@ void CsvImportFlow::batchRead() {
     askForBatch();
     if (Status added = session_->add(*batch); !added) return fail(added);
     if (progress_ && expected_ > 0) {
-        progress_->setValue(progressStep(static_cast<double>(session_->added()) / expected_));
+        progress_->setShare(static_cast<double>(session_->added()) /
+                            static_cast<double>(expected_));
     }
 }
 
-void CsvImportFlow::cancel() {
+bool CsvImportFlow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close) cancel(false);
+    return false;
+}
+
+void CsvImportFlow::cancel(bool tell) {
     if (ended_) return;
     cancelled_->store(true);
     const bool adding = session_ != nullptr;
     session_.reset();  // takes back what was added
     closeProgress();
-    if (adding) {
+    if (adding && tell) {
         dialogs_.showMessage(window_, QStringLiteral("提示"),
                              QStringLiteral("导入已取消, 没有添加任何记录。"),
                              MessageIcon::Information);
@@ -169,7 +166,7 @@ void CsvImportFlow::fail(const Status& failure) {
 
 void CsvImportFlow::closeProgress() {
     if (!progress_) return;
-    progress_->disconnect(this);  // closing it is no cancel
+    progress_->disconnect(this);
     progress_->hide();
     progress_->deleteLater();
     progress_ = nullptr;

@@ -13,9 +13,9 @@
 #include "entries/csv_preview.h"
 #include "ledger/current_ledger.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/progress_window.h"
 
 class QDialog;
-class QProgressDialog;
 class QWidget;
 
 namespace pennywren {
@@ -39,6 +39,10 @@ class CsvImportFlow : public QObject {
     // The ledger holds the imported Entries.
     void entriesAdded();
 
+  protected:
+    // The window closing (the program ends) takes the import back at once.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void showProgress(const QString& label);
     void previewRead();
@@ -46,7 +50,8 @@ class CsvImportFlow : public QObject {
     void startImport(const CsvPreview& preview, DateOrder order, bool skipDuplicates);
     void askForBatch();
     void batchRead();
-    void cancel();
+    // Takes back what was added; tells the user so when asked to.
+    void cancel(bool tell);
     void fail(const Status& failure);
     void closeProgress();
     void end();
@@ -58,7 +63,7 @@ class CsvImportFlow : public QObject {
     QString filePath_;
     CurrentLedger::Subscription switching_;
     std::shared_ptr<std::atomic<bool>> cancelled_;
-    QPointer<QProgressDialog> progress_;
+    QPointer<ProgressWindow> progress_;
     QPointer<QDialog> previewDialog_;
     QFutureWatcher<Result<CsvPreview>> previewing_;
     QFutureWatcher<Result<std::vector<Entry>>> reading_;
