@@ -15,10 +15,11 @@ export DISPLAY=":$(head -1 "$displayFile")"
 
 now() { date +%s%3N; }
 
-# Waits until the log holds the n-th mark of the kind; prints its time.
+# Waits until the log holds the n-th mark of the kind (at most SECONDS, 10 when
+# not given); prints its time.
 mark() {
-  local log=$1 what=$2 n=$3
-  for _ in $(seq 1000); do
+  local log=$1 what=$2 n=$3 seconds=${4:-10}
+  for _ in $(seq $((seconds * 100))); do
     local found
     found=$(grep "^pennywren-timing $what " "$log" | sed -n "${n}p" | cut -d' ' -f3 || true)
     if [ -n "$found" ]; then echo "$found"; return; fi
