@@ -63,11 +63,13 @@ BENCHMARK(BM_OpenAndCheck100kLedger)->Unit(benchmark::kMillisecond);
 
 // The file previewed, read again and added in batches, as the window does it.
 Status importCsvFile(CurrentLedger& ledger, const std::string& file) {
-    auto finder = DuplicateFinder::open(ledger.path());
-    if (!finder) return finder.status();
-    const auto preview = previewCsvFile(
-        file, [&](const Entry& entry) { return (*finder)->holds(entry); },
-        [](double) { return true; });
+    const auto preview = [&]() -> Result<CsvPreview> {
+        auto finder = DuplicateFinder::open(ledger.path());
+        if (!finder) return finder.status();
+        return previewCsvFile(
+            file, [&](const Entry& entry) { return (*finder)->holds(entry); },
+            [](double) { return true; });
+    }();
     if (!preview) return preview.status();
     auto reader = CsvImportReader::open(file, *preview, preview->readings.front().order, true);
     if (!reader) return reader.status();

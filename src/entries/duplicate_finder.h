@@ -13,7 +13,8 @@ namespace pennywren {
 // description and person. Works on a connection of its own, which only reads,
 // so a worker thread can ask while the windows keep theirs. The questions are
 // asked in read transactions of a few thousand, which spares the file locks
-// of each and keeps a writer waiting for no more than milliseconds.
+// of each and keeps a writer waiting for no more than milliseconds; the last
+// one lasts until the finder is gone, so it must not outlive its questions.
 class DuplicateFinder {
   public:
     static Result<std::unique_ptr<DuplicateFinder>> open(const std::string& ledgerPath);

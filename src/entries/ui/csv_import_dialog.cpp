@@ -158,6 +158,9 @@ void CsvImportDialog::display() {
     QString summary = fileName_ + QStringLiteral("\n");
     if (order || countsAgree(preview_)) summary += countsText(reading);
     if (!order) summary += QStringLiteral("请先选择文件中日期的顺序。");
+    if (order && preview_.format == CsvFormat::HomeBank) {
+        summary += QStringLiteral("日期按%1读。").arg(orderCaption(*order));
+    }
     summary_->setText(summary);
 
     rows_->setRowCount(static_cast<int>(reading.firstRows.size()));
