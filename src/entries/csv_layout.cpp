@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "entries/csv_transfer.h"
+#include "entries/entry_editing.h"
 #include "ledger/conversions.h"
 #include "ledger/entry_records.h"
 #include "ledger/text_helpers.h"
@@ -35,44 +36,46 @@ std::string_view fieldAt(const CsvRecord& record, int index) {
                : std::string_view();
 }
 
-// An amount: empty is 0; anything else must be a finite number text.
-bool readAmount(std::string_view text, double& amount) {
-    const std::string_view number = trimmed(text);
-    if (number.empty()) {
-        amount = 0;
-        return true;
+// An amount: empty is 0; anything else a number text no larger either way
+// than the editor takes. With a decimal comma, "-40,00" reads as "-40.00".
+// `name` says which field it is in a refusal.
+Result<double> amountIn(std::string_view field, const std::string& name,
+                        bool decimalComma = false) {
+    std::string number(trimmed(field));
+    if (number.empty()) return 0.0;
+    if (decimalComma && number.find('.') == std::string::npos) {
+        std::replace(number.begin(), number.end(), ',', '.');
     }
+    double amount = 0;
     const char* begin = number.data() + (number.front() == '+' ? 1 : 0);
     const char* end = number.data() + number.size();
     const auto read = std::from_chars(begin, end, amount);
-    return read.ec == std::errc() && read.ptr == end && std::isfinite(amount);
-}
-
-// "-40,00" and "-40.00" alike.
-bool readHomeBankAmount(std::string_view text, double& amount) {
-    std::string number(trimmed(text));
-    if (number.find('.') == std::string::npos) std::replace(number.begin(), number.end(), ',', '.');
-    return readAmount(number, amount);
+    const bool tooLarge = read.ec == std::errc::result_out_of_range ||
+                          (read.ec == std::errc() && !(std::fabs(amount) <= kLargestAmount));
+    if (tooLarge && read.ptr == end) {
+        return Status::refused(name + "超出范围, 最多是 " + numberText(kLargestAmount) + ": " +
+                               shown(field));
+    }
+    if (read.ec != std::errc() || read.ptr != end) {
+        return Status::refused(name + "无法识别: " + shown(field));
+    }
+    return amount;
 }
 
 Result<Entry> ourEntry(const CsvLayout& layout, const CsvRecord& record) {
     const std::string_view date = fieldAt(record, layout.date);
     const DateTime when = textToDateTime(trimmed(date));
     if (when == kNoDate) return Status::refused("日期无法识别: " + shown(date));
-    double expense = 0;
-    double income = 0;
-    if (!readAmount(fieldAt(record, layout.expense), expense)) {
-        return Status::refused("支出金额无法识别: " + shown(fieldAt(record, layout.expense)));
-    }
-    if (!readAmount(fieldAt(record, layout.income), income)) {
-        return Status::refused("收入金额无法识别: " + shown(fieldAt(record, layout.income)));
-    }
-    if (isNonZeroAmount(expense) && isNonZeroAmount(income)) {
+    const auto expense = amountIn(fieldAt(record, layout.expense), "支出金额");
+    if (!expense) return expense.status();
+    const auto income = amountIn(fieldAt(record, layout.income), "收入金额");
+    if (!income) return income.status();
+    if (isNonZeroAmount(*expense) && isNonZeroAmount(*income)) {
         return Status::refused("一条记录不能同时有支出和收入");
     }
     std::string person = formulaUnguarded(fieldAt(record, layout.person));
     if (person.empty()) person = "未知";
-    return makeEntry(when, income, expense, formulaUnguarded(fieldAt(record, layout.note)),
+    return makeEntry(when, *income, *expense, formulaUnguarded(fieldAt(record, layout.note)),
                      std::move(person));
 }
 
@@ -80,13 +83,12 @@ Result<Entry> homeBankEntry(const CsvLayout& layout, const CsvRecord& record, Da
     const std::string_view date = fieldAt(record, layout.date);
     const DateTime when = homeBankDate(trimmed(date), order);
     if (when == kNoDate) return Status::refused("日期无法识别: " + shown(date));
-    double value = 0;
-    if (!readHomeBankAmount(fieldAt(record, layout.amount), value)) {
-        return Status::refused("金额无法识别: " + shown(fieldAt(record, layout.amount)));
-    }
+    // The decimal sign is the language's: "-40,00" or "-40.00".
+    const auto value = amountIn(fieldAt(record, layout.amount), "金额", true);
+    if (!value) return value.status();
     const std::string_view memo = fieldAt(record, layout.note);
     const std::string_view payee = fieldAt(record, layout.person);
-    return makeEntry(when, value > 0 ? value : 0, value < 0 ? -value : 0,
+    return makeEntry(when, *value > 0 ? *value : 0, *value < 0 ? -*value : 0,
                      std::string(memo.empty() ? fieldAt(record, layout.category) : memo),
                      payee.empty() ? std::string("未知") : std::string(payee));
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+
+#include "platform/failure_reasons.h"
 
 namespace pennywren {
 
@@ -11,7 +12,7 @@ namespace {
 
 Status readFailure(const std::string& path) {
     const int error = errno;
-    const std::string message = "无法读取文件 " + path + ": " + std::strerror(error);
+    const std::string message = "无法读取文件 " + path + ": " + systemReason(error);
     return error == ENOENT ? Status::notFound(message) : Status::ioError(message);
 }
 

@@ -110,7 +110,7 @@ TEST_F(CsvImportTest, EveryUnreadableLineIsNamedAndTheCountsAreTrue) {
         "2010-03-01 08:00:00,1,,妈妈,好\n"
         "2010-02-30 08:00:00,2,,妈妈,坏日期\n"
         "2010-03-02 08:00:00,12元,,妈妈,坏金额\n"
-        "2010-03-02 08:00:00,,1e400,妈妈,太大\n"
+        "2010-03-02 08:00:00,,1e20,妈妈,太大\n"
         "2010-03-02 08:00:00,1,2,妈妈,两个\n"
         "2010-03-03 08:00:00,3,,妈妈,多一列,x\n"
         "2010-03-04 08:00:00,4,,妈妈,\"没有闭合\n"
@@ -119,12 +119,13 @@ TEST_F(CsvImportTest, EveryUnreadableLineIsNamedAndTheCountsAreTrue) {
     const auto preview = previewOf(path);
     ASSERT_TRUE(preview) << preview.status().message();
     const CsvReading& reading = preview->readings.front();
-    EXPECT_EQ(reading.problems, (std::vector<CsvProblem>{{3, "日期无法识别: 2010-02-30 08:00:00"},
-                                                         {4, "支出金额无法识别: 12元"},
-                                                         {5, "收入金额无法识别: 1e400"},
-                                                         {6, "一条记录不能同时有支出和收入"},
-                                                         {7, "这一行有 6 列, 比列名多 1 列"},
-                                                         {8, "引号没有闭合"}}));
+    EXPECT_EQ(reading.problems,
+              (std::vector<CsvProblem>{{3, "日期无法识别: 2010-02-30 08:00:00"},
+                                       {4, "支出金额无法识别: 12元"},
+                                       {5, "收入金额超出范围, 最多是 99999999999.99: 1e20"},
+                                       {6, "一条记录不能同时有支出和收入"},
+                                       {7, "这一行有 6 列, 比列名多 1 列"},
+                                       {8, "引号没有闭合"}}));
     EXPECT_EQ(reading.entries, 3);
     EXPECT_EQ(reading.unreadable, 6);
     EXPECT_EQ(count("home_sz"), 0);  // nothing before the user confirms

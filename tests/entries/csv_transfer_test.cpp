@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "csv_import_fixture.h"
+#include "entries/entry_editing.h"
 #include "entries/frequency_learning.h"
 #include "ledger/entry_records.h"
 
@@ -22,7 +23,7 @@ class CsvTransferTest : public CsvImportTest {
 
 TEST_F(CsvTransferTest, ARoundTripGivesIdenticalEntries) {
     add({2010, 3, 5, 9, 4, 5}, 12.5, 0, "引号\"和,逗号", "妈妈");
-    add({2010, 3, 6, 0, 0, 0}, 0, 1e20, "两行\r\n说明 😀𠀀", " 爸爸 ");
+    add({2010, 3, 6, 0, 0, 0}, 0, kLargestAmount, "两行\r\n说明 😀𠀀", " 爸爸 ");
     add({2010, 3, 7, 23, 59, 59}, 0.1 + 0.2, 0, "", "未知");
     // Texts a spreadsheet would run as formulas, and texts that only look guarded.
     add({2010, 3, 8, 8, 0, 0}, 1, 0, "=HYPERLINK(\"http://x.example\",\"点我\")", "+妈妈");
