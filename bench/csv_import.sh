@@ -47,13 +47,8 @@ for run in $(seq "$runs"); do
   root="$scratch/root"
   rm -rf "$root"
   mkdir -p "$root"
-  # No update check to wait for.
-  printf '[Pennywren]\n上次检查更新日期=%s\n' "$(date +%Y年%-m月%-d日)" |
-    iconv -f UTF-8 -t GBK >"$root/Velmorasoft.p"
   log="$scratch/run.log"
-  : >"$log"
-  PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
-  pid=$!
+  startProgram "$program" "$root" "$log"
   mark "$log" listed 1 >/dev/null
   # "快速菜单▼" at (808, 38) of the window, 76 by 24; its second item from the end.
   window=$(xdotool search --sync --onlyvisible --name '^Pennywren v' | head -1)

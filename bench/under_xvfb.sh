@@ -29,6 +29,18 @@ mark() {
   return 1
 }
 
+# Starts the program on the data root with the settings lines given, its
+# update check already done today, and its marks going to the log; sets pid.
+startProgram() {
+  local program=$1 root=$2 log=$3
+  shift 3
+  { printf '[Pennywren]\n'; printf '%s\n' "$@" "上次检查更新日期=$(date +%Y年%-m月%-d日)"; } |
+    iconv -f UTF-8 -t GBK >"$root/Velmorasoft.p"
+  : >"$log"
+  PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
+  pid=$!
+}
+
 # Where the program said the named control is.
 target() { grep "^pennywren-target $2 " "$1" | cut -d' ' -f3-; }
 

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "ledger/conversions.h"
 #include "platform/ui/window_style.h"
@@ -21,28 +23,21 @@ namespace {
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
-QString orderCaption(DateOrder order) {
-    switch (order) {
-        case DateOrder::YearMonthDay:
-            return QStringLiteral("年/月/日");
-        case DateOrder::DayMonthYear:
-            return QStringLiteral("日/月/年");
-        case DateOrder::MonthDayYear:
-            return QStringLiteral("月/日/年");
-    }
-    return {};
-}
+// What each date order is called on screen and among the dialog's objects.
+struct OrderNames {
+    DateOrder order;
+    const char* caption;
+    const char* objectName;
+};
+constexpr OrderNames kOrderNames[] = {
+    {DateOrder::YearMonthDay, "年/月/日", "yearMonthDay"},
+    {DateOrder::DayMonthYear, "日/月/年", "dayMonthYear"},
+    {DateOrder::MonthDayYear, "月/日/年", "monthDayYear"},
+};
 
-QString objectNameOf(DateOrder order) {
-    switch (order) {
-        case DateOrder::YearMonthDay:
-            return QStringLiteral("yearMonthDay");
-        case DateOrder::DayMonthYear:
-            return QStringLiteral("dayMonthYear");
-        case DateOrder::MonthDayYear:
-            return QStringLiteral("monthDayYear");
-    }
-    return {};
+const OrderNames& namesOf(DateOrder order) {
+    return *std::find_if(std::begin(kOrderNames), std::end(kOrderNames),
+                         [&](const OrderNames& names) { return names.order == order; });
 }
 
 bool countsAgree(const CsvPreview& preview) {
@@ -122,7 +117,7 @@ QGroupBox* CsvImportDialog::makeOrderChoice() {
     auto* choices = new QVBoxLayout(box);
     const bool agree = countsAgree(preview_);
     for (const CsvReading& reading : preview_.readings) {
-        QString text = orderCaption(reading.order);
+        QString text = QString::fromUtf8(namesOf(reading.order).caption);
         if (preview_.format == CsvFormat::HomeBank && reading.order == kHomeBankOrder) {
             text += QStringLiteral(" (HomeBank 默认)");
         }
@@ -135,7 +130,7 @@ QGroupBox* CsvImportDialog::makeOrderChoice() {
         if (!samples.isEmpty()) text += QStringLiteral(": ") + samples.join(QStringLiteral(", "));
         if (!agree) text += QStringLiteral("; ") + countsText(reading);
         auto* choice = new QRadioButton(text, box);
-        choice->setObjectName(objectNameOf(reading.order));
+        choice->setObjectName(namesOf(reading.order).objectName);
         orders_->addButton(choice, static_cast<int>(reading.order));
         choices->addWidget(choice);
     }
@@ -159,7 +154,7 @@ void CsvImportDialog::display() {
     if (order || countsAgree(preview_)) summary += countsText(reading);
     if (!order) summary += QStringLiteral("请先选择文件中日期的顺序。");
     if (order && preview_.format == CsvFormat::HomeBank) {
-        summary += QStringLiteral("日期按%1读。").arg(orderCaption(*order));
+        summary += QStringLiteral("日期按%1读。").arg(QString::fromUtf8(namesOf(*order).caption));
     }
     summary_->setText(summary);
 
