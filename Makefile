@@ -17,6 +17,7 @@ bench: build
 	./bench/diary_open.sh build
 	./bench/delete_undo.sh build
 	./bench/photo_memory.sh build
+	./bench/csv_import.sh build
 
 install: build
 	cmake --install build --prefix $(PREFIX)

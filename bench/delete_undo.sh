@@ -21,13 +21,9 @@ for run in $(seq "$runs"); do
   root="$scratch/root"
   rm -rf "$root"
   "$maker" "$count" "$root"
-  # No question before deleting, and no update check to wait for.
-  printf '[Pennywren]\n删除记录时不询问=真\n上次检查更新日期=%s\n' "$(date +%Y年%-m月%-d日)" |
-    iconv -f UTF-8 -t GBK >"$root/Velmorasoft.p"
   log="$scratch/run.log"
-  : >"$log"
-  PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
-  pid=$!
+  # No question before deleting.
+  startProgram "$program" "$root" "$log" 删除记录时不询问=真
   mark "$log" listed 1 >/dev/null
   read -r x y <<<"$(target "$log" all)"
   xdotool mousemove "$x" "$y" click 1

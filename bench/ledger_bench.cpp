@@ -3,7 +3,11 @@
 
 #include "app/backups.h"
 #include "bench_ledger.h"
+#include "entries/csv_import_reader.h"
+#include "entries/csv_import_session.h"
+#include "entries/csv_preview.h"
 #include "entries/csv_transfer.h"
+#include "entries/duplicate_finder.h"
 #include "entries/entry_listing.h"
 #include "ledger/current_ledger.h"
 #include "platform/files.h"
@@ -57,6 +61,28 @@ void BM_OpenAndCheck100kLedger(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndCheck100kLedger)->Unit(benchmark::kMillisecond);
 
+// The file previewed, read again and added in batches, as the window does it.
+Status importCsvFile(CurrentLedger& ledger, const std::string& file) {
+    const auto preview = [&]() -> Result<CsvPreview> {
+        auto finder = DuplicateFinder::open(ledger.path());
+        if (!finder) return finder.status();
+        return previewCsvFile(
+            file, [&](const Entry& entry) { return (*finder)->holds(entry); },
+            [](double) { return true; });
+    }();
+    if (!preview) return preview.status();
+    auto reader = CsvImportReader::open(file, *preview, preview->readings.front().order, true);
+    if (!reader) return reader.status();
+    auto session = CsvImportSession::begin(ledger, ledger.path());
+    if (!session) return session.status();
+    for (;;) {
+        auto batch = (*reader)->next(4096);
+        if (!batch) return batch.status();
+        if (batch->empty()) return (*session)->commit().status();
+        if (Status added = (*session)->add(*batch); !added) return added;
+    }
+}
+
 // The whole ledger out to CSV, and the file read and added to an empty ledger.
 void BM_CsvExportAndImport100k(benchmark::State& state) {
     Ledger& filled = filledLedger();
@@ -68,10 +94,8 @@ void BM_CsvExportAndImport100k(benchmark::State& state) {
         CurrentLedger empty;
         (void)removeFileIfPresent(folder + "/empty.mdb");
         if (!empty.open(folder + "/", "empty.mdb")) state.SkipWithError("open");
-        const auto bytes = readWholeFile(file);
         state.ResumeTiming();
-        const auto import = readCsv(*bytes);
-        if (!import || !importCsv(empty, *import, false)) state.SkipWithError("import");
+        if (!importCsvFile(empty, file)) state.SkipWithError("import");
     }
 }
 BENCHMARK(BM_CsvExportAndImport100k)->Unit(benchmark::kMillisecond)->Iterations(1);

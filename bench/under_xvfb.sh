@@ -15,10 +15,11 @@ export DISPLAY=":$(head -1 "$displayFile")"
 
 now() { date +%s%3N; }
 
-# Waits until the log holds the n-th mark of the kind; prints its time.
+# Waits until the log holds the n-th mark of the kind (at most SECONDS, 10 when
+# not given); prints its time.
 mark() {
-  local log=$1 what=$2 n=$3
-  for _ in $(seq 1000); do
+  local log=$1 what=$2 n=$3 seconds=${4:-10}
+  for _ in $(seq $((seconds * 100))); do
     local found
     found=$(grep "^pennywren-timing $what " "$log" | sed -n "${n}p" | cut -d' ' -f3 || true)
     if [ -n "$found" ]; then echo "$found"; return; fi
@@ -26,6 +27,18 @@ mark() {
   done
   echo "no mark '$what' #$n in $log" >&2
   return 1
+}
+
+# Starts the program on the data root with the settings lines given, its
+# update check already done today, and its marks going to the log; sets pid.
+startProgram() {
+  local program=$1 root=$2 log=$3
+  shift 3
+  { printf '[Pennywren]\n'; printf '%s\n' "$@" "上次检查更新日期=$(date +%Y年%-m月%-d日)"; } |
+    iconv -f UTF-8 -t GBK >"$root/Velmorasoft.p"
+  : >"$log"
+  PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
+  pid=$!
 }
 
 # Where the program said the named control is.

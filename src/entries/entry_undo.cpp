@@ -4,6 +4,7 @@
 
 #include "ledger/entry_bin.h"
 #include "ledger/entry_records.h"
+#include "ledger/entry_run.h"
 #include "ledger/month_totals.h"
 
 namespace pennywren {
@@ -50,6 +51,12 @@ Result<bool> changeAll(LedgerCursor& cursor, const std::vector<Entry>& expected,
 Result<bool> takeBack(LedgerCursor& cursor, EntryAction& action) {
     switch (action.kind) {
         case EntryActionKind::Add: {
+            if (action.run) {
+                auto still = runIsUnchanged(cursor, *action.run);
+                if (!still || !*still) return still;
+                if (Status removed = removeRun(cursor, *action.run); !removed) return removed;
+                return true;
+            }
             auto still = entriesAreStill(cursor, action.after);
             if (!still || !*still) return still;
             for (const Entry& entry : action.after) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "ledger/entry.h"
+#include "ledger/entry_run.h"
 
 namespace pennywren {
 
@@ -19,6 +21,9 @@ struct EntryAction {
     std::vector<Entry> after;
     // Delete: where the bin keeps the Entries while they are deleted.
     std::vector<long long> binIds;
+    // Add of more Entries than are worth holding (a large import): their run
+    // in place of `after`. It can be undone, not redone.
+    std::optional<EntryRun> run = std::nullopt;
 };
 
 // The actions of this session on one ledger: undone latest first, redone in
@@ -34,8 +39,11 @@ class EntryHistory {
     EntryAction takeUndo();
     EntryAction takeRedo();
     // Puts an action where undo or redo finds it next, keeping the other stack.
+    // An addition known only by its run is not kept for redo.
     void pushUndo(EntryAction action) { undo_.push_back(std::move(action)); }
-    void pushRedo(EntryAction action) { redo_.push_back(std::move(action)); }
+    void pushRedo(EntryAction action) {
+        if (!action.run) redo_.push_back(std::move(action));
+    }
 
   private:
     std::vector<EntryAction> undo_;

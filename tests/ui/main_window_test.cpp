@@ -1,7 +1,6 @@
 #include "app/ui/main_window.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -13,7 +12,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -215,59 +213,6 @@ class MainWindowTest : public QObject {
         QVERIFY(QFile::exists(file));
         QCOMPARE(program.dialogs.messages().back().text,
                  QStringLiteral("记录已导出为CSV文件:\n") + file);
-    }
-
-    void entriesGoOutToCsvAndComeBackAfterThePreview() {
-        StartedProgram program;
-        program.addEntry({2010, 3, 1, 9, 0, 0}, 35, 0, "奶粉, \"大罐\"");
-        program.addEntry({2010, 3, 2, 9, 0, 0}, 0, 100, "红包");
-        program.start();
-        const QString file = QString::fromStdString(program.folder.file("out.csv"));
-        program.dialogs.fileAnswers = {file};
-        program.trigger("exportAllCsvAction");
-        QVERIFY(program.state.ledger.cursor().query("DELETE FROM home_sz").isOk());
-
-        program.dialogs.fileAnswers = {file};
-        program.trigger("importCsvAction");
-        auto* preview = program.window->findChild<QDialog*>("csvImportDialog");
-        QVERIFY(preview);
-        QVERIFY(preview->findChild<QLabel*>("importSummary")
-                    ->text()
-                    .contains(QStringLiteral("可以导入 2 条记录")));
-        preview->findChild<QPushButton*>("importButton")->click();
-        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("已导入 2 条记录。"));
-        QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 4);
-        QCOMPARE(program.find<QTableView>("entryList")->model()->index(0, 5).data().toString(),
-                 QStringLiteral("奶粉, \"大罐\""));
-    }
-
-    void aHomeBankFilesDateOrderIsChosenInThePreview() {
-        StartedProgram program;
-        program.start();
-        const std::string file = program.folder.file("homebank.csv");
-        testing::writeBytes(file,
-                            "date;payment;info;payee;memo;amount;category;tags\n"
-                            "15-02-04;0;;;Some cash;-40,00;Bill:Withdrawal of cash;tag1 tag2\n");
-        program.dialogs.fileAnswers = {QString::fromStdString(file)};
-        program.trigger("importCsvAction");
-        auto* preview = program.window->findChild<QDialog*>("csvImportDialog");
-        QVERIFY(preview);
-        auto* order = preview->findChild<QComboBox*>("importDateOrder");
-        QVERIFY(order->isVisibleTo(preview));
-        QCOMPARE(order->count(), 2);
-        auto* rows = preview->findChild<QTableWidget*>("importPreview");
-        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("2015/02/04 00:00:00"));
-        order->setCurrentIndex(1);  // 日-月-年
-        emit order->activated(1);
-        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("2004/02/15 00:00:00"));
-        order->setCurrentIndex(0);
-        emit order->activated(0);
-        preview->findChild<QPushButton*>("importButton")->click();
-        QVERIFY(program.state.ledger.cursor().query("SELECT * FROM home_sz").isOk());
-        QCOMPARE(program.state.ledger.cursor().getText("我的日期"),
-                 std::string("2015/02/04 00:00:00"));
-        QCOMPARE(program.state.ledger.cursor().getNumber("我的支出"), 40.0);
-        QCOMPARE(program.state.ledger.cursor().getText("我的备注"), std::string("Some cash"));
     }
 
     void theNotepadKeepsWhatWasTypedWhenAskedTo() {

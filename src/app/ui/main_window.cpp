@@ -32,7 +32,7 @@
 #include "entries/entry_listing.h"
 #include "entries/entry_undo.h"
 #include "entries/recycle_bin.h"
-#include "entries/ui/csv_import_dialog.h"
+#include "entries/ui/csv_import_flow.h"
 #include "entries/ui/entry_editor_window.h"
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
@@ -648,38 +648,9 @@ void MainWindow::exportEntriesAsCsv(bool wholeLedger) {
 
 void MainWindow::importEntriesFromCsv() {
     if (!checkAccess()) return;
-    const QString path = dialogs_.chooseFileToOpen(
-        this, QStringLiteral("从CSV文件导入"), QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
-    if (path.isEmpty()) return;
-    const auto bytes = readWholeFile(path.toStdString());
-    if (!bytes) return dialogs_.showFailure(this, bytes.status().message());
-    const std::string ledgerPath = state_.ledger.path();
-    // Read in a date order (or in every fitting one), with this ledger's duplicates.
-    auto reader = [this, content = *bytes](std::optional<DateOrder> order) -> Result<CsvImport> {
-        auto import = readCsv(content, order);
-        if (!import) return import;
-        if (Status compared = findDuplicates(state_.ledger.cursor(), *import); !compared) {
-            return compared;
-        }
-        return import;
-    };
-    auto import = reader(std::nullopt);
-    if (!import) return dialogs_.showFailure(this, import.status().message());
-    auto* preview = new CsvImportDialog(std::move(import).value(), path, reader, this);
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(preview, &QDialog::accepted, this, [this, preview, ledgerPath] {
-        // The file was read for this ledger: nothing goes into another.
-        const auto added =
-            ledgerPath == state_.ledger.path()
-                ? importCsv(state_.ledger, preview->rows(), preview->skipDuplicates())
-                : Result<int>(state_.ledger.confirm(ledgerPath));
-        if (!added) return dialogs_.showFailure(this, added.status().message());
-        showEntries();
-        dialogs_.showMessage(this, QStringLiteral("提示"),
-                             QStringLiteral("已导入 %1 条记录。").arg(*added),
-                             MessageIcon::Information);
-    });
-    preview->open();
+    auto* flow = new CsvImportFlow(state_.ledger, dialogs_, this);
+    connect(flow, &CsvImportFlow::entriesAdded, this, &MainWindow::showEntries);
+    flow->start();
 }
 
 void MainWindow::openNotepad() {

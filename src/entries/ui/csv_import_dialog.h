@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <optional>
 
-#include "entries/csv_transfer.h"
+#include "entries/csv_preview.h"
 
+class QButtonGroup;
 class QCheckBox;
-class QComboBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -15,30 +15,32 @@ class QTableWidget;
 
 namespace pennywren {
 
-// "从CSV文件导入": what the file holds before anything is added: its first
-// Entries, every line that cannot be read with its number and reason, and the
-// Entries the ledger holds already, which the user may skip. When the dates of
-// the file fit more than one order, the user chooses which.
+// "从CSV文件导入": what the file holds before anything is added: how many
+// Entries it gives and how many lines it cannot read, its first Entries, the
+// unreadable lines with their numbers and reasons, and how many Entries the
+// ledger holds already, which the user may skip. When the file's dates fit
+// more than one order, nothing can be imported until the user chooses one,
+// comparing sample dates read each way.
 class CsvImportDialog : public QDialog {
     Q_OBJECT
   public:
-    // Reads the file again in a chosen date order.
-    using Reader = std::function<Result<CsvImport>(std::optional<DateOrder>)>;
+    CsvImportDialog(CsvPreview preview, const QString& fileName, QWidget* parent = nullptr);
 
-    CsvImportDialog(CsvImport import, const QString& fileName, Reader reread,
-                    QWidget* parent = nullptr);
-    const CsvImport& rows() const { return import_; }
+    const CsvPreview& preview() const { return preview_; }
+    // The order the dates are read in: the chosen one, or the only one.
+    std::optional<DateOrder> dateOrder() const;
     bool skipDuplicates() const;
 
   private:
-    void display(const CsvImport& import);
+    QGroupBox* makeOrderChoice();
+    void display();
 
-    CsvImport import_;
+    CsvPreview preview_;
     QString fileName_;
-    Reader reread_;
+    QButtonGroup* orders_;
     QLabel* summary_;
-    QComboBox* dateOrder_;
-    QTableWidget* preview_;
+    QTableWidget* rows_;
+    QLabel* problemsLabel_;
     QListWidget* problems_;
     QCheckBox* skip_;
     QPushButton* importButton_;
