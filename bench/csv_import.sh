@@ -11,6 +11,7 @@
 set -euo pipefail
 build="${1:-build}"
 program="$(realpath "$build/pennywren")"
+maker="$build/bench/pennywren_make_ledger"
 rows="${ROWS:-1000000}"
 runs="${RUNS:-3}"
 scratch="${TMPDIR:-/tmp}/pennywren-csv-import"
@@ -46,19 +47,34 @@ cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 for run in $(seq "$runs"); do
   root="$scratch/root"
   rm -rf "$root"
-  mkdir -p "$root"
+  "$maker" 0 "$root"
+  # A child named, so that the window asking for the child's details stays away.
+  sqlite3 "$root/Pennywren/Data/baby.mdb" "UPDATE home_zbname SET name = '宝宝'"
   log="$scratch/run.log"
   startProgram "$program" "$root" "$log"
   mark "$log" listed 1 >/dev/null
-  # "快速菜单▼" at (808, 38) of the window, 76 by 24; its second item from the end.
+  # "快速菜单▼" at (808, 38) of the window, 76 by 24; its second item from the
+  # end opens the file dialog. A menu that was not up yet to take the keys is
+  # opened again.
   window=$(xdotool search --sync --onlyvisible --name '^Pennywren v' | head -1)
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove $((X + 846)) $((Y + 50)) click 1
-  sleep 0.5
-  xdotool key Up Up Return
-  dialog=$(xdotool search --sync --onlyvisible --name '^从CSV文件导入$' | head -1)
-  xdotool windowfocus --sync "$dialog"
-  xdotool type --delay 0 "$file"
+  dialog=""
+  for _ in 1 2 3; do
+    xdotool mousemove $((X + 846)) $((Y + 50)) click 1
+    sleep 0.5
+    xdotool key Up Up Return
+    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name '^从CSV文件导入$' | head -1) && break
+    xdotool key Escape
+  done
+  [ -n "$dialog" ] || { echo "the file dialog did not open" >&2; exit 1; }
+  # Keys typed before the dialog has the focus are lost.
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus)" = "$dialog" ] && break
+    xdotool windowfocus "$dialog" 2>/dev/null || true
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool type --delay 30 "$file"
   before=$(cpu "$pid")
   chosen=$(now)
   xdotool key Return

@@ -162,23 +162,28 @@ std::vector<std::string> CsvPreviewer::samplesFor(const std::vector<CsvReading>&
 
 Result<CsvPreview> previewCsvFile(const std::string& path, const DuplicateCheck& isDuplicate,
                                   const std::function<bool(double)>& goOn) {
-    for (const auto encoding :
-         {std::optional<TextEncoding>(), std::optional(TextEncoding::Gb18030)}) {
+    bool mayBeGb18030 = false;
+    // One reading of the whole file in the encoding, or in the one its start tells.
+    const auto readAs = [&](std::optional<TextEncoding> encoding) -> Result<CsvPreview> {
         auto file = PieceReader::open(path, kPieceBytes);
         if (!file) return file.status();
         CsvPreviewer previewer(encoding, isDuplicate);
-        Status fed = Status::ok();
-        while (fed) {
+        for (;;) {
             const auto piece = file->next();
             if (!piece) return piece.status();
             if (piece->empty()) break;
-            fed = previewer.feed(*piece);
+            const Status fed = previewer.feed(*piece);
+            mayBeGb18030 = previewer.mayBeGb18030();
+            if (!fed) return fed;
             if (!goOn(file->share())) return Status::cancelled("导入已取消");
         }
-        auto preview = fed ? previewer.finish() : Result<CsvPreview>(fed);
-        if (preview || !previewer.mayBeGb18030()) return preview;
-    }
-    return Status::error("文件的文字无法识别");
+        auto preview = previewer.finish();
+        mayBeGb18030 = previewer.mayBeGb18030();
+        return preview;
+    };
+    auto preview = readAs(std::nullopt);
+    if (preview || !mayBeGb18030) return preview;
+    return readAs(TextEncoding::Gb18030);
 }
 
 }  // namespace pennywren

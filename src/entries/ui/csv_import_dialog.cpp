@@ -94,7 +94,7 @@ CsvImportDialog::CsvImportDialog(CsvPreview preview, const QString& fileName, QW
     importButton_ = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
     importButton_->setObjectName("importButton");
     importButton_->setDefault(true);
-    buttons->addButton(QDialogButtonBox::Cancel);
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -106,6 +106,13 @@ CsvImportDialog::CsvImportDialog(CsvPreview preview, const QString& fileName, QW
     layout->addWidget(problems_, 1);
     layout->addWidget(skip_);
     layout->addWidget(buttons);
+    // Tab follows the reading order: the question first.
+    QWidget* previous = orders_->buttons().isEmpty() ? nullptr : orders_->buttons().back();
+    const QList<QWidget*> chain{rows_, problems_, skip_, importButton_, cancel};
+    for (QWidget* next : chain) {
+        if (previous) setTabOrder(previous, next);
+        previous = next;
+    }
     display();
 }
 
