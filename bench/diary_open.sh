@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures what a parent waits for when opening the diary: the real program
 # under Xvfb, a click on the diary's navigation button (xdotool), until the
-# diary page has loaded in the window (the mark printed when PENNYWREN_TIMING
-# is set). The first opening in a session also starts the web engine; a second
-# opening (the window closed in between) shows the cost of the page alone.
+# diary page is first painted in the window (the mark printed when
+# PENNYWREN_TIMING is set); the first opening in a session, and a second one
+# with the window closed in between. Then the peak memory (VmHWM).
 #   bench/diary_open.sh [build folder]      NOTES="100 1000" RUNS=5
 set -euo pipefail
 build="${1:-build}"
@@ -13,14 +13,13 @@ sizes="${NOTES:-100 1000}"
 runs="${RUNS:-5}"
 scratch="${TMPDIR:-/tmp}/pennywren-diary-open"
 mkdir -p "$scratch"
-export QTWEBENGINE_DISABLE_SANDBOX=1
 
 # shellcheck source=bench/under_xvfb.sh
 source "$(dirname "$0")/under_xvfb.sh"
 
 
-printf '| notes | click → diary page loaded (first in session) | again |\n'
-printf '|---|---|---|\n'
+printf '| notes | click → diary page painted (first in session) | again | peak memory |\n'
+printf '|---|---|---|---|\n'
 for size in $sizes; do
   root="$scratch/$size"
   [ -f "$root/Pennywren/BabyDiary.mdb" ] || "$maker" "$size" "$root"
@@ -42,10 +41,12 @@ for size in $sizes; do
     reclicked=$(now)
     xdotool mousemove "$x" "$y" click 1
     again=$(mark "$log" diary 2)
+    peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     kill -TERM "$pid"
     wait "$pid" || true
-    echo "$((first - clicked)) $((again - reclicked))" >>"$scratch/results"
+    echo "$((first - clicked)) $((again - reclicked)) $peak" >>"$scratch/results"
   done
   column() { cut -d' ' -f"$1" "$scratch/results" | median; }
-  printf '| %s | %s ms | %s ms |\n' "$size" "$(column 1)" "$(column 2)"
+  printf '| %s | %s ms | %s ms | %s MiB |\n' "$size" "$(column 1)" "$(column 2)" \
+    "$(( $(column 3) / 1024 ))"
 done

@@ -2,13 +2,16 @@
 # Measures what the user waits for, from outside the program: the real program
 # under Xvfb on ledgers of 10,000, 100,000 and 1,000,000 Entries, driven by X
 # events (xdotool), timed by the marks it prints when PENNYWREN_TIMING is set
-# (the list painted). Prints medians of RUNS runs and the peak memory (VmHWM).
+# (the list painted, a report page painted). Prints medians of RUNS runs and
+# the peak memory (VmHWM), for the list and then for the statistics window.
 #   bench/end_to_end.sh [build folder]      SIZES="10000 100000" RUNS=5
+#                                           STATISTICS_SIZES="10000 100000"
 set -euo pipefail
 build="${1:-build}"
 program="$build/pennywren"
 maker="$build/bench/pennywren_make_ledger"
 sizes="${SIZES:-10000 100000 1000000}"
+statisticsSizes="${STATISTICS_SIZES:-10000 100000}"
 runs="${RUNS:-5}"
 scratch="${TMPDIR:-/tmp}/pennywren-end-to-end"
 mkdir -p "$scratch"
@@ -73,4 +76,53 @@ for size in $sizes; do
   column() { cut -d' ' -f"$1" "$scratch/results" | median; }
   printf '| %s | %s ms | %s ms | %s ms | %s ms | %s MiB |\n' "$size" "$(column 1)" "$(column 2)" \
     "$(column 3)" "$(column 4)" "$(( $(column 5) / 1024 ))"
+done
+
+# The statistics window, from the click on its navigation button to its first
+# page painted; "所有记录", the page of every day; a day's entries from that
+# page (focused, Tab to a day, Enter); each first in the session and again
+# after closing the window (Ctrl+W).
+printf '\n| Entries | statistics → first page painted | "所有记录" → painted | a day → painted | again: statistics | "所有记录" | a day | peak memory |\n'
+printf '|---|---|---|---|---|---|---|---|\n'
+for size in $statisticsSizes; do
+  root="$scratch/$size"
+  [ -f "$root/Pennywren/Data/baby.mdb" ] || "$maker" "$size" "$root"
+  : >"$scratch/results"
+  for run in $(seq "$runs"); do
+    log="$scratch/run.log"
+    : >"$log"
+    PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
+    pid=$!
+    mark "$log" listed 1 >/dev/null
+    times=""
+    for round in 1 2; do
+      sleep 0.5
+      read -r x y <<<"$(target "$log" statistics)"
+      clicked=$(now)
+      click "$x" "$y"
+      opened=$(mark "$log" statistics $((round * 3 - 2)))
+      sleep 0.5
+      read -r x y <<<"$(grep "^pennywren-target allRecords " "$log" | tail -1 | cut -d' ' -f3-)"
+      allClicked=$(now)
+      click "$x" "$y"
+      all=$(mark "$log" statistics $((round * 3 - 1)))
+      sleep 0.5
+      read -r x y <<<"$(grep "^pennywren-target periodPage " "$log" | tail -1 | cut -d' ' -f3-)"
+      click "$x" "$y"
+      xdotool key Tab
+      sent=$(now)
+      xdotool key Return
+      day=$(mark "$log" statistics $((round * 3)))
+      times="$times $((opened - clicked)) $((all - allClicked)) $((day - sent))"
+      window=$(xdotool search --onlyvisible --name '所有记录|单日' | head -1)
+      xdotool windowfocus --sync "$window" key ctrl+w
+    done
+    peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    kill -TERM "$pid"
+    wait "$pid" || true
+    echo "$times $peak" >>"$scratch/results"
+  done
+  column() { tr -s ' ' <"$scratch/results" | sed 's/^ //' | cut -d' ' -f"$1" | median; }
+  printf '| %s | %s ms | %s ms | %s ms | %s ms | %s ms | %s ms | %s MiB |\n' "$size" "$(column 1)" \
+    "$(column 2)" "$(column 3)" "$(column 4)" "$(column 5)" "$(column 6)" "$(( $(column 7) / 1024 ))"
 done

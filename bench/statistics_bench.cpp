@@ -1,9 +1,7 @@
-// The statistics window: opening it to the first period report shown (the web
-// engine included), a period button, and a day's drill-down.
+// The statistics window: opening it to the first period report painted, a
+// period button, and a day's drill-down.
 #include <benchmark/benchmark.h>
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/program_state.h"
@@ -12,20 +10,14 @@
 #include "bench_ledger.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
-#include "reports/web/report_view.h"
-#include "reports/web/statistics_window.h"
+#include "platform/ui/page_view.h"
+#include "reports/ui/statistics_window.h"
 
 namespace pennywren::bench {
 namespace {
 
-// Waits until the view has loaded the page it was pointed at.
-bool waitForPage(ReportView* view) {
-    QEventLoop loop;
-    QObject::connect(view, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return true;
-}
+// The view shows its page at once; this paints it.
+void paint(PageView* view) { view->viewport()->repaint(); }
 
 struct StatisticsProgram {
     explicit StatisticsProgram(int entries) {
@@ -54,7 +46,7 @@ void BM_OpenStatisticsToFirstReport(benchmark::State& state) {
     StatisticsProgram program(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         StatisticsWindow* statistics = program.open();
-        waitForPage(statistics->periodView());
+        paint(statistics->periodView());
         state.PauseTiming();
         delete statistics;
         state.ResumeTiming();
@@ -69,13 +61,13 @@ BENCHMARK(BM_OpenStatisticsToFirstReport)
 void BM_PeriodButtonAndDayDrillDown(benchmark::State& state) {
     StatisticsProgram program(100000);
     StatisticsWindow* statistics = program.open();
-    waitForPage(statistics->periodView());
+    paint(statistics->periodView());
     auto* lastMonth = statistics->findChild<QToolButton*>("period1");
     for (auto _ : state) {
         lastMonth->click();
-        waitForPage(statistics->periodView());
+        paint(statistics->periodView());
         statistics->showDay(QStringLiteral("2010年02月03日"));
-        waitForPage(statistics->periodView());
+        paint(statistics->periodView());
     }
 }
 BENCHMARK(BM_PeriodButtonAndDayDrillDown)->Unit(benchmark::kMillisecond)->Iterations(5);

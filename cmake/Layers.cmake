@@ -48,7 +48,7 @@ function(pennywren_layer layer)
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
   endif()
   # Window layers get Qt's meta-object code.
-  if(layer MATCHES "(/ui|web|web_module)$")
+  if(layer MATCHES "/ui$")
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
 endfunction()

@@ -1,7 +1,10 @@
 #include "reports/day_pages.h"
 
+#include <algorithm>
+
 #include "ledger/conversions.h"
 #include "ledger/text_helpers.h"
+#include "reports/periods.h"
 #include "reports/stat_page.h"
 
 namespace pennywren {
@@ -104,6 +107,18 @@ std::string singleDayPage(std::string_view longLabel, const std::vector<DayEntry
 std::string placeholderPage(std::string_view longLabel) {
     return replaceFirst(pagePrologue("查询") + std::string(kPlaceholderPage), "{/日期}",
                         htmlEscaped(longLabel));
+}
+
+std::string dayOfPlaceholderPage(std::string_view fileName) {
+    constexpr std::string_view kExtension = ".htm";
+    if (fileName.size() <= kExtension.size() || !fileName.ends_with(kExtension)) return {};
+    const std::string label(fileName.substr(0, fileName.size() - kExtension.size()));
+    const std::string day = dayTextOfLongLabel(label);
+    // YYYY/MM/DD, written back into the same label.
+    const bool dayShaped = day.size() == 10 && day[4] == '/' && day[7] == '/' &&
+                           std::all_of(day.begin(), day.end(),
+                                       [](char c) { return c == '/' || (c >= '0' && c <= '9'); });
+    return dayShaped && longDayLabel(day) == label ? label : std::string();
 }
 
 }  // namespace pennywren

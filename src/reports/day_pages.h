@@ -22,4 +22,8 @@ std::string singleDayPage(std::string_view longLabel, const std::vector<DayEntry
 // ("2024年03月05日.htm"): it says the day's records are being looked up.
 std::string placeholderPage(std::string_view longLabel);
 
+// The long label of the day whose placeholder page the file is
+// ("2024年03月05日.htm" gives "2024年03月05日"); empty for any other file.
+std::string dayOfPlaceholderPage(std::string_view fileName);
+
 }  // namespace pennywren

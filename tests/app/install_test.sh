@@ -12,10 +12,6 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in pennywren pennywren-update; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
 done
-# The web windows' module, where the installed program looks for it.
-module="$(compgen -G "$prefix/lib/*/pennywren/pennywren-web.so" || true)"
-[ -s "$module" ] || fail "lib/<multiarch>/pennywren/pennywren-web.so not installed"
-! ldd "$module" | grep -q "not found" || fail "the module lacks a library: $(ldd "$module")"
 desktop-file-validate "$prefix/share/applications/pennywren.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.pennywren.Pennywren.metainfo.xml" \
   >/dev/null || fail "metainfo"

@@ -124,5 +124,28 @@ TEST_F(PeriodReportTest, TheSingleDayPageShowsEveryEntryAsTypedAndLinksBack) {
               std::string::npos);
 }
 
+TEST(PlaceholderPageTest, OnlyADaysPlaceholderNamesADay) {
+    const struct {
+        const char* file;
+        const char* day;
+    } cases[] = {
+        {"2024年03月02日.htm", "2024年03月02日"},
+        {"2024年12月31日.htm", "2024年12月31日"},
+        {"2024年03月02日.html", ""},
+        {"2024年3月2日.htm", ""},
+        {"2024年03月02日", ""},
+        {".htm", ""},
+        {"tongji4A.htm", ""},
+        {"SingleDay.htm", ""},
+        {"返回上一页.htm", ""},
+        {"2024/03/02.htm", ""},
+        {"x2024年03月02日.htm", ""},
+        {"2024年03月0x日.htm", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dayOfPlaceholderPage(c.file), c.day) << c.file;
+    }
+}
+
 }  // namespace
 }  // namespace pennywren

@@ -14,7 +14,6 @@
 #include "support/fixed_clock.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
-#include "web_module/built_web_windows.h"
 
 namespace pennywren::testing {
 
@@ -25,7 +24,6 @@ struct StartedProgram {
     explicit StartedProgram(DateTime now = {2010, 3, 10, 12, 0, 0}) : clock(now) { prepare(); }
 
     void prepare() {
-        useBuiltInWebWindows(&builtWebWindows());
         QVERIFY(prepareDataFolders(state, environment()).isOk());
         QVERIFY(openStartLedger(state).opened.isOk());
         // No test reaches for the maker's server unless it asks to.

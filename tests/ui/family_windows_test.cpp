@@ -10,7 +10,6 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QWebEngineView>
 #include <QtTest>
 
 #include "family/child_profile.h"
@@ -19,8 +18,10 @@
 #include "family/ui/child_profile_window.h"
 #include "family/ui/child_setup_window.h"
 #include "family/ui/diary_note_window.h"
-#include "family/web/diary_window.h"
+#include "family/ui/diary_window.h"
 #include "ledger/templates.h"
+#include "platform/ui/page_view.h"
+#include "support/page_links.h"
 #include "support/scripted_prompts.h"
 #include "support/started_program.h"
 
@@ -375,46 +376,40 @@ class FamilyWindowsTest : public QObject {
         QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
                      QStringLiteral("当前共有 1 条记录"));
         QTRY_COMPARE(shown.count(), 2);
-        auto* view = child<QWebEngineView>(diary, "diaryView");
-        QString text;
-        view->page()->toPlainText([&](const QString& t) { text = t; });
-        QTRY_VERIFY(!text.isEmpty());
-        QVERIFY(text.contains(QStringLiteral("<script>alert(1)</script>\n第二行")));
+        auto* view = child<PageView>(diary, "diaryView");
+        QVERIFY(view->toPlainText().contains(QStringLiteral("<script>alert(1)</script>\n第二行")));
         const auto notes = readDiaryNotes(program.state.dataFolder + "/BabyDiary.mdb").value();
         QCOMPARE(notes.size(), std::size_t(1));
-        const QString folder = QString::fromStdString(program.state.dataFolder + "/");
+        const QString id = QString::number(notes[0].id);
 
-        // The edit link opens the note; the browser stays on the page.
-        view->load(QUrl::fromLocalFile(folder + QStringLiteral("modify.htm")).toString() +
-                   QStringLiteral("?id=") + QString::number(notes[0].id));
+        // The edit link opens the note; the view stays on the page.
+        QVERIFY(testing::clickLink(view, QStringLiteral("modify.htm?id=") + id));
         QTRY_VERIFY(diary->findChild<DiaryNoteWindow*>());
         note = diary->findChild<DiaryNoteWindow*>();
         QCOMPARE(note->windowTitle(), QStringLiteral("修改日记"));
         QCOMPARE(child<QPlainTextEdit>(note, "diaryNoteText")->toPlainText(),
                  QStringLiteral("<script>alert(1)</script>\n第二行"));
-        QCOMPARE(view->url().fileName(), QStringLiteral("Temp.htm"));
+        QCOMPARE(view->shownFile(), QStringLiteral("Temp.htm"));
         child<QPlainTextEdit>(note, "diaryNoteText")->setPlainText(QStringLiteral("改过了"));
         child<QPushButton>(note, "diaryNoteOk")->click();
         QTRY_COMPARE(shown.count(), 3);
-        text.clear();
-        view->page()->toPlainText([&](const QString& t) { text = t; });
-        QTRY_VERIFY(!text.isEmpty());
-        QVERIFY(text.contains(QStringLiteral("[此日记已经被作者于2010/03/10 12:00:00编辑过]")));
+        QVERIFY(view->toPlainText().contains(
+            QStringLiteral("[此日记已经被作者于2010/03/10 12:00:00编辑过]")));
 
         // Deleting asks; No keeps the note, Yes removes it.
-        const QUrl del(QUrl::fromLocalFile(folder + QStringLiteral("del.htm")).toString() +
-                       QStringLiteral("?id=") + QString::number(notes[0].id));
+        const QString del = QStringLiteral("del.htm?id=") + id;
         program.dialogs.yesNoAnswers = {false, true};
-        view->load(del);
+        QVERIFY(testing::clickLink(view, del));
         QTRY_COMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).size(),
                      std::size_t(1));
         QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
                  QStringLiteral("是否确定删除此文章?"));
         QCOMPARE(readDiaryNotes(program.state.dataFolder + "/BabyDiary.mdb")->size(),
                  std::size_t(1));
-        view->load(del);
+        QVERIFY(testing::clickLink(view, del));
         QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
                      QStringLiteral("当前共有 0 条记录"));
+        QCOMPARE(view->shownFile(), QStringLiteral("Temp.htm"));
 
         // The deleted note waits in the diary's bin and comes back from it.
         child<QAction>(diary, "diaryBinAction")->trigger();

@@ -1,4 +1,4 @@
-#include "reports/web/statistics_window.h"
+#include "reports/ui/statistics_window.h"
 
 #include <QAction>
 #include <QChartView>
@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
-#include <QWebEngineView>
 #include <QtTest>
 
 #include "entries/frequency_learning.h"
@@ -19,8 +18,9 @@
 #include "ledger/ledger_catalogue.h"
 #include "ledger/templates.h"
 #include "platform/encoding.h"
-#include "reports/web/detail_window.h"
-#include "reports/web/report_view.h"
+#include "platform/ui/page_view.h"
+#include "reports/ui/detail_window.h"
+#include "support/page_links.h"
 #include "support/scripted_prompts.h"
 #include "support/started_program.h"
 
@@ -56,7 +56,20 @@ class StatisticsWindowTest : public QObject {
         }
         StatisticsWindow* statistics = nullptr;
     };
-    static QString shown(ReportView* view) { return view->url().fileName(); }
+    // The days a page shows, in its order.
+    static QStringList daysShown(PageView* view) {
+        static const QRegularExpression day(QStringLiteral("\\d{4}年\\d{2}月\\d{2}日"));
+        QStringList days;
+        for (const QRegularExpressionMatch& found : day.globalMatch(view->toPlainText())) {
+            days << found.captured();
+        }
+        return days;
+    }
+    // The colour the page shows the text in.
+    static QColor colourOf(PageView* view, const QString& text) {
+        const QTextCursor found = view->document()->find(text);
+        return found.isNull() ? QColor() : found.charFormat().foreground().color();
+    }
 
   private slots:
     void thisMonthShowsTodayInRedAndADayOpensItsEntries() {
@@ -65,25 +78,88 @@ class StatisticsWindowTest : public QObject {
         QCOMPARE(program.statistics->windowTitle(),
                  QStringLiteral("指定日期统计 (本月 2010/03/01 - 2010/03/31) - "
                                 "点击日期可以查看当日详细记录"));
-        ReportView* view = program.statistics->periodView();
-        QTRY_COMPARE(shown(view), QStringLiteral("tongji4A.htm"));
-        const std::string month = program.page("tongji4A.htm");
-        QVERIFY(month.find("<font color=red>2010年03月10日</font>") != std::string::npos);
-        QVERIFY(month.find("<a href='2010年03月02日.htm'>") != std::string::npos);
+        PageView* view = program.statistics->periodView();
+        QCOMPARE(view->shownFile(), QStringLiteral("tongji4A.htm"));
+        QCOMPARE(colourOf(view, QStringLiteral("2010年03月10日")), QColor(Qt::red));
+        QCOMPARE(colourOf(view, QStringLiteral("2010年03月09日")), QColor(Qt::black));
 
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        view->load(QUrl::fromLocalFile(QString::fromStdString(program.state.htmlFolder) +
-                                       QStringLiteral("2010年03月02日.htm")));
-        QTRY_COMPARE(shown(view), QStringLiteral("SingleDay.htm"));
-        const std::string day = program.page("SingleDay.htm");
-        QVERIFY(day.find("2010年03月02日") != std::string::npos);
-        QVERIFY(day.find(program.state.htmlFolder + "tongji4A.htm") != std::string::npos);
+        // A click on a day with entries shows them; "返回上一页" leads back.
+        QVERIFY(testing::clickLink(view, QStringLiteral("2010年03月02日.htm")));
+        QCOMPARE(view->shownFile(), QStringLiteral("SingleDay.htm"));
+        QCOMPARE(daysShown(view), QStringList(QStringLiteral("2010年03月02日")));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("奶粉")));
+        QVERIFY(testing::clickLink(
+            view, QString::fromStdString(program.state.htmlFolder + "tongji4A.htm")));
+        QCOMPARE(view->shownFile(), QStringLiteral("tongji4A.htm"));
+        QCOMPARE(daysShown(view).size(), 31);
+        QVERIFY(program.dialogs.shown.empty());
+    }
 
-        // "返回上一页" leads back to the period page.
-        view->load(QUrl::fromLocalFile(QString::fromStdString(program.state.htmlFolder) +
-                                       QStringLiteral("tongji4A.htm")));
-        QTRY_COMPARE(shown(view), QStringLiteral("tongji4A.htm"));
-        QTRY_VERIFY(loaded.count() >= 1);
+    void everyPeriodButtonShowsItsDays() {
+        Program program;
+        const struct {
+            const char* button;
+            const char* caption;
+            const char* first;  // the first and last day the page shows
+            const char* last;
+            int days;
+        } periods[] = {
+            {"period0", "指定日期统计 (本月 2010/03/01 - 2010/03/31)", "2010年03月01日",
+             "2010年03月31日", 31},
+            {"period1", "指定日期统计 (上月 2010/02/01 - 2010/02/28)", "2010年02月01日",
+             "2010年02月28日", 28},
+            {"period2", "指定日期统计 (本周 2010/03/14 - 2010/03/08)", "2010年03月08日",
+             "2010年03月14日", 7},
+            {"period3", "指定日期统计 (上周 2010/03/07 - 2010/03/01)", "2010年03月01日",
+             "2010年03月07日", 7},
+            {"period4", "指定日期统计 (最近7天 2010/03/04 - 2010/03/10)", "2010年03月04日",
+             "2010年03月10日", 7},
+            {"period5", "指定日期统计 (最近30天 2010/02/09 - 2010/03/10)", "2010年02月09日",
+             "2010年03月10日", 30},
+            {"period6", "所有记录", "2009年02月01日", "2010年03月07日", 400},
+        };
+        for (const auto& period : periods) {
+            program.statistics->findChild<QToolButton*>(period.button)->click();
+            QVERIFY2(
+                program.statistics->windowTitle().startsWith(QString::fromUtf8(period.caption)),
+                qPrintable(program.statistics->windowTitle()));
+            PageView* view = program.statistics->periodView();
+            QCOMPARE(view->shownFile(), QStringLiteral("tongji4A.htm"));
+            const QStringList days = daysShown(view);
+            QCOMPARE(days.size(), period.days);
+            QCOMPARE(days.front(), QString::fromUtf8(period.first));
+            QCOMPARE(days.back(), QString::fromUtf8(period.last));
+        }
+        // Every day of the ledger links to its entries on the all-records page.
+        QVERIFY(testing::clickLink(program.statistics->periodView(),
+                                   QStringLiteral("2009年02月01日.htm")));
+        QCOMPARE(daysShown(program.statistics->periodView()),
+                 QStringList(QStringLiteral("2009年02月01日")));
+    }
+
+    void theListTabsShowTheYearsMonthsAndDays() {
+        Program program;
+        const struct {
+            const char* view;
+            const char* file;
+            QStringList starts;  // how the first and the last row begin
+        } lists[] = {
+            {"yearListView", "tongji.htm", {QStringLiteral("2009年"), QStringLiteral("2010年")}},
+            {"monthListView",
+             "tongji2.htm",
+             {QStringLiteral("2009年02月"), QStringLiteral("2010年03月")}},
+            {"dayListView",
+             "tongji3.htm",
+             {QStringLiteral("2009年02月01日"), QStringLiteral("2010年03月07日")}},
+        };
+        for (const auto& list : lists) {
+            auto* view = program.statistics->findChild<PageView*>(list.view);
+            QCOMPARE(view->shownFile(), QString::fromLatin1(list.file));
+            const QString text = view->toPlainText();
+            QVERIFY2(text.contains(list.starts.front()) && text.contains(list.starts.back()),
+                     list.view);
+        }
+        QCOMPARE(daysShown(program.statistics->findChild<PageView*>("dayListView")).size(), 400);
     }
 
     void theMonthStepperStartsFromTheMonthShown() {
@@ -115,7 +191,9 @@ class StatisticsWindowTest : public QObject {
         program.statistics->findChild<QPushButton*>("statisticsRangeOk")->click();
         QCOMPARE(program.statistics->windowTitle(),
                  QStringLiteral("指定日期统计 (时间段 2010/03/05 - 2010/03/05)"));
-        QTRY_COMPARE(shown(program.statistics->periodView()), QStringLiteral("tongji4.htm"));
+        QCOMPARE(program.statistics->periodView()->shownFile(), QStringLiteral("tongji4.htm"));
+        QCOMPARE(daysShown(program.statistics->periodView()),
+                 QStringList(QStringLiteral("2010年03月05日")));
     }
 
     void aKeywordOpensItsPageInTheDetailWindowWhichPrintsToPdf() {
@@ -127,22 +205,28 @@ class StatisticsWindowTest : public QObject {
         program.statistics->findChild<QPushButton*>("keywordCount")->click();
         auto* detail = program.statistics->findChild<DetailWindow*>();
         QVERIFY(detail);
-        QSignalSpy loaded(detail->view(), &QWebEngineView::loadFinished);
         QVERIFY(detail->windowTitle().startsWith(
             QStringLiteral("指定支出说明里的关键词统计 (关键词 玩具) 支出总计:")));
-        QTRY_COMPARE(shown(detail->view()), QStringLiteral("tongji5.htm"));
-        QTRY_VERIFY(loaded.count() >= 1);
+        QCOMPARE(detail->view()->shownFile(), QStringLiteral("tongji5.htm"));
+        QCOMPARE(daysShown(detail->view()).size(), 134);  // every third day
+        QVERIFY(detail->view()->toPlainText().contains(QStringLiteral("玩具")));
 
         testing::TempFolder folder;
-        auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(folder.file("keyword.pdf")));
-        QSignalSpy printed(detail->view(), &QWebEngineView::printFinished);
-        detail->printWith(std::move(printer));
-        QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 1, 90000);  // slow on a loaded machine
-        QCOMPARE(printed.front().front().toBool(), true);
-        QVERIFY(testing::readBytes(folder.file("keyword.pdf")).rfind("%PDF", 0) == 0);
-        program.dialogs.shown.clear();
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(folder.file("keyword.pdf")));
+        detail->printWith(printer);
+        const std::string pdf = testing::readBytes(folder.file("keyword.pdf"));
+        QVERIFY(pdf.rfind("%PDF", 0) == 0);
+        QVERIFY(pdf.find("/Type /Page\n") != std::string::npos);  // at least one page
+        QVERIFY(program.dialogs.shown.empty());
+
+        // A printer that cannot print says so.
+        QPrinter broken(QPrinter::ScreenResolution);
+        broken.setOutputFormat(QPrinter::PdfFormat);
+        broken.setOutputFileName(QString::fromStdString(folder.file("missing/keyword.pdf")));
+        detail->printWith(broken);
+        QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("页面没有打印出来。"));
     }
 
     void userTextInChartsAndChoosersIsPlainAndShort() {
@@ -238,11 +322,6 @@ class StatisticsWindowTest : public QObject {
 
 }  // namespace pennywren
 
-int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    pennywren::StatisticsWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(pennywren::StatisticsWindowTest)
 
 #include "statistics_window_test.moc"

@@ -14,7 +14,7 @@
 #include "family/diary.h"
 #include "family/notepad.h"
 #include "family/ui/diary_note_window.h"
-#include "family/web/diary_window.h"
+#include "family/ui/diary_window.h"
 #include "platform/files.h"
 #include "support/started_program.h"
 

@@ -42,6 +42,8 @@
 #include "family/notepad.h"
 #include "family/ui/child_profile_window.h"
 #include "family/ui/child_setup_window.h"
+#include "family/ui/diary_note_window.h"
+#include "family/ui/diary_window.h"
 #include "family/ui/notepad_window.h"
 #include "ledger/date_texts.h"
 #include "ledger/ledger_catalogue.h"
@@ -52,13 +54,14 @@
 #include "platform/ui/anchored_layout.h"
 #include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/page_view.h"
 #include "platform/ui/timing_marks.h"
 #include "platform/ui/user_text.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 #include "reports/stat_page.h"
+#include "reports/ui/statistics_window.h"
 #include "reports/ui/summary_panel.h"
-#include "web/web_windows.h"
 
 namespace pennywren {
 
@@ -386,6 +389,8 @@ void MainWindow::startUp() {
     printClickTarget("add", addButton_);
     printClickTarget("delete", deleteButton_);
     printClickTarget("diary", navigationPanel_->findChild<QWidget*>(QStringLiteral("diaryButton")));
+    printClickTarget("statistics",
+                     navigationPanel_->findChild<QWidget*>(QStringLiteral("statisticsButton")));
 }
 
 bool MainWindow::checkAccess() {
@@ -677,17 +682,13 @@ void MainWindow::openStatistics() {
         return;
     }
     if (!checkAccess()) return;
-    WebWindows* web = loadedWebWindows();
-    if (!web) return;
-    statistics_ = web->openStatistics(state_.ledger, state_.htmlFolder, knownChoices_, dialogs_,
-                                      clock_, this);
-}
-
-WebWindows* MainWindow::loadedWebWindows() {
-    std::string error;
-    WebWindows* web = webWindows(error);
-    if (!web) dialogs_.showFailure(this, error);
-    return web;
+    statistics_ = new StatisticsWindow(state_.ledger, state_.htmlFolder, knownChoices_, dialogs_,
+                                       clock_, this);
+    statistics_->periodView()->markPaints("statistics");
+    statistics_->build();
+    statistics_->showMaximized();
+    printClickTarget("allRecords", statistics_->findChild<QWidget*>(QStringLiteral("period6")));
+    printClickTarget("periodPage", statistics_->periodView());
 }
 
 void MainWindow::openChildInfo() {
@@ -722,12 +723,11 @@ void MainWindow::openChildSetup() {
 void MainWindow::openDiary() {
     if (!checkAccess()) return;
     if (!diary_) {
-        WebWindows* web = loadedWebWindows();
-        if (!web) return;
-        diary_ = web->openDiary(state_.dataFolder + "/" + kDiaryFileName, state_.dataFolder + "/",
-                                binKeepDays(state_.settings()), dialogs_, clock_, this,
-                                [] { printTimingMark("diary"); });
+        diary_ =
+            DiaryWindow::open(state_.dataFolder + "/" + kDiaryFileName, state_.dataFolder + "/",
+                              binKeepDays(state_.settings()), dialogs_, clock_, this);
         if (!diary_) return;
+        diary_->view()->markPaints("diary");
     }
     diary_->showMaximized();
     diary_->raise();
@@ -1006,7 +1006,7 @@ void MainWindow::offerDrafts() {
         if (ending()) return false;
         openDiary();
         if (!diary_) return false;
-        loadedWebWindows()->openDiaryDraft(diary_, note.noteId, QString::fromStdString(note.text));
+        diary_->openNoteWindow(note.noteId)->showDraft(QString::fromStdString(note.text));
         return true;
     };
     offerKeptDrafts(draftsPath(), state_.ledger.path(), this, dialogs_, open);

@@ -24,6 +24,7 @@ class ChildProfileWindow;
 class ChildSetupWindow;
 class NotepadWindow;
 class Clock;
+class DiaryWindow;
 class OptionsWindow;
 class Dialogs;
 enum class ListView : int;
@@ -33,7 +34,7 @@ class EntryListView;
 class ModePanel;
 class RangePanel;
 class RecycleBinWindow;
-class WebWindows;
+class StatisticsWindow;
 class SummaryPanel;
 struct ProgramState;
 
@@ -140,9 +141,6 @@ class MainWindow : public QWidget {
     void refreshSummary();
     // The table menu's undo and redo items name what they would do.
     void refreshUndoActions();
-    // The statistics and diary windows' module, loaded on first use; null
-    // after saying why when it cannot be.
-    WebWindows* loadedWebWindows();
     void showOneOffListing(ListView view);
     std::string draftsPath() const;
     // Offers back what the windows held when the program was last ended without asking.
@@ -176,12 +174,12 @@ class MainWindow : public QWidget {
     QAction* redoAction_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QPointer<EntryEditorWindow> editor_;
-    QPointer<QWidget> statistics_;
+    QPointer<StatisticsWindow> statistics_;
     QPointer<RecycleBinWindow> recycleBin_;
     QPointer<ChildSetupWindow> childSetup_;
     QPointer<ChildProfileWindow> childProfile_;
     QPointer<NotepadWindow> notepad_;  // it alone holds the key of the notepad's text
-    QPointer<QWidget> diary_;
+    QPointer<DiaryWindow> diary_;
     QPointer<OptionsWindow> options_;
     KnownChoices knownChoices_;
     CurrentLedger::Subscription choicesSubscription_;

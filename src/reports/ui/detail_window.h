@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
 class QPrinter;
 
 namespace pennywren {
 
 class Dialogs;
-class ReportView;
+class PageView;
 
 // "指定日期统计 (本月)": one report page, maximised, with "打印(&P)" (the desktop's
 // print dialog; "print to PDF" needs no printer) and "关闭(&E)".
@@ -18,16 +17,14 @@ class DetailWindow : public QWidget {
     // Shows the page of the report folder under the caption (apostrophes removed).
     DetailWindow(const QString& caption, const QString& reportFolder, const QString& fileName,
                  Dialogs& dialogs, QWidget* parent = nullptr);
-    ReportView* view() const { return view_; }
+    PageView* view() const { return view_; }
     void print();
-    // Prints on the printer chosen already (a PDF file, say).
-    void printWith(std::unique_ptr<QPrinter> printer);
-    ~DetailWindow() override;
+    // Prints on the printer chosen already (a PDF file, say); says so when it failed.
+    void printWith(QPrinter& printer);
 
   private:
-    ReportView* view_;
+    PageView* view_;
     Dialogs& dialogs_;
-    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace pennywren

@@ -13,7 +13,7 @@ namespace pennywren {
 class Clock;
 class Dialogs;
 class DiaryNoteWindow;
-class ReportView;
+class PageView;
 
 // "宝宝日记本": every note of the diary as one page, newest first, with links
 // to change or delete a note. The diary is shared by all ledgers, so the
@@ -36,9 +36,10 @@ class DiaryWindow : public QMainWindow {
     DiaryNoteWindow* openNoteWindow(long long noteId);
     // "日记回收站": deleted notes, to bring back.
     void openBin();
+    PageView* view() const { return view_; }
 
   signals:
-    // A rebuilt page was loaded into the browser.
+    // A rebuilt page was put into the view.
     void pageShown();
 
   private:
@@ -50,7 +51,7 @@ class DiaryWindow : public QMainWindow {
     const std::string pageFolder_;
     Dialogs& dialogs_;
     const Clock& clock_;
-    ReportView* view_;
+    PageView* view_;
     QLabel* count_;
     bool rebuilding_ = false;
     bool rebuildAgain_ = false;

@@ -1,4 +1,4 @@
-#include "reports/web/detail_window.h"
+#include "reports/ui/detail_window.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -7,14 +7,17 @@
 
 #include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/page_view.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
-#include "reports/web/report_view.h"
 
 namespace pennywren {
 
 DetailWindow::DetailWindow(const QString& caption, const QString& reportFolder,
                            const QString& fileName, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), view_(new ReportView(reportFolder, this)), dialogs_(dialogs) {
+    : QWidget(parent, Qt::Window),
+      view_(new PageView(reportFolder, dialogs, this)),
+      dialogs_(dialogs) {
     setObjectName("detailWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString(caption).remove(QLatin1Char('\'')));
@@ -30,30 +33,21 @@ DetailWindow::DetailWindow(const QString& caption, const QString& reportFolder,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_, 1);
     layout->addLayout(buttons);
-    view_->showReport(fileName);
+    view_->showPage(fileName);
+    closeOnEscapeAndCloseKey(this);
 }
-
-DetailWindow::~DetailWindow() = default;
 
 void DetailWindow::print() {
-    if (printer_) return;  // the page is being printed
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get(), this);
-    if (dialog.exec() == QDialog::Accepted) printWith(std::move(printer));
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) printWith(printer);
 }
 
-void DetailWindow::printWith(std::unique_ptr<QPrinter> printer) {
-    if (printer_) return;
-    printer_ = std::move(printer);
-    // The page prints on its own time; the printer lives until it is done.
-    connect(
-        view_, &QWebEngineView::printFinished, this,
-        [this](bool printed) {
-            if (!printed) dialogs_.showFailure(this, "页面没有打印出来。");
-            printer_.reset();
-        },
-        Qt::SingleShotConnection);
-    view_->print(printer_.get());
+void DetailWindow::printWith(QPrinter& printer) {
+    view_->printPage(&printer);
+    if (printer.printerState() == QPrinter::Error) {
+        dialogs_.showFailure(this, "页面没有打印出来。");
+    }
 }
 
 }  // namespace pennywren

@@ -25,7 +25,7 @@ namespace pennywren {
 
 class Clock;
 class Dialogs;
-class ReportView;
+class PageView;
 
 // "收支统计报表": period reports with a day's drill-down (tab 0), lists and bar
 // charts by day, month and year (tabs 1-3), pies by person and description
@@ -48,7 +48,7 @@ class StatisticsWindow : public QWidget {
     void showKeywordReport(const std::string& keyword, bool expense);
     // The single-day page of the day with the long label.
     void showDay(const QString& longLabel);
-    ReportView* periodView() const { return periodView_; }
+    PageView* periodView() const { return periodView_; }
 
   private:
     QWidget* buildPeriodTab();
@@ -90,10 +90,10 @@ class StatisticsWindow : public QWidget {
     QFrame* rangePanel_ = nullptr;
     QDateEdit* rangeStart_ = nullptr;
     QDateEdit* rangeEnd_ = nullptr;
-    ReportView* periodView_ = nullptr;
-    ReportView* dayView_ = nullptr;
-    ReportView* monthView_ = nullptr;
-    ReportView* yearView_ = nullptr;
+    PageView* periodView_ = nullptr;
+    PageView* dayView_ = nullptr;
+    PageView* monthView_ = nullptr;
+    PageView* yearView_ = nullptr;
     QComboBox* dayMonthChooser_ = nullptr;
     QRadioButton* dayExpense_ = nullptr;
     QChartView* dayChart_ = nullptr;

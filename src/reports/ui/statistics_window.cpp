@@ -1,4 +1,4 @@
-#include "reports/web/statistics_window.h"
+#include "reports/ui/statistics_window.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -7,10 +7,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPushButton>
@@ -28,14 +28,15 @@
 #include "platform/ui/artwork.h"
 #include "platform/ui/date_typing.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/page_view.h"
 #include "platform/ui/user_text.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 #include "reports/day_pages.h"
 #include "reports/keyword_report.h"
 #include "reports/period_report.h"
 #include "reports/stat_page.h"
-#include "reports/web/detail_window.h"
-#include "reports/web/report_view.h"
+#include "reports/ui/detail_window.h"
 
 namespace pennywren {
 
@@ -175,6 +176,7 @@ StatisticsWindow::StatisticsWindow(CurrentLedger& ledger, std::string htmlFolder
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tabs_);
     connect(tabs_, &QTabWidget::currentChanged, this, &StatisticsWindow::tabChanged);
+    closeOnEscapeAndCloseKey(this);
 }
 
 QWidget* StatisticsWindow::buildPeriodTab() {
@@ -212,9 +214,15 @@ QWidget* StatisticsWindow::buildPeriodTab() {
     buttons->addStretch();
     buttons->addLayout(stepper);
 
-    periodView_ = new ReportView(qt(htmlFolder_), tab);
+    periodView_ = new PageView(qt(htmlFolder_), dialogs_, tab);
     periodView_->setObjectName("periodView");
-    connect(periodView_->reportPage(), &ReportPage::dayRequested, this, &StatisticsWindow::showDay);
+    // A click on a day shows its entries instead of its placeholder page.
+    periodView_->setLinkHandler([this](const QUrl& link) {
+        const std::string day = dayOfPlaceholderPage(link.fileName().toStdString());
+        if (day.empty()) return false;
+        showDay(qt(day));
+        return true;
+    });
 
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(buttons);
@@ -255,7 +263,7 @@ QWidget* StatisticsWindow::buildPeriodTab() {
 
 QWidget* StatisticsWindow::buildDayTab() {
     auto* tab = new QWidget;
-    dayView_ = new ReportView(qt(htmlFolder_), tab);
+    dayView_ = new PageView(qt(htmlFolder_), dialogs_, tab);
     dayView_->setObjectName("dayListView");
     auto* chartFrame = new QWidget(tab);
     dayMonthChooser_ = new QComboBox(chartFrame);
@@ -299,7 +307,7 @@ QWidget* StatisticsWindow::buildDayTab() {
 
 QWidget* StatisticsWindow::buildMonthTab() {
     auto* tab = new QWidget;
-    monthView_ = new ReportView(qt(htmlFolder_), tab);
+    monthView_ = new PageView(qt(htmlFolder_), dialogs_, tab);
     monthView_->setObjectName("monthListView");
     auto* chartFrame = new QWidget(tab);
     monthYearChooser_ = new QComboBox(chartFrame);
@@ -329,7 +337,7 @@ QWidget* StatisticsWindow::buildMonthTab() {
 
 QWidget* StatisticsWindow::buildYearTab() {
     auto* tab = new QWidget;
-    yearView_ = new ReportView(qt(htmlFolder_), tab);
+    yearView_ = new PageView(qt(htmlFolder_), dialogs_, tab);
     yearView_->setObjectName("yearListView");
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(yearView_);
@@ -473,7 +481,7 @@ void StatisticsWindow::buildYearList() {
             writeReportPage(htmlFolder_ + "tongji.htm", groupListPage(*years, Grouping::Year)))) {
         return;
     }
-    yearView_->showReport(QStringLiteral("tongji.htm"));
+    yearView_->showPage(QStringLiteral("tongji.htm"));
 }
 
 void StatisticsWindow::buildMonthList() {
@@ -498,7 +506,7 @@ void StatisticsWindow::buildMonthList() {
     if (reported(writeReportPage(htmlFolder_ + "tongji2.htm",
                                  groupListPage(monthTotals_, Grouping::Month))) &&
         monthView_->shownFile().isEmpty()) {
-        monthView_->showReport(QStringLiteral("tongji2.htm"));
+        monthView_->showPage(QStringLiteral("tongji2.htm"));
     }
 }
 
@@ -528,7 +536,7 @@ void StatisticsWindow::buildDayList() {
     if (reported(writeReportPage(htmlFolder_ + "tongji3.htm",
                                  groupListPage(dayTotals_, Grouping::Day))) &&
         dayView_->shownFile().isEmpty()) {
-        dayView_->showReport(QStringLiteral("tongji3.htm"));
+        dayView_->showPage(QStringLiteral("tongji3.htm"));
     }
 }
 
@@ -597,7 +605,7 @@ void StatisticsWindow::showPeriod(Period period) {
     if (!reported(back.status())) return;
     backTarget_ = *back;
     showCaption(periodCaption(period, days, today, monthOffset_) + kClickHint);
-    periodView_->showReport(QStringLiteral("tongji4A.htm"));
+    periodView_->showPage(QStringLiteral("tongji4A.htm"));
     const auto index =
         std::find(kListedPeriods.begin(), kListedPeriods.end(), period) - kListedPeriods.begin();
     selectPeriodButton(static_cast<int>(index),
@@ -612,7 +620,7 @@ void StatisticsWindow::stepMonth(int step) {
     if (!reported(back.status())) return;
     backTarget_ = *back;
     showCaption(periodCaption(Period::MonthAtOffset, days, today, monthOffset_) + kClickHint);
-    periodView_->showReport(QStringLiteral("tongji4A.htm"));
+    periodView_->showPage(QStringLiteral("tongji4A.htm"));
     selectPeriodButton(-1, true);
 }
 
@@ -630,7 +638,7 @@ void StatisticsWindow::showFreeRange() {
     if (!reported(back.status())) return;
     backTarget_ = *back;
     showCaption(periodCaption(Period::FreeRange, {}, clock_.now(), 0, from, to));
-    periodView_->showReport(QStringLiteral("tongji4.htm"));
+    periodView_->showPage(QStringLiteral("tongji4.htm"));
 }
 
 void StatisticsWindow::showDay(const QString& longLabel) {
@@ -638,7 +646,7 @@ void StatisticsWindow::showDay(const QString& longLabel) {
                                      htmlFolder_))) {
         return;
     }
-    periodView_->showReport(QStringLiteral("SingleDay.htm"));
+    periodView_->showPage(QStringLiteral("SingleDay.htm"));
 }
 
 void StatisticsWindow::showKeywordReport(const std::string& keyword, bool expense) {

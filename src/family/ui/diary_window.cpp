@@ -1,4 +1,4 @@
-#include "family/web/diary_window.h"
+#include "family/ui/diary_window.h"
 
 #include <QFutureWatcher>
 #include <QLabel>
@@ -12,32 +12,10 @@
 #include "family/ui/diary_note_window.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/page_view.h"
 #include "platform/ui/window_placement.h"
-#include "reports/web/report_view.h"
 
 namespace pennywren {
-
-namespace {
-
-// Takes the clicks on a note's edit and delete links over; the browser stays
-// on the page.
-class DiaryPage : public ReportPage {
-  public:
-    using ReportPage::ReportPage;
-    std::function<void(const DiaryLink&)> onNoteLink;
-
-  protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        const DiaryLink link = diaryLinkOf(url.toString().toStdString());
-        if (link.kind == DiaryLink::Kind::Other) {
-            return ReportPage::acceptNavigationRequest(url, type, isMainFrame);
-        }
-        if (link.id > 0) onNoteLink(link);
-        return false;
-    }
-};
-
-}  // namespace
 
 DiaryWindow* DiaryWindow::open(const std::string& diaryPath, const std::string& pageFolder,
                                int binKeepDays, Dialogs& dialogs, const Clock& clock,
@@ -67,24 +45,25 @@ DiaryWindow::DiaryWindow(std::unique_ptr<Diary> diary, std::string pageFolder, D
     setWindowTitle(QStringLiteral("宝宝日记本 - ") + QString::fromStdString(diary_->path()));
     resize(900, 640);
 
-    auto* page = new DiaryPage(QString::fromStdString(pageFolder_), nullptr);
-    // Deferred: no window or question opens from inside the browser's event.
-    page->onNoteLink = [this](const DiaryLink& link) {
-        QTimer::singleShot(10, this, [this, link] {
-            if (link.kind == DiaryLink::Kind::Edit) {
-                openNoteWindow(link.id);
-            } else {
-                askToDelete(link.id);
-            }
-        });
-    };
-    view_ = new ReportView(page, QString::fromStdString(pageFolder_), this);
+    view_ = new PageView(QString::fromStdString(pageFolder_), dialogs_, this);
     view_->setObjectName("diaryView");
-    setCentralWidget(view_);
-    // A link the page takes over ends as a failed load: only real pages count.
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool loaded) {
-        if (loaded) emit pageShown();
+    // A note's edit and delete links act on the note; the page stays. Deferred,
+    // so no window or question opens inside the view's mouse event.
+    view_->setLinkHandler([this](const QUrl& link) {
+        const DiaryLink note = diaryLinkOf(link.toString().toStdString());
+        if (note.kind == DiaryLink::Kind::Other) return false;
+        if (note.id > 0) {
+            QTimer::singleShot(0, this, [this, note] {
+                if (note.kind == DiaryLink::Kind::Edit) {
+                    openNoteWindow(note.id);
+                } else {
+                    askToDelete(note.id);
+                }
+            });
+        }
+        return true;
     });
+    setCentralWidget(view_);
 
     auto* add = new QAction(QStringLiteral("添加新的日记"), this);
     add->setObjectName("addNoteAction");
@@ -127,7 +106,7 @@ void DiaryWindow::rebuildPage() {
             dialogs_.showFailure(this, shown.status().message());
         } else {
             count_->setText(QString::fromStdString(diaryCountText(*shown)));
-            view_->showReport(QString::fromUtf8(kDiaryPageName));
+            if (view_->showPage(QString::fromUtf8(kDiaryPageName))) emit pageShown();
         }
         if (rebuildAgain_) {
             rebuildAgain_ = false;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QTextBrowser>
+#include <functional>
+
+#include "platform/ui/browser_layout.h"
+
+class QPagedPaintDevice;
+
+namespace pennywren {
+
+class Dialogs;
+
+// Shows the HTML pages the program writes into one folder (GBK with numeric
+// references for the rest, read as GB18030), laid out as a web browser would.
+// It reads nothing but the folder's files: pictures come from beside the page;
+// nothing remote or outside the folder loads, and nothing runs. A click on a
+// web link opens the desktop's browser; a link to a file of the folder goes to
+// the link handler, and when that leaves it, the page it names is shown; any
+// other link is refused.
+class PageView : public QTextBrowser {
+    Q_OBJECT
+  public:
+    PageView(const QString& folder, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // Shows the page file of the folder, read afresh (the same page again
+    // keeps its scroll position). When it cannot be read, says why, keeps the
+    // page shown before and returns false.
+    bool showPage(const QString& fileName);
+    // The page shown last (empty before any).
+    QString shownFile() const { return shown_; }
+    // Takes the clicked links to files of the folder, resolved against the
+    // page; returns true when it took the link over.
+    void setLinkHandler(std::function<bool(const QUrl& link)> handler);
+    // Prints the page as QTextDocument::print does, its pictures sized for
+    // the printed width.
+    void printPage(QPagedPaintDevice* printer);
+    // Every page shown prints this timing mark (timing_marks.h) when it is
+    // first painted.
+    void markPaints(const char* what) { paintMark_ = what; }
+
+  protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void follow(const QUrl& link);
+    QUrl pageAddress() const;
+    // The name of the file of the folder that the address names; empty when
+    // it names anything else.
+    QString fileInFolder(const QUrl& address) const;
+
+    const QString folder_;
+    Dialogs& dialogs_;
+    std::function<bool(const QUrl&)> linkHandler_;
+    QString shown_;
+    ShareSizedPictures pictures_;
+    int fittedWidth_ = -1;
+    const char* paintMark_ = nullptr;
+    bool paintPending_ = false;
+};
+
+}  // namespace pennywren

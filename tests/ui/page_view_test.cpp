@@ -1,0 +1,266 @@
+// The page view over the pages the program writes: their encoding, where
+// their pictures may come from, where their links lead, and a layout that
+// matches a web browser's.
+#include "platform/ui/page_view.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
+#include <QImage>
+#include <QScrollBar>
+#include <QTcpServer>
+#include <QTextTable>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/appearance.h"
+#include "platform/encoding.h"
+#include "reports/stat_page.h"
+#include "support/page_links.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
+
+namespace pennywren {
+
+namespace {
+
+// Answers the desktop's requests to open web addresses in place of a browser.
+class DesktopBrowser : public QObject {
+    Q_OBJECT
+  public:
+    DesktopBrowser() {
+        for (const char* scheme : {"http", "https"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        }
+    }
+    ~DesktopBrowser() override {
+        for (const char* scheme : {"http", "https"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+    QList<QUrl> opened;
+
+  public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+QImage picture(const QColor& colour) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+int pixelsOf(const QImage& shot, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) count += shot.pixelColor(x, y) == colour;
+    }
+    return count;
+}
+
+// The left edge of a table's cell as laid out in the view.
+int cellLeft(PageView* view, QTextTable* table, int row, int column) {
+    return view->cursorRect(table->cellAt(row, column).firstCursorPosition()).left();
+}
+
+}  // namespace
+
+class PageViewTest : public QObject {
+    Q_OBJECT
+
+  private:
+    testing::TempFolder root;
+    const std::string folder = root.file("pages/");
+    testing::ScriptedDialogs dialogs;
+
+    // Writes a page as the program does: GBK, with references for the rest.
+    void writePage(const std::string& name, const std::string& html) {
+        std::filesystem::create_directories(folder);
+        testing::writeBytes(folder + name, utf8ToGbkWithReferences(html).value());
+    }
+    std::unique_ptr<PageView> shownView(const char* page) {
+        auto view = std::make_unique<PageView>(QString::fromStdString(folder), dialogs);
+        view->resize(800, 600);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
+        view->showPage(QString::fromLatin1(page));
+        return view;
+    }
+
+  private slots:
+    void aPageReadsAsItsCharsetWithItsPicturesFromBesideItAndNothingElse() {
+        std::filesystem::create_directories(folder);
+        picture(Qt::green).save(QString::fromStdString(folder + "beside.png"));
+        picture(Qt::red).save(QString::fromStdString(root.file("outside.png")));
+        std::filesystem::create_symlink(root.file("outside.png"), folder + "link.png");
+        QTcpServer web;
+        QVERIFY(web.listen(QHostAddress::LocalHost));
+        const std::string remote =
+            "http://127.0.0.1:" + std::to_string(web.serverPort()) + "/remote.png";
+        writePage("page.htm",
+                  "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                  "charset=gb2312\"></head><body><p>体重&lt;10kg 😀 𠀀 ü</p>"
+                  "<img src=\"beside.png\">"
+                  "<img src=\"../outside.png\"><img src=\"" +
+                      root.file("outside.png") + "\"><img src=\"file://" +
+                      root.file("outside.png") + "\"><img src=\"link.png\"><img src=\"" + remote +
+                      "\"></body></html>");
+        auto view = shownView("page.htm");
+        QVERIFY(view);
+        QVERIFY(view->toPlainText().contains(QStringLiteral("体重<10kg 😀 𠀀 ü")));
+        QCOMPARE(view->shownFile(), QStringLiteral("page.htm"));
+        const QImage shot = view->viewport()->grab().toImage();
+        QVERIFY(pixelsOf(shot, Qt::green) >= 40 * 20);
+        QCOMPARE(pixelsOf(shot, Qt::red), 0);
+        QTest::qWait(50);
+        QVERIFY(!web.hasPendingConnections());
+        QVERIFY(dialogs.shown.empty());
+    }
+
+    void linksLeadIntoTheFolderOrToTheDesktopsBrowserAndNowhereElse() {
+        std::filesystem::create_directories(folder);
+        testing::writeBytes(root.file("outside.htm"), "<p>outside</p>");
+        std::filesystem::create_symlink(root.file("outside.htm"), folder + "linked.htm");
+        writePage("other.htm", "<p>另一页</p>");
+        picture(Qt::green).save(QString::fromStdString(folder + "beside.png"));
+        const char* links[] = {"other.htm",
+                               "taken.htm?id=3",
+                               "https://example.com/a",
+                               "http://example.com/b",
+                               "../outside.htm",
+                               "linked.htm",
+                               "file:///etc/hostname",
+                               "mailto:a@example.com",
+                               "javascript:alert(1)",
+                               "beside.png",
+                               "gone.htm"};
+        std::string page = "<html><body>";
+        for (const char* link : links)
+            page += "<p><a href=\"" + std::string(link) + "\">链接</a></p>";
+        writePage("page.htm", page + "</body></html>");
+
+        const struct {
+            const char* link;
+            const char* shown;    // the page shown after the click
+            const char* browser;  // what the desktop's browser was asked to open
+            const char* taken;    // what the window's handler took
+            bool failed;          // the user was told a page could not be read
+        } cases[] = {
+            {"other.htm", "other.htm", "", "", false},
+            {"taken.htm?id=3", "page.htm", "", "taken.htm?id=3", false},
+            {"https://example.com/a", "page.htm", "https://example.com/a", "", false},
+            {"http://example.com/b", "page.htm", "http://example.com/b", "", false},
+            {"../outside.htm", "page.htm", "", "", false},
+            {"linked.htm", "page.htm", "", "", false},
+            {"file:///etc/hostname", "page.htm", "", "", false},
+            {"mailto:a@example.com", "page.htm", "", "", false},
+            {"javascript:alert(1)", "page.htm", "", "", false},
+            {"beside.png", "page.htm", "", "", false},
+            {"gone.htm", "page.htm", "", "", true},
+        };
+        for (const auto& c : cases) {
+            auto view = shownView("page.htm");
+            QVERIFY(view);
+            DesktopBrowser browser;
+            QString taken;
+            view->setLinkHandler([&](const QUrl& link) {
+                if (!link.fileName().startsWith(QLatin1String("taken"))) return false;
+                taken = link.fileName() + QLatin1Char('?') + link.query();
+                return true;
+            });
+            dialogs.shown.clear();
+            QVERIFY2(testing::clickLink(view.get(), QString::fromLatin1(c.link)), c.link);
+            QCOMPARE(view->shownFile(), QString::fromLatin1(c.shown));
+            QCOMPARE(browser.opened.isEmpty() ? QString() : browser.opened.front().toString(),
+                     QString::fromLatin1(c.browser));
+            QCOMPARE(taken, QString::fromLatin1(c.taken));
+            QCOMPARE(dialogs.shown.size(), std::size_t(c.failed ? 1 : 0));
+            if (c.failed) QVERIFY(dialogs.shown.front().text.contains(QStringLiteral("gone.htm")));
+        }
+        auto view = shownView("page.htm");
+        testing::clickLink(view.get(), QStringLiteral("other.htm"));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("另一页")));
+    }
+
+    void theSamePageAgainKeepsItsPlace() {
+        std::string rows;
+        for (int i = 0; i < 200; ++i) rows += "<p>第" + std::to_string(i) + "行</p>";
+        writePage("long.htm", "<html><body>" + rows + "</body></html>");
+        writePage("short.htm", "<html><body>" + rows + "</body></html>");
+        auto view = shownView("long.htm");
+        QVERIFY(view);
+        view->verticalScrollBar()->setValue(300);
+        view->showPage(QStringLiteral("long.htm"));
+        QCOMPARE(view->verticalScrollBar()->value(), 300);
+        view->showPage(QStringLiteral("short.htm"));
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+    }
+
+    // Browsers take column widths from single-column cells, widen percentage
+    // columns that leave room, and give a picture its share of its cell: the
+    // statistics page's columns of 9 : 1 : 20 : 10 : 20 : 10 : 20 percent fill
+    // the width, and its bars have the width of their amount.
+    void theStatisticsPageIsLaidOutAsInABrowser() {
+        QVERIFY(writeReportImages(folder).isOk());
+        QVERIFY(writeReportPage(folder + "tongji.htm", statPage({{"2010年03月01日", 1999, 0},
+                                                                 {"2010年03月02日", 100, 500},
+                                                                 {"2010年03月03日", 0, 12000}}))
+                    .isOk());
+        auto view = shownView("tongji.htm");
+        QVERIFY(view);
+        QTextTable* table = nullptr;
+        for (QTextFrame* frame : view->document()->rootFrame()->childFrames()) {
+            if (auto* found = qobject_cast<QTextTable*>(frame)) table = found;
+        }
+        QVERIFY(table);
+        // The bars of the first day row (row 3), by their column.
+        const auto barWidth = [&](int row, int column) {
+            const QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+            QTextBlock block = cell.block();
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().isImageFormat()) {
+                    return it.fragment().charFormat().toImageFormat().width();
+                }
+            }
+            return -1.0;
+        };
+        for (int width : {800, 500, 1300}) {
+            view->resize(width, 400);
+            QCoreApplication::processEvents();
+            const QString shown = QStringLiteral("at width %1").arg(width);
+            std::vector<int> lefts;
+            for (int column = 0; column < 7; ++column)
+                lefts.push_back(cellLeft(view.get(), table, 3, column));
+            lefts.push_back(
+                qRound(view->document()->documentLayout()->frameBoundingRect(table).right()));
+            const double whole = lefts.back() - lefts.front();
+            QVERIFY2(whole >= 0.99 * (view->viewport()->width() - 2 * lefts.front()),
+                     qPrintable(shown));
+            // The second column holds a full-width space and may need more than
+            // its share, which Qt takes from the last column alone.
+            const double shares[] = {9, 1, 20, 10, 20, 10, 20};
+            for (int column : {0, 2, 3, 4, 5}) {
+                const double share = (lefts[column + 1] - lefts[column]) / whole;
+                QVERIFY2(
+                    qAbs(share - shares[column] / 90) < 0.015,
+                    qPrintable(shown + QStringLiteral(" column %1: %2").arg(column).arg(share)));
+            }
+            const double barCell = lefts[5] - lefts[4];
+            QVERIFY2(qAbs(barWidth(3, 4) - barCell * 0.9495) <= 1, qPrintable(shown));
+            QVERIFY2(qAbs(barWidth(4, 4) - barCell * 0.0475) <= 1, qPrintable(shown));
+            QVERIFY2(qAbs(barWidth(5, 6) - (lefts[7] - lefts[6]) * 0.95) <= 1, qPrintable(shown));
+        }
+        // Where a column needs more than its share, no width makes that a
+        // scroll bar for a pixel.
+        for (int width = 500; width <= 1400; ++width) {
+            view->resize(width, 400);
+            QCoreApplication::processEvents();
+            QVERIFY2(view->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("at width %1").arg(width)));
+        }
+    }
+};
+
+}  // namespace pennywren
+
+QTEST_MAIN(pennywren::PageViewTest)
+#include "page_view_test.moc"
