@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTextTable>
@@ -14,6 +15,7 @@
 
 #include "app/appearance.h"
 #include "platform/encoding.h"
+#include "reports/day_pages.h"
 #include "reports/stat_page.h"
 #include "support/page_links.h"
 #include "support/scripted_dialogs.h"
@@ -201,10 +203,13 @@ class PageViewTest : public QObject {
     // the width, and its bars have the width of their amount.
     void theStatisticsPageIsLaidOutAsInABrowser() {
         QVERIFY(writeReportImages(folder).isOk());
-        QVERIFY(writeReportPage(folder + "tongji.htm", statPage({{"2010年03月01日", 1999, 0},
-                                                                 {"2010年03月02日", 100, 500},
-                                                                 {"2010年03月03日", 0, 12000}}))
-                    .isOk());
+        std::vector<StatRow> rows = {{"2010年03月01日", 1999, 0},
+                                     {"2010年03月02日", 100, 500},
+                                     {"2010年03月03日", 0, 12000}};
+        for (int day = 4; day <= 40; ++day)
+            rows.push_back({"2010年03月" + std::to_string(day) + "日", day * 10.0, day * 3.0});
+        QVERIFY(writeReportPage(folder + "one.htm", statPage({rows.front()})).isOk());
+        QVERIFY(writeReportPage(folder + "tongji.htm", statPage(rows)).isOk());
         auto view = shownView("tongji.htm");
         QVERIFY(view);
         QTextTable* table = nullptr;
@@ -212,24 +217,37 @@ class PageViewTest : public QObject {
             if (auto* found = qobject_cast<QTextTable*>(frame)) table = found;
         }
         QVERIFY(table);
-        // The bars of the first day row (row 3), by their column.
-        const auto barWidth = [&](int row, int column) {
-            const QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
-            QTextBlock block = cell.block();
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                if (it.fragment().charFormat().isImageFormat()) {
-                    return it.fragment().charFormat().toImageFormat().width();
-                }
+        // How wide the bar of the cell is drawn on the whole page: its longest
+        // run of coloured pixels from the cell's left edge.
+        QImage page;
+        const auto drawnWidth = [&](int row, int column, int left) {
+            const QTextBlock block = table->cellAt(row, column).firstCursorPosition().block();
+            const QRectF line = view->document()->documentLayout()->blockBoundingRect(block);
+            int longest = 0;
+            for (int y = int(line.top()); y < int(line.bottom()); ++y) {
+                int x = left;
+                while (x < page.width() && page.pixelColor(x, y) != QColor(Qt::white)) ++x;
+                longest = std::max(longest, x - left);
             }
-            return -1.0;
+            return longest;
         };
+        // The empty first row takes no height, the row of the rule keeps its own.
+        const auto top = [&](int row) {
+            return view->cursorRect(table->cellAt(row, 2).firstCursorPosition()).top();
+        };
+        const QRectF frame = view->document()->documentLayout()->frameBoundingRect(table);
+        QVERIFY(top(1) - frame.top() < 3);
+        QVERIFY(top(3) - top(2) > 5);
+        const StatScales scales = statScales(rows);
+        const auto share = [](const std::string& width) { return std::stod(width) / 100; };
         for (int width : {800, 500, 1300}) {
             view->resize(width, 400);
             QCoreApplication::processEvents();
             const QString shown = QStringLiteral("at width %1").arg(width);
             std::vector<int> lefts;
-            for (int column = 0; column < 7; ++column)
+            for (int column = 0; column < 7; ++column) {
                 lefts.push_back(cellLeft(view.get(), table, 3, column));
+            }
             lefts.push_back(
                 qRound(view->document()->documentLayout()->frameBoundingRect(table).right()));
             const double whole = lefts.back() - lefts.front();
@@ -239,23 +257,64 @@ class PageViewTest : public QObject {
             // its share, which Qt takes from the last column alone.
             const double shares[] = {9, 1, 20, 10, 20, 10, 20};
             for (int column : {0, 2, 3, 4, 5}) {
-                const double share = (lefts[column + 1] - lefts[column]) / whole;
+                const double taken = (lefts[column + 1] - lefts[column]) / whole;
                 QVERIFY2(
-                    qAbs(share - shares[column] / 90) < 0.015,
-                    qPrintable(shown + QStringLiteral(" column %1: %2").arg(column).arg(share)));
+                    qAbs(taken - shares[column] / 90) < 0.015,
+                    qPrintable(shown + QStringLiteral(" column %1: %2").arg(column).arg(taken)));
             }
-            const double barCell = lefts[5] - lefts[4];
-            QVERIFY2(qAbs(barWidth(3, 4) - barCell * 0.9495) <= 1, qPrintable(shown));
-            QVERIFY2(qAbs(barWidth(4, 4) - barCell * 0.0475) <= 1, qPrintable(shown));
-            QVERIFY2(qAbs(barWidth(5, 6) - (lefts[7] - lefts[6]) * 0.95) <= 1, qPrintable(shown));
+            // Every bar, down the whole page, has its amount's share of its cell.
+            page = QImage(view->document()->size().toSize(), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            view->document()->drawContents(&painter);
+            painter.end();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const int row = 3 + static_cast<int>(i);
+                const QString where = shown + QStringLiteral(" row %1").arg(row);
+                const double expense = share(barWidth(rows[i].expense, scales.expense));
+                const double income = share(barWidth(rows[i].income, scales.income));
+                QVERIFY2(qAbs(drawnWidth(row, 4, lefts[4]) - (lefts[5] - lefts[4]) * expense) <= 2,
+                         qPrintable(where));
+                QVERIFY2(qAbs(drawnWidth(row, 6, lefts[6]) - (lefts[7] - lefts[6]) * income) <= 2,
+                         qPrintable(where));
+            }
         }
         // Where a column needs more than its share, no width makes that a
         // scroll bar for a pixel.
+        view->showPage(QStringLiteral("one.htm"));
         for (int width = 500; width <= 1400; ++width) {
             view->resize(width, 400);
             QCoreApplication::processEvents();
             QVERIFY2(view->horizontalScrollBar()->maximum() == 0,
                      qPrintable(QStringLiteral("at width %1").arg(width)));
+        }
+    }
+
+    // The single-day page gives its columns in pixels and its table the whole
+    // width: a browser widens them in proportion.
+    void aTableOfPixelColumnsFillsItsWidthInProportion() {
+        QVERIFY(writeReportImages(folder).isOk());
+        QVERIFY(
+            writeReportPage(folder + "SingleDay.htm",
+                            singleDayPage("2010年03月02日", {{12.5, 0, "奶粉"}}, "tongji4A.htm"))
+                .isOk());
+        auto view = shownView("SingleDay.htm");
+        QVERIFY(view);
+        QTextTable* table =
+            qobject_cast<QTextTable*>(view->document()->rootFrame()->childFrames().front());
+        QVERIFY(table);
+        for (int width : {1400, 1100}) {
+            view->resize(width, 400);
+            QCoreApplication::processEvents();
+            const QString shown = QStringLiteral("at width %1").arg(width);
+            const QRectF frame = view->document()->documentLayout()->frameBoundingRect(table);
+            QVERIFY2(frame.width() >= 0.99 * (view->viewport()->width() - 2 * frame.left()),
+                     qPrintable(shown));
+            // Date, expense, income and note: 187 : 188 : 188 : 282.
+            const int date = cellLeft(view.get(), table, 3, 2);
+            const int note = cellLeft(view.get(), table, 3, 5);
+            QVERIFY2(qAbs((note - date) / (frame.right() - date) - 563.0 / 845) < 0.01,
+                     qPrintable(shown));
         }
     }
 };

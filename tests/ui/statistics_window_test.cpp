@@ -137,26 +137,32 @@ class StatisticsWindowTest : public QObject {
                  QStringList(QStringLiteral("2009年02月01日")));
     }
 
-    void theListTabsShowTheYearsMonthsAndDays() {
+    void theListTabsShowTheDaysMonthsAndYearsOnceSeen() {
         Program program;
         const struct {
+            int tab;
             const char* view;
             const char* file;
-            QStringList starts;  // how the first and the last row begin
+            QStringList ends;  // the first and the last row
         } lists[] = {
-            {"yearListView", "tongji.htm", {QStringLiteral("2009年"), QStringLiteral("2010年")}},
-            {"monthListView",
-             "tongji2.htm",
-             {QStringLiteral("2009年02月"), QStringLiteral("2010年03月")}},
-            {"dayListView",
+            {1,
+             "dayListView",
              "tongji3.htm",
              {QStringLiteral("2009年02月01日"), QStringLiteral("2010年03月07日")}},
+            {2,
+             "monthListView",
+             "tongji2.htm",
+             {QStringLiteral("2009年02月"), QStringLiteral("2010年03月")}},
+            {3, "yearListView", "tongji.htm", {QStringLiteral("2009年"), QStringLiteral("2010年")}},
         };
+        auto* tabs = program.statistics->findChild<QTabWidget*>("statisticsTabs");
         for (const auto& list : lists) {
             auto* view = program.statistics->findChild<PageView*>(list.view);
+            QVERIFY2(view->shownFile().isEmpty(), list.view);  // nothing laid out unseen
+            tabs->setCurrentIndex(list.tab);
             QCOMPARE(view->shownFile(), QString::fromLatin1(list.file));
             const QString text = view->toPlainText();
-            QVERIFY2(text.contains(list.starts.front()) && text.contains(list.starts.back()),
+            QVERIFY2(text.contains(list.ends.front()) && text.contains(list.ends.back()),
                      list.view);
         }
         QCOMPARE(daysShown(program.statistics->findChild<PageView*>("dayListView")).size(), 400);
@@ -227,6 +233,16 @@ class StatisticsWindowTest : public QObject {
         broken.setOutputFileName(QString::fromStdString(folder.file("missing/keyword.pdf")));
         detail->printWith(broken);
         QCOMPARE(program.dialogs.messages().back().text, QStringLiteral("页面没有打印出来。"));
+
+        // Escape closes the detail window, then the statistics window.
+        QPointer<DetailWindow> closing = detail;
+        QPointer<StatisticsWindow> statistics = program.statistics;
+        for (QWidget* window : std::initializer_list<QWidget*>{detail, program.statistics}) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!closing && !statistics);
     }
 
     void userTextInChartsAndChoosersIsPlainAndShort() {

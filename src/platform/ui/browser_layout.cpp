@@ -1,11 +1,16 @@
 #include "platform/ui/browser_layout.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "platform/ui/share_sized_picture_drawer.h"
 
 namespace pennywren {
 
@@ -13,13 +18,16 @@ namespace {
 
 constexpr auto kCaseless = QRegularExpression::CaseInsensitiveOption;
 
-// An attribute's value: quoted either way, or bare.
-QString attribute(const QString& tag, const QString& name) {
-    const QRegularExpression pattern(
-        QStringLiteral(R"re(\s%1\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re").arg(name), kCaseless);
+// An attribute's pattern: its value quoted either way, or bare.
+QRegularExpression attributePattern(const char* name) {
+    return QRegularExpression(QStringLiteral(R"re(\s%1\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re")
+                                  .arg(QLatin1String(name)),
+                              kCaseless);
+}
+
+QString attribute(const QString& tag, const QRegularExpression& pattern) {
     const QRegularExpressionMatch match = pattern.match(tag);
-    if (!match.hasMatch()) return {};
-    for (int group = 1; group <= 3; ++group) {
+    for (int group = 1; group <= 3 && match.hasMatch(); ++group) {
         if (match.capturedStart(group) >= 0) return match.captured(group).trimmed();
     }
     return {};
@@ -33,33 +41,57 @@ double percentOf(const QString& width) {
     return ok && percent >= 0 ? percent : -1;
 }
 
-void stretchTablesIn(QTextFrame* frame) {
+// Every table in the frame, tables in tables included.
+void forEachTable(QTextFrame* frame, const std::function<void(QTextTable*)>& act) {
     for (QTextFrame* child : frame->childFrames()) {
-        stretchTablesIn(child);
-        auto* table = qobject_cast<QTextTable*>(child);
-        if (!table) continue;
-        QTextTableFormat format = table->format();
-        QList<QTextLength> columns = format.columnWidthConstraints();
-        double sum = 0;
-        bool allPercent = true;
-        for (const QTextLength& column : columns) {
-            allPercent = allPercent && column.type() == QTextLength::PercentageLength;
-            sum += column.rawValue();
+        forEachTable(child, act);
+        if (auto* table = qobject_cast<QTextTable*>(child)) act(table);
+    }
+}
+
+void stretch(QTextTable* table) {
+    QTextTableFormat format = table->format();
+    QList<QTextLength> columns = format.columnWidthConstraints();
+    // Columns all in percent or all in pixels; a table sized by its content
+    // shrinks to it instead.
+    const auto allOf = [&](QTextLength::Type type) {
+        return std::all_of(columns.begin(), columns.end(),
+                           [type](const QTextLength& column) { return column.type() == type; });
+    };
+    double sum = 0;
+    for (const QTextLength& column : columns) sum += column.rawValue();
+    const bool percent = allOf(QTextLength::PercentageLength) && sum < 100;
+    const bool pixels = allOf(QTextLength::FixedLength);
+    if (format.width().type() != QTextLength::PercentageLength || sum <= 0 ||
+        !(percent || pixels)) {
+        return;
+    }
+    for (QTextLength& column : columns) {
+        column = QTextLength(QTextLength::PercentageLength, column.rawValue() * 100 / sum);
+    }
+    format.setColumnWidthConstraints(columns);
+    // A hair narrower: where a column needs more than its share, Qt's
+    // rounding would otherwise make the table a pixel wider than the page.
+    format.setWidth(QTextLength(QTextLength::PercentageLength, format.width().rawValue() * 0.998));
+    table->setFormat(format);
+}
+
+void collapseEmptyCells(QTextTable* table, QTextCursor& cursor) {
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column) continue;  // spanned over
+            const QTextBlock block = cell.firstCursorPosition().block();
+            // A block holds its paragraph separator; a rule is no empty block.
+            if (block != cell.lastCursorPosition().block() || block.length() > 1 ||
+                block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+                continue;
+            }
+            QTextBlockFormat format = block.blockFormat();
+            format.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
         }
-        // A table of a given width fills it; one sized by its content shrinks to it.
-        if (!allPercent || format.width().type() != QTextLength::PercentageLength || sum <= 0 ||
-            sum >= 100) {
-            continue;
-        }
-        for (QTextLength& column : columns) {
-            column = QTextLength(QTextLength::PercentageLength, column.rawValue() * 100 / sum);
-        }
-        format.setColumnWidthConstraints(columns);
-        // A hair narrower: where a column needs more than its share, Qt's
-        // rounding would otherwise make the table a pixel wider than the page.
-        format.setWidth(
-            QTextLength(QTextLength::PercentageLength, format.width().rawValue() * 0.998));
-        table->setFormat(format);
     }
 }
 
@@ -67,13 +99,13 @@ void stretchTablesIn(QTextFrame* frame) {
 
 QString withoutSpanningCellWidths(const QString& html) {
     static const QRegularExpression cells(QStringLiteral(R"(<t[dh]\b[^>]*>)"), kCaseless);
-    static const QRegularExpression width(
-        QStringLiteral(R"re(\swidth\s*=\s*(?:"[^"]*"|'[^']*'|[^\s>]+))re"), kCaseless);
+    static const QRegularExpression span = attributePattern("colspan");
+    static const QRegularExpression width = attributePattern("width");
     QString adapted;
     adapted.reserve(html.size());
     qsizetype copied = 0;
     for (const QRegularExpressionMatch& cell : cells.globalMatch(html)) {
-        if (attribute(cell.captured(), QStringLiteral("colspan")).toInt() <= 1) continue;
+        if (attribute(cell.captured(), span).toInt() <= 1) continue;
         adapted += QStringView(html).mid(copied, cell.capturedStart() - copied);
         adapted += cell.captured().remove(width);
         copied = cell.capturedEnd();
@@ -83,10 +115,20 @@ QString withoutSpanningCellWidths(const QString& html) {
     return adapted;
 }
 
-void stretchPercentColumns(QTextDocument& document) { stretchTablesIn(document.rootFrame()); }
+void layTablesOut(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    forEachTable(document.rootFrame(), [&](QTextTable* table) {
+        stretch(table);
+        collapseEmptyCells(table, cursor);
+    });
+    cursor.endEditBlock();
+}
 
-ShareSizedPictures::ShareSizedPictures(const QString& html, const QTextDocument& document) {
+void sizePicturesByShare(const QString& html, QTextDocument& document) {
     static const QRegularExpression tags(QStringLiteral(R"(<img\b[^>]*>)"), kCaseless);
+    static const QRegularExpression source = attributePattern("src");
+    static const QRegularExpression width = attributePattern("width");
     struct Tag {
         QString source;
         double percent;
@@ -94,11 +136,12 @@ ShareSizedPictures::ShareSizedPictures(const QString& html, const QTextDocument&
     std::vector<Tag> written;
     bool anyShare = false;
     for (const QRegularExpressionMatch& tag : tags.globalMatch(html)) {
-        written.push_back({attribute(tag.captured(), QStringLiteral("src")),
-                           percentOf(attribute(tag.captured(), QStringLiteral("width")))});
+        written.push_back(
+            {attribute(tag.captured(), source), percentOf(attribute(tag.captured(), width))});
         anyShare = anyShare || written.back().percent >= 0;
     }
     if (!anyShare) return;
+    QHash<int, double> percents;
     std::size_t next = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -106,43 +149,14 @@ ShareSizedPictures::ShareSizedPictures(const QString& html, const QTextDocument&
             if (!fragment.charFormat().isImageFormat()) continue;
             const QString name = fragment.charFormat().toImageFormat().name();
             for (int i = 0; i < fragment.length(); ++i, ++next) {
-                if (next >= written.size() || written[next].source != name) {
-                    pictures_.clear();
-                    return;
-                }
+                if (next >= written.size() || written[next].source != name) return;
                 if (written[next].percent >= 0) {
-                    pictures_.push_back({fragment.position() + i, written[next].percent});
+                    percents.insert(fragment.position() + i, written[next].percent);
                 }
             }
         }
     }
-    if (next != written.size()) pictures_.clear();
-}
-
-void ShareSizedPictures::fit(QTextDocument& document) const {
-    if (pictures_.empty()) return;
-    QTextCursor cursor(&document);
-    const auto setWidths = [&](const auto& widthOf) {
-        cursor.beginEditBlock();
-        for (std::size_t i = 0; i < pictures_.size(); ++i) {
-            cursor.setPosition(pictures_[i].position);
-            cursor.setPosition(pictures_[i].position + 1, QTextCursor::KeepAnchor);
-            QTextImageFormat format = cursor.charFormat().toImageFormat();
-            format.setWidth(widthOf(i));
-            cursor.setCharFormat(format);
-        }
-        cursor.endEditBlock();
-    };
-    // Out of the way first, so that the cells take the widths their columns give them.
-    setWidths([](std::size_t) { return 0.0; });
-    std::vector<qreal> cells;
-    cells.reserve(pictures_.size());
-    for (const Picture& picture : pictures_) {
-        cells.push_back(document.documentLayout()
-                            ->blockBoundingRect(document.findBlock(picture.position))
-                            .width());
-    }
-    setWidths([&](std::size_t i) { return cells[i] * pictures_[i].percent / 100; });
+    if (next == written.size()) ShareSizedPictureDrawer::install(document, std::move(percents));
 }
 
 }  // namespace pennywren

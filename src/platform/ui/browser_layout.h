@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <vector>
 
 class QTextDocument;
 
@@ -9,35 +8,25 @@ namespace pennywren {
 
 // Where Qt's rich text lays the program's pages out otherwise than a web
 // browser, and no style sheet can say it: Qt lets a cell that spans columns
-// fix their widths, leaves percentage columns that add up to less than the
-// table's width short, and ignores percentage widths of pictures (the bars).
+// fix their widths, leaves a table short whose columns add up to less than its
+// width, gives an empty cell a line's height, and ignores percentage widths of
+// pictures (the bars).
 
 // The markup with no width on cells that span columns, so that the columns
 // take their widths from single-column cells, as in a browser.
 QString withoutSpanningCellWidths(const QString& html);
 
-// Widens the percentage columns of every table whose columns are all given in
-// percent and add up to less than the whole, each in proportion.
-void stretchPercentColumns(QTextDocument& document);
+// Lays every table out as a browser does: a table of a percentage width whose
+// columns are all given in percent and add up to less than the whole, or all
+// in pixels, has them widened in proportion to fill it; an empty cell takes
+// no height.
+void layTablesOut(QTextDocument& document);
 
-// The pictures of a page whose width is a share of their cell ("47.5%").
-class ShareSizedPictures {
-  public:
-    ShareSizedPictures() = default;
-    // Finds them in the markup and in the document made from it; none when
-    // the two do not match picture for picture.
-    ShareSizedPictures(const QString& html, const QTextDocument& document);
-    bool empty() const { return pictures_.empty(); }
-    // Gives each picture its share of its cell's width as the document is
-    // laid out now (the document, or a copy of it laid out for printing).
-    void fit(QTextDocument& document) const;
-
-  private:
-    struct Picture {
-        int position;  // of its character in the document
-        double percent;
-    };
-    std::vector<Picture> pictures_;
-};
+// The pictures of the markup whose width is a share of their cell ("47.5%")
+// take no width of their own in the document made from it and are drawn at
+// that share of their cell, however wide the cell is laid out, on screen or
+// for printing. Call it before the document is laid out and changes no more.
+// Nothing changes when markup and document differ picture for picture.
+void sizePicturesByShare(const QString& html, QTextDocument& document);
 
 }  // namespace pennywren

@@ -3,17 +3,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPagedPaintDevice>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <memory>
 
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/ui/browser_layout.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/timing_marks.h"
 
@@ -39,7 +35,11 @@ PageView::PageView(const QString& folder, Dialogs& dialogs, QWidget* parent)
       folder_(QDir(folder).absolutePath() + QLatin1Char('/')),
       dialogs_(dialogs) {
     setOpenLinks(false);
-    document()->setUndoRedoEnabled(false);
+    // Text the pages give no size has a browser's default size.
+    QFont text = font();
+    text.setPixelSize(16);
+    setFont(text);
+    setFrameShape(QFrame::NoFrame);
     connect(this, &QTextBrowser::anchorClicked, this, &PageView::follow);
 }
 
@@ -56,32 +56,25 @@ bool PageView::showPage(const QString& fileName) {
     const int scrolled = fileName == shown_ ? verticalScrollBar()->value() : 0;
     shown_ = fileName;
     const QString html = withoutSpanningCellWidths(QString::fromStdString(*text));
-    document()->setBaseUrl(pageAddress());
-    setHtml(html);
-    stretchPercentColumns(*document());
-    pictures_ = ShareSizedPictures(html, *document());
-    pictures_.fit(*document());
-    fittedWidth_ = viewport()->width();
+    // Made and adjusted apart from the view, so that it is laid out once, as
+    // adjusted. Parented as the view's own document is: it loads its pictures
+    // through the view, and goes when the next page comes.
+    auto* page = new QTextDocument(document()->parent());
+    page->setPageSize(QSizeF(0, 0));  // no layout until the view gives it its width
+    page->setUndoRedoEnabled(false);
+    page->setDefaultFont(font());
+    page->setBaseUrl(pageAddress());
+    page->setHtml(html);
+    layTablesOut(*page);
+    sizePicturesByShare(html, *page);
+    // Laid out with the scroll bar a long page needs, so that the bar showing
+    // up never lays the page out a second time; a short page loses it again.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setDocument(page);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setValue(scrolled);
     paintPending_ = true;
     return true;
-}
-
-void PageView::printPage(QPagedPaintDevice* printer) {
-    // A copy laid out as QTextDocument::print lays the page out (2 cm margins
-    // on the printer's width, in screen units), so the bars fit the printed
-    // cells. Its pictures load through this view, from the folder only.
-    std::unique_ptr<QTextDocument> copy(document()->clone(this));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal screenDpi = screen ? screen->logicalDotsPerInchX() : 96;
-    const int margin = int(2 / 2.54 * screenDpi);
-    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
-    frame.setLeftMargin(margin);
-    frame.setRightMargin(margin);
-    copy->rootFrame()->setFrameFormat(frame);
-    copy->setTextWidth(printer->width() * screenDpi / printer->logicalDpiX());
-    pictures_.fit(*copy);
-    copy->print(printer);
 }
 
 QVariant PageView::loadResource(int type, const QUrl& name) {
@@ -99,13 +92,6 @@ QVariant PageView::loadResource(int type, const QUrl& name) {
         picture.fill(Qt::transparent);
     }
     return picture;
-}
-
-void PageView::resizeEvent(QResizeEvent* event) {
-    QTextBrowser::resizeEvent(event);
-    if (pictures_.empty() || viewport()->width() == fittedWidth_) return;
-    fittedWidth_ = viewport()->width();
-    pictures_.fit(*document());
 }
 
 void PageView::paintEvent(QPaintEvent* event) {

@@ -3,16 +3,13 @@
 #include <QTextBrowser>
 #include <functional>
 
-#include "platform/ui/browser_layout.h"
-
-class QPagedPaintDevice;
-
 namespace pennywren {
 
 class Dialogs;
 
 // Shows the HTML pages the program writes into one folder (GBK with numeric
-// references for the rest, read as GB18030), laid out as a web browser would.
+// references for the rest, read as GB18030), laid out as a web browser would;
+// print() prints the page so too.
 // It reads nothing but the folder's files: pictures come from beside the page;
 // nothing remote or outside the folder loads, and nothing runs. A click on a
 // web link opens the desktop's browser; a link to a file of the folder goes to
@@ -32,16 +29,12 @@ class PageView : public QTextBrowser {
     // Takes the clicked links to files of the folder, resolved against the
     // page; returns true when it took the link over.
     void setLinkHandler(std::function<bool(const QUrl& link)> handler);
-    // Prints the page as QTextDocument::print does, its pictures sized for
-    // the printed width.
-    void printPage(QPagedPaintDevice* printer);
     // Every page shown prints this timing mark (timing_marks.h) when it is
     // first painted.
     void markPaints(const char* what) { paintMark_ = what; }
 
   protected:
     QVariant loadResource(int type, const QUrl& name) override;
-    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
@@ -55,8 +48,6 @@ class PageView : public QTextBrowser {
     Dialogs& dialogs_;
     std::function<bool(const QUrl&)> linkHandler_;
     QString shown_;
-    ShareSizedPictures pictures_;
-    int fittedWidth_ = -1;
     const char* paintMark_ = nullptr;
     bool paintPending_ = false;
 };

@@ -44,7 +44,7 @@ void DetailWindow::print() {
 }
 
 void DetailWindow::printWith(QPrinter& printer) {
-    view_->printPage(&printer);
+    view_->print(&printer);
     if (printer.printerState() == QPrinter::Error) {
         dialogs_.showFailure(this, "页面没有打印出来。");
     }

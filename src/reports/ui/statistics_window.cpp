@@ -477,11 +477,7 @@ void StatisticsWindow::buildYearList() {
         monthYearChooser_->addItem(qt(year.key));
     }
     monthYearChooser_->setCurrentIndex(monthYearChooser_->count() - 1);
-    if (!reported(
-            writeReportPage(htmlFolder_ + "tongji.htm", groupListPage(*years, Grouping::Year)))) {
-        return;
-    }
-    yearView_->showPage(QStringLiteral("tongji.htm"));
+    reported(writeReportPage(htmlFolder_ + "tongji.htm", groupListPage(*years, Grouping::Year)));
 }
 
 void StatisticsWindow::buildMonthList() {
@@ -503,11 +499,8 @@ void StatisticsWindow::buildMonthList() {
         dayMonthChooser_->addItem(qt(month.key));
     }
     dayMonthChooser_->setCurrentIndex(dayMonthChooser_->count() - 1);
-    if (reported(writeReportPage(htmlFolder_ + "tongji2.htm",
-                                 groupListPage(monthTotals_, Grouping::Month))) &&
-        monthView_->shownFile().isEmpty()) {
-        monthView_->showPage(QStringLiteral("tongji2.htm"));
-    }
+    reported(
+        writeReportPage(htmlFolder_ + "tongji2.htm", groupListPage(monthTotals_, Grouping::Month)));
 }
 
 void StatisticsWindow::buildDayList() {
@@ -533,11 +526,8 @@ void StatisticsWindow::buildDayList() {
                  barChart(qt(chart.title), categories, QStringLiteral("日期"),
                           {barSet(qt(chart.seriesName), chart.colour, chart.values.data(), 31)},
                           chart.maximum));
-    if (reported(writeReportPage(htmlFolder_ + "tongji3.htm",
-                                 groupListPage(dayTotals_, Grouping::Day))) &&
-        dayView_->shownFile().isEmpty()) {
-        dayView_->showPage(QStringLiteral("tongji3.htm"));
-    }
+    reported(
+        writeReportPage(htmlFolder_ + "tongji3.htm", groupListPage(dayTotals_, Grouping::Day)));
 }
 
 void StatisticsWindow::fillScopes(PieSubject subject) {
@@ -661,6 +651,13 @@ void StatisticsWindow::showKeywordReport(const std::string& keyword, bool expens
 void StatisticsWindow::tabChanged(int index) {
     setWindowTitle(QStringLiteral("收支统计报表 - ") + tabs_->tabText(index));
     if (index == 0) showPeriod(Period::ThisMonth);
+    // A list shows its page when its tab is first seen: a list of every day
+    // takes long to lay out, and most openings never look at it.
+    const std::array<std::pair<PageView*, const char*>, 3> lists = {
+        {{dayView_, "tongji3.htm"}, {monthView_, "tongji2.htm"}, {yearView_, "tongji.htm"}}};
+    if (index < 1 || index > 3) return;
+    const auto& [view, page] = lists[index - 1];
+    if (view->shownFile().isEmpty()) view->showPage(QString::fromLatin1(page));
 }
 
 }  // namespace pennywren
