@@ -11,7 +11,7 @@ build="${1:-build}"
 program="$build/pennywren"
 maker="$build/bench/pennywren_make_ledger"
 sizes="${SIZES:-10000 100000 1000000}"
-statisticsSizes="${STATISTICS_SIZES:-10000 100000}"
+statisticsSizes="${STATISTICS_SIZES-10000 100000}"
 runs="${RUNS:-5}"
 scratch="${TMPDIR:-/tmp}/pennywren-end-to-end"
 mkdir -p "$scratch"
@@ -109,7 +109,9 @@ for size in $statisticsSizes; do
       sleep 0.5
       read -r x y <<<"$(grep "^pennywren-target periodPage " "$log" | tail -1 | cut -d' ' -f3-)"
       click "$x" "$y"
+      sleep 0.2
       xdotool key Tab
+      sleep 0.2
       sent=$(now)
       xdotool key Return
       day=$(mark "$log" statistics $((round * 3)))
