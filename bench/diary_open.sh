@@ -26,9 +26,7 @@ for size in $sizes; do
   : >"$scratch/results"
   for run in $(seq "$runs"); do
     log="$scratch/run.log"
-    : >"$log"
-    PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
-    pid=$!
+    startProgram "$program" "$root" "$log"
     mark "$log" listed 1 >/dev/null || exit 1
     read -r x y <<<"$(target "$log" diary)"
     sleep 0.5
@@ -41,7 +39,7 @@ for size in $sizes; do
     reclicked=$(now)
     xdotool mousemove "$x" "$y" click 1
     again=$(mark "$log" diary 2)
-    peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    peak=$(peakMemory)
     kill -TERM "$pid"
     wait "$pid" || true
     echo "$((first - clicked)) $((again - reclicked)) $peak" >>"$scratch/results"

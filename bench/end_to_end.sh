@@ -43,12 +43,9 @@ for size in $sizes; do
   [ -f "$root/Pennywren/Data/baby.mdb" ] || "$maker" "$size" "$root"
   : >"$scratch/results"
   for run in $(seq "$runs"); do
-    rm -f "$root/Velmorasoft.p"
     log="$scratch/run.log"
-    : >"$log"
     started=$(now)
-    PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
-    pid=$!
+    startProgram "$program" "$root" "$log"
     listed=$(mark "$log" listed 1)
     all=$(target "$log" all)
     add=$(target "$log" add)
@@ -67,7 +64,7 @@ for size in $sizes; do
     # Both ends of the list, as a user scrolls.
     xdotool mousemove 500 300 click 1 key ctrl+End key ctrl+Home
     sleep 0.3
-    peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    peak=$(peakMemory)
     kill -TERM "$pid"
     wait "$pid" || true
     echo "$((listed - started)) $((saved - sent)) $((shown - clicked)) $((savedAll - sentAll)) $peak" \
@@ -90,9 +87,7 @@ for size in $statisticsSizes; do
   : >"$scratch/results"
   for run in $(seq "$runs"); do
     log="$scratch/run.log"
-    : >"$log"
-    PENNYWREN_HOME="$root" PENNYWREN_TIMING=1 "$program" 2>"$log" &
-    pid=$!
+    startProgram "$program" "$root" "$log"
     mark "$log" listed 1 >/dev/null
     times=""
     for round in 1 2; do
@@ -119,7 +114,7 @@ for size in $statisticsSizes; do
       window=$(xdotool search --onlyvisible --name '所有记录|单日' | head -1)
       xdotool windowfocus --sync "$window" key ctrl+w
     done
-    peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    peak=$(peakMemory)
     kill -TERM "$pid"
     wait "$pid" || true
     echo "$times $peak" >>"$scratch/results"

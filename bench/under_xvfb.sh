@@ -41,6 +41,9 @@ startProgram() {
   pid=$!
 }
 
+# The program's peak memory so far, in KiB.
+peakMemory() { awk '/VmHWM/ {print $2}' "/proc/$pid/status"; }
+
 # Where the program said the named control is.
 target() { grep "^pennywren-target $2 " "$1" | cut -d' ' -f3-; }
 
