@@ -17,7 +17,6 @@
 #include "ledger/entry_records.h"
 #include "ledger/ledger_catalogue.h"
 #include "ledger/templates.h"
-#include "platform/encoding.h"
 #include "platform/ui/page_view.h"
 #include "reports/ui/detail_window.h"
 #include "support/page_links.h"
@@ -50,9 +49,6 @@ class StatisticsWindowTest : public QObject {
             window->show();
             trigger("statisticsAction");
             statistics = window->findChild<StatisticsWindow*>();
-        }
-        std::string page(const char* name) const {
-            return gb18030ToUtf8(testing::readBytes(state.htmlFolder + name)).value();
         }
         StatisticsWindow* statistics = nullptr;
     };
