@@ -890,10 +890,15 @@ void MainWindow::openEntryEditor(bool adding) {
     }
     const auto target = editTargetFor(adding, state_.ledger.path(), list_->currentEntryId());
     if (!target) return;
-    editor_ =
-        EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_, *target, this);
+    openEditorOn(*target, nullptr);
+}
+
+bool MainWindow::openEditorOn(const EntryTarget& target, const EditorContents* draft) {
+    editor_ = EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_, target,
+                                      this, draft);
     if (editor_)
         connect(editor_, &EntryEditorWindow::entriesChanged, this, &MainWindow::showEntries);
+    return editor_ != nullptr;
 }
 
 void MainWindow::deleteSelected() {
@@ -991,16 +996,9 @@ void MainWindow::offerDrafts() {
     DraftOpeners open;
     open.openEntry = [this, ending](const EntryDraft& entry) {
         if (ending()) return false;
-        editor_ = EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_,
-                                          entry.target, this, &entry.contents);
-        if (!editor_ && !entry.target.isNew()) {
-            // The entry is gone (the user was told): what was typed can still be added.
-            editor_ = EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_,
-                                              {entry.target.ledgerPath, 0}, this, &entry.contents);
-        }
-        if (!editor_) return false;
-        connect(editor_, &EntryEditorWindow::entriesChanged, this, &MainWindow::showEntries);
-        return true;
+        if (openEditorOn(entry.target, &entry.contents)) return true;
+        // The entry is gone (the user was told): what was typed can still be added.
+        return !entry.target.isNew() && openEditorOn({entry.target.ledgerPath, 0}, &entry.contents);
     };
     open.openDiaryNote = [this, ending](const DiaryDraft& note) {
         if (ending()) return false;

@@ -29,6 +29,8 @@ class OptionsWindow;
 class Dialogs;
 enum class ListView : int;
 class EntryEditorWindow;
+struct EditorContents;
+struct EntryTarget;
 class EntryListModel;
 class EntryListView;
 class ModePanel;
@@ -142,6 +144,9 @@ class MainWindow : public QWidget {
     // The table menu's undo and redo items name what they would do.
     void refreshUndoActions();
     void showOneOffListing(ListView view);
+    // The editor on its target, with a kept draft in its boxes when given;
+    // false when it could not open (the user was told why).
+    bool openEditorOn(const EntryTarget& target, const EditorContents* draft);
     std::string draftsPath() const;
     // Offers back what the windows held when the program was last ended without asking.
     void offerDrafts();
