@@ -32,7 +32,7 @@ Status insertEntries(LedgerStore& store, LedgerCursor& cursor, int count) {
                                        "奶粉 " + std::to_string(i % 50), i % 3 ? "妈妈" : "爸爸"));
         if (!added) return added.status();
     }
-    if (Status settled = settleMonthTotals(cursor); !settled) return settled;
+    if (auto settled = settleMonthTotals(cursor); !settled) return settled.status();
     return store.commit();
 }
 

@@ -1,6 +1,7 @@
 // The statistics window: opening it to the first period report painted, a
 // period button, and a day's drill-down.
 #include <benchmark/benchmark.h>
+#include <QAction>
 
 #include <QToolButton>
 
@@ -32,7 +33,7 @@ struct StatisticsProgram {
         window->startUp();
     }
     StatisticsWindow* open() {
-        window->openStatistics();
+        window->findChild<QAction*>(QStringLiteral("statisticsAction"))->trigger();
         return window->findChild<StatisticsWindow*>();
     }
 

@@ -29,9 +29,12 @@ Status writeReportImages(const std::string& htmlFolder) {
 
 std::string htmlFolderOf(const std::string& dataFolder) { return dataFolder + "/Html/"; }
 
-void removeReportFolder(const std::string& htmlFolder) {
-    std::error_code ignored;  // the pages are made again when shown
-    std::filesystem::remove_all(htmlFolder, ignored);
+Status removeReportFolder(const std::string& htmlFolder) {
+    std::error_code failed;
+    std::filesystem::remove_all(htmlFolder, failed);
+    if (failed)
+        return Status::ioError("报表文件夹 " + htmlFolder + " 无法删除: " + failed.message());
+    return Status::ok();
 }
 
 Status rememberSummaryPanel(const Settings& settings, bool summaryShown) {

@@ -17,8 +17,9 @@ Status writeReportImages(const std::string& htmlFolder);
 // The report folder of a data folder: DataFolder + "/Html/".
 std::string htmlFolderOf(const std::string& dataFolder);
 
-// Removes the report folder with everything in it (the program's end).
-void removeReportFolder(const std::string& htmlFolder);
+// Removes the report folder with everything in it (the program's end); the
+// pages are made again when shown, so a failure costs only the space.
+Status removeReportFolder(const std::string& htmlFolder);
 
 // Remembers in "切换外观" whether the summary panel is shown.
 Status rememberSummaryPanel(const Settings& settings, bool summaryShown);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "entries/entry_writes.h"
 #include "ledger/current_ledger.h"
 #include "ledger/entry.h"
 #include "ledger/entry_history.h"
@@ -15,16 +16,16 @@ namespace pennywren {
 // run, so a large import can be undone but not redone.
 inline constexpr std::size_t kRedoableImport = 10000;
 
-// Adds the Entries of an import batch by batch, all in one transaction, with
-// their keys and counts as the editor would store them: all of them or none.
-// One undo takes the whole import back.
+// Adds the Entries of an import batch by batch, all in one write, with their
+// keys and counts as the editor would store them: all of them or none. One
+// undo takes the whole import back.
 class CsvImportSession {
   public:
     // Starts the transaction; fails unless the ledger at the path is current.
     static Result<std::unique_ptr<CsvImportSession>> begin(CurrentLedger& ledger,
                                                            const std::string& ledgerPath);
-    // Rolls back what was not committed.
-    ~CsvImportSession();
+    // Takes back what was not committed.
+    ~CsvImportSession() = default;
     CsvImportSession(const CsvImportSession&) = delete;
     CsvImportSession& operator=(const CsvImportSession&) = delete;
 
@@ -36,11 +37,9 @@ class CsvImportSession {
     void abandon();
 
   private:
-    explicit CsvImportSession(CurrentLedger& ledger) : ledger_(ledger) {}
-    Status learn(const std::vector<Entry>& entries);
+    explicit CsvImportSession(std::unique_ptr<EntryWrite> write) : write_(std::move(write)) {}
 
-    CurrentLedger& ledger_;
-    bool open_ = true;
+    std::unique_ptr<EntryWrite> write_;  // none once committed or abandoned
     long long added_ = 0;
     EntryAction undoable_{EntryActionKind::Add, {}, {}, {}, EntryRun{}};
 };

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
+#include "entries/entry_writes.h"
 #include "ledger/conversions.h"
-#include "ledger/entry_bin.h"
 #include "ledger/entry_records.h"
-#include "ledger/month_totals.h"
 #include "ledger/text_helpers.h"
 
 namespace pennywren {
@@ -41,23 +40,23 @@ Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, const EntryTar
 
 namespace {
 
-// Adds the Entry, or changes it when it has an id; what undoing it needs.
-Result<EntryAction> writeEntry(LedgerCursor& cursor, const Entry& entry) {
+// Adds the Entry, or changes it when it has a number; what undoing it needs.
+Result<EntryAction> writeEntry(EntryWrite& write, const Entry& entry) {
     EntryAction action;
     int id = entry.id;
     if (id > 0) {
-        auto before = readEntry(cursor, id);
+        auto before = readEntry(write.cursor(), id);
         if (!before) return before.status();
         if (!*before) return Status::notFound(kEntryGone);
         action.kind = EntryActionKind::Change;
         action.before.push_back(std::move(**before));
-        if (Status changed = changeEntry(cursor, entry); !changed) return changed;
+        if (Status changed = write.change(entry); !changed) return changed;
     } else {
-        auto added = addEntry(cursor, entry);
+        auto added = write.add(entry);
         if (!added) return added.status();
         id = *added;
     }
-    auto after = readEntry(cursor, id);
+    auto after = readEntry(write.cursor(), id);
     if (!after) return after.status();
     if (*after) action.after.push_back(std::move(**after));
     return action;
@@ -78,9 +77,9 @@ Result<double> amountOf(const EditorContents& contents) {
 
 Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
                               const EditorContents& contents, Prompts& prompts) {
-    if (Status current = ledger.confirm(target.ledgerPath); !current) return current;
     const auto amount = amountOf(contents);
     if (!amount) {
+        if (Status current = ledger.confirm(target.ledgerPath); !current) return current;
         prompts.showMessage("提示", amount.status().message(), MessageIcon::Information);
         return SaveOutcome::Refused;
     }
@@ -89,28 +88,17 @@ Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
     Entry entry = makeEntry(contents.when, expense ? 0 : *amount, expense ? *amount : 0,
                             contents.note, person);
     entry.id = target.isNew() ? 0 : target.entryId;
-    // The Entry and its counts reach the disk together, in one flush.
-    LedgerStore& store = ledger.store();
-    if (Status begun = store.beginTransaction(); !begun) return begun;
-    auto action = writeEntry(ledger.cursor(), entry);
-    Status written = action.status();
-    if (written) written = settleMonthTotals(ledger.cursor());
-    if (!written) {
-        (void)store.rollback();
-        return written;
+    auto write = EntryWrite::begin(ledger, target.ledgerPath);
+    if (!write) return write.status();
+    auto action = writeEntry(**write, entry);
+    if (!action) return action.status();
+    if (Status learned = (*write)->learnSave(contents.kind, *amount, contents.note, person);
+        !learned) {
+        return learned.withContext("记录没有保存, 常用输入无法更新: ");
     }
-    Status learned =
-        learnFrequentInputs(ledger.frequencyCursor(), contents.kind, *amount, contents.note);
-    if (learned) learned = learnPersonName(ledger.frequencyCursor(), person);
-    if (Status committed = store.commit(); !committed) {
-        (void)store.rollback();
-        return committed;
-    }
-    ledger.history().record(std::move(action).value());
-    if (!learned) {
-        prompts.showMessage("提示", "记录已保存, 但常用输入未能更新: " + learned.message(),
-                            MessageIcon::Warning);
-    }
+    auto committed = (*write)->commit(
+        [&action](EntryHistory& history) { history.record(std::move(action).value()); });
+    if (!committed) return committed.status();
     return SaveOutcome::Saved;
 }
 
@@ -127,23 +115,22 @@ std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& de
     return items;
 }
 
-Result<bool> deleteEntries(CurrentLedger& ledger, const std::vector<int>& entryIds,
-                           const Settings& settings, Prompts& prompts, const DateTime& now) {
+Result<bool> deleteEntries(CurrentLedger& ledger, const std::string& ledgerPath,
+                           const std::vector<int>& entryIds, const Settings& settings,
+                           Prompts& prompts, const DateTime& now) {
     if (entryIds.empty()) return false;
     if (!settings.readYes(setting::kDeleteWithoutAsking) &&
         !prompts.askYesNo("询问", "是否删除选中的记录?", MessageIcon::Information)) {
         return false;
     }
-    if (Status current = ledger.confirm(ledger.path()); !current) return current;
-    std::vector<long long> binIds;
-    const Status deleted = ledger.store().inTransaction([&] {
-        auto binned = moveToBin(ledger.cursor(), entryIds, now);
-        if (!binned) return binned.status();
-        binIds = std::move(binned).value();
-        return settleMonthTotals(ledger.cursor());
+    auto write = EntryWrite::begin(ledger, ledgerPath);
+    if (!write) return write.status();
+    auto binned = (*write)->moveToBin(entryIds, now);
+    if (!binned) return binned.status();
+    auto committed = (*write)->commit([&binned](EntryHistory& history) {
+        if (!binned->empty()) history.record({EntryActionKind::Delete, {}, {}, *binned});
     });
-    if (!deleted) return deleted;
-    if (!binIds.empty()) ledger.history().record({EntryActionKind::Delete, {}, {}, binIds});
+    if (!committed) return committed.status();
     return true;
 }
 

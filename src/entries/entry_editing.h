@@ -59,9 +59,10 @@ Result<double> amountOf(const EditorContents& contents);
 
 enum class SaveOutcome { Refused, Saved };
 
-// Saves what the editor holds into its target, then counts its inputs, all in
-// one transaction. An amount amountOf refuses is refused with its message. Fails, writing
-// nothing, when the target's ledger is no longer current or its Entry is gone.
+// Saves what the editor holds into its target and counts its inputs, in one
+// write. An amount amountOf refuses is refused with its message. Fails,
+// writing nothing, when the target's ledger is no longer current, its Entry
+// is gone or the counts cannot be written.
 Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
                               const EditorContents& contents, Prompts& prompts);
 
@@ -76,14 +77,15 @@ inline constexpr const char* kMoreTags = "更多标签...";
 inline constexpr int kDescriptionMenuLimit = 17;
 
 // Deletes the Entries after asking "是否删除选中的记录?" once, unless the settings
-// say not to ask: they move into the ledger's bin together, marked with `now`.
-// True when they were deleted.
-Result<bool> deleteEntries(CurrentLedger& ledger, const std::vector<int>& entryIds,
-                           const Settings& settings, Prompts& prompts, const DateTime& now);
-inline Result<bool> deleteEntry(CurrentLedger& ledger, int entryId, const Settings& settings,
-                                Prompts& prompts, const DateTime& now) {
+// say not to ask: they move into the bin of the ledger at the path together,
+// marked with `now`. True when they were deleted.
+Result<bool> deleteEntries(CurrentLedger& ledger, const std::string& ledgerPath,
+                           const std::vector<int>& entryIds, const Settings& settings,
+                           Prompts& prompts, const DateTime& now);
+inline Result<bool> deleteEntry(CurrentLedger& ledger, const std::string& ledgerPath, int entryId,
+                                const Settings& settings, Prompts& prompts, const DateTime& now) {
     if (entryId <= 0) return false;
-    return deleteEntries(ledger, {entryId}, settings, prompts, now);
+    return deleteEntries(ledger, ledgerPath, {entryId}, settings, prompts, now);
 }
 
 }  // namespace pennywren

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "ledger/entry_bin.h"
+#include "entries/entry_writes.h"
 #include "ledger/entry_records.h"
 #include "ledger/entry_run.h"
-#include "ledger/month_totals.h"
 
 namespace pennywren {
 
@@ -35,12 +34,12 @@ Result<bool> entriesAreStill(LedgerCursor& cursor, const std::vector<Entry>& ent
 }
 
 // Writes `wanted` over the Entries, which must still be as `expected`.
-Result<bool> changeAll(LedgerCursor& cursor, const std::vector<Entry>& expected,
+Result<bool> changeAll(EntryWrite& write, const std::vector<Entry>& expected,
                        const std::vector<Entry>& wanted) {
-    auto still = entriesAreStill(cursor, expected);
+    auto still = entriesAreStill(write.cursor(), expected);
     if (!still || !*still) return still;
     for (const Entry& entry : wanted) {
-        if (Status changed = changeEntry(cursor, entry); !changed) return changed;
+        if (Status changed = write.change(entry); !changed) return changed;
     }
     return true;
 }
@@ -48,36 +47,36 @@ Result<bool> changeAll(LedgerCursor& cursor, const std::vector<Entry>& expected,
 // Each step returns false, having written nothing worth keeping, when the
 // ledger is no longer as the action left it.
 
-Result<bool> takeBack(LedgerCursor& cursor, EntryAction& action) {
+Result<bool> takeBack(EntryWrite& write, EntryAction& action) {
     switch (action.kind) {
         case EntryActionKind::Add: {
             if (action.run) {
-                auto still = runIsUnchanged(cursor, *action.run);
+                auto still = runIsUnchanged(write.cursor(), *action.run);
                 if (!still || !*still) return still;
-                if (Status removed = removeRun(cursor, *action.run); !removed) return removed;
+                if (Status removed = write.removeRun(*action.run); !removed) return removed;
                 return true;
             }
-            auto still = entriesAreStill(cursor, action.after);
+            auto still = entriesAreStill(write.cursor(), action.after);
             if (!still || !*still) return still;
             for (const Entry& entry : action.after) {
-                if (Status removed = removeEntry(cursor, entry.id); !removed) return removed;
+                if (Status removed = write.remove(entry.id); !removed) return removed;
             }
             return true;
         }
         case EntryActionKind::Change:
-            return changeAll(cursor, action.after, action.before);
+            return changeAll(write, action.after, action.before);
         case EntryActionKind::Delete: {
             // Oldest first, so that each gets its old number back where it can.
             std::vector<long long> binIds = action.binIds;
             std::sort(binIds.begin(), binIds.end());
             action.before.clear();
             for (long long binId : binIds) {
-                auto restored = restoreFromBin(cursor, binId);
+                auto restored = write.restoreFromBin(binId);
                 if (!restored) {
                     if (restored.status().code() == StatusCode::NotFound) return false;
                     return restored.status();
                 }
-                auto entry = readEntry(cursor, *restored);
+                auto entry = readEntry(write.cursor(), *restored);
                 if (!entry) return entry.status();
                 action.before.push_back(std::move(**entry));
             }
@@ -88,23 +87,23 @@ Result<bool> takeBack(LedgerCursor& cursor, EntryAction& action) {
     return false;
 }
 
-Result<bool> doAgain(LedgerCursor& cursor, EntryAction& action, const DateTime& now) {
+Result<bool> doAgain(EntryWrite& write, EntryAction& action, const DateTime& now) {
     switch (action.kind) {
         case EntryActionKind::Add:
             for (Entry& entry : action.after) {
-                auto id = putEntryBack(cursor, entry);
+                auto id = write.putBack(entry);
                 if (!id) return id.status();
                 entry.id = *id;
             }
             return true;
         case EntryActionKind::Change:
-            return changeAll(cursor, action.before, action.after);
+            return changeAll(write, action.before, action.after);
         case EntryActionKind::Delete: {
-            auto still = entriesAreStill(cursor, action.before);
+            auto still = entriesAreStill(write.cursor(), action.before);
             if (!still || !*still) return still;
             std::vector<int> ids;
             for (const Entry& entry : action.before) ids.push_back(entry.id);
-            auto binned = moveToBin(cursor, ids, now);
+            auto binned = write.moveToBin(ids, now);
             if (!binned) return binned.status();
             action.binIds = std::move(binned).value();
             return true;
@@ -113,28 +112,28 @@ Result<bool> doAgain(LedgerCursor& cursor, EntryAction& action, const DateTime& 
     return false;
 }
 
-// Runs the step on the action taken from the history, in one transaction.
-// Done: the changed action goes where `forward` puts it. A failure puts the
-// action back as it was; a refusal drops it.
+// Runs the step on the action taken from the history, as one write of the
+// ledger at the path. Done: the changed action goes where `forward` puts it.
+// A failure puts the action back as it was; a refusal drops it.
 template <typename Step>
-Result<UndoOutcome> runStep(CurrentLedger& ledger, EntryAction action, Prompts& prompts,
-                            const std::string& refusal, Step step,
-                            void (EntryHistory::*forward)(EntryAction),
+Result<UndoOutcome> runStep(CurrentLedger& ledger, const std::string& ledgerPath,
+                            EntryAction action, Prompts& prompts, const std::string& refusal,
+                            Step step, void (EntryHistory::*forward)(EntryAction),
                             void (EntryHistory::*back)(EntryAction)) {
-    LedgerStore& store = ledger.store();
     EntryAction changed = action;
-    Status written = store.beginTransaction();
+    auto write = EntryWrite::begin(ledger, ledgerPath);
+    Status written = write.status();
     bool applied = false;
     if (written) {
-        auto stepped = step(ledger.cursor(), changed);
+        auto stepped = step(**write, changed);
         written = stepped.status();
         applied = written && *stepped;
     }
-    if (applied) written = settleMonthTotals(ledger.cursor());
-    if (applied && written) written = store.commit();
-    if (!applied || !written) {
-        (void)store.rollback();
-        ledger.cursor().closeCursor();
+    if (applied && written) {
+        written =
+            (*write)
+                ->commit([&](EntryHistory& history) { (history.*forward)(std::move(changed)); })
+                .status();
     }
     if (!written) {
         (ledger.history().*back)(std::move(action));
@@ -144,7 +143,6 @@ Result<UndoOutcome> runStep(CurrentLedger& ledger, EntryAction action, Prompts& 
         prompts.showMessage("提示", refusal, MessageIcon::Information);
         return UndoOutcome::Refused;
     }
-    (ledger.history().*forward)(std::move(changed));
     return UndoOutcome::Done;
 }
 
@@ -158,25 +156,27 @@ std::string redoCaption(const EntryHistory& history) {
     return "重做" + actionWord(history.nextRedo());
 }
 
-Result<UndoOutcome> undoLastAction(CurrentLedger& ledger, Prompts& prompts) {
+Result<UndoOutcome> undoLastAction(CurrentLedger& ledger, const std::string& ledgerPath,
+                                   Prompts& prompts) {
     EntryHistory& history = ledger.history();
     if (!history.nextUndo()) return UndoOutcome::Nothing;
-    if (Status current = ledger.confirm(ledger.path()); !current) return current;
+    if (Status current = ledger.confirm(ledgerPath); !current) return current;
     const std::string refusal =
         "这些记录此后已被改动, 无法撤销" + actionWord(history.nextUndo()) + "。";
-    return runStep(ledger, history.takeUndo(), prompts, refusal, takeBack, &EntryHistory::pushRedo,
-                   &EntryHistory::pushUndo);
+    return runStep(ledger, ledgerPath, history.takeUndo(), prompts, refusal, takeBack,
+                   &EntryHistory::pushRedo, &EntryHistory::pushUndo);
 }
 
-Result<UndoOutcome> redoLastAction(CurrentLedger& ledger, Prompts& prompts, const DateTime& now) {
+Result<UndoOutcome> redoLastAction(CurrentLedger& ledger, const std::string& ledgerPath,
+                                   Prompts& prompts, const DateTime& now) {
     EntryHistory& history = ledger.history();
     if (!history.nextRedo()) return UndoOutcome::Nothing;
-    if (Status current = ledger.confirm(ledger.path()); !current) return current;
+    if (Status current = ledger.confirm(ledgerPath); !current) return current;
     const std::string refusal =
         "这些记录此后已被改动, 无法重做" + actionWord(history.nextRedo()) + "。";
     return runStep(
-        ledger, history.takeRedo(), prompts, refusal,
-        [&now](LedgerCursor& cursor, EntryAction& action) { return doAgain(cursor, action, now); },
+        ledger, ledgerPath, history.takeRedo(), prompts, refusal,
+        [&now](EntryWrite& write, EntryAction& action) { return doAgain(write, action, now); },
         &EntryHistory::pushUndo, &EntryHistory::pushRedo);
 }
 

@@ -2,22 +2,20 @@
 
 #include <algorithm>
 
+#include "entries/entry_writes.h"
 #include "ledger/conversions.h"
-#include "ledger/month_totals.h"
 
 namespace pennywren {
 
 namespace {
 
-// Runs the change in one transaction of the ledger at the path.
+// Runs the change as one write of the ledger at the path.
 template <typename Change>
-Status inTransaction(CurrentLedger& ledger, const std::string& ledgerPath, Change change) {
-    if (Status current = ledger.confirm(ledgerPath); !current) return current;
-    return ledger.store().inTransaction([&] {
-        Status changed = change(ledger.cursor());
-        if (!changed) return changed;
-        return settleMonthTotals(ledger.cursor());
-    });
+Status writeBin(CurrentLedger& ledger, const std::string& ledgerPath, Change change) {
+    auto write = EntryWrite::begin(ledger, ledgerPath);
+    if (!write) return write.status();
+    if (Status changed = change(**write); !changed) return changed;
+    return (*write)->commit().status();
 }
 
 }  // namespace
@@ -29,17 +27,18 @@ int binKeepDays(const Settings& settings) {
     return static_cast<int>(std::min(days, kLongest));
 }
 
-Status emptyExpiredBin(CurrentLedger& ledger, const Settings& settings, const DateTime& now) {
-    return inTransaction(ledger, ledger.path(), [&](LedgerCursor& cursor) {
-        return purgeBinOlderThan(cursor, binKeepDays(settings), now);
+Status emptyExpiredBin(CurrentLedger& ledger, const std::string& ledgerPath,
+                       const Settings& settings, const DateTime& now) {
+    return writeBin(ledger, ledgerPath, [&](EntryWrite& write) {
+        return write.purgeBinOlderThan(binKeepDays(settings), now);
     });
 }
 
 Result<int> restoreBinnedEntry(CurrentLedger& ledger, const std::string& ledgerPath,
                                long long binId) {
     int id = 0;
-    const Status restored = inTransaction(ledger, ledgerPath, [&](LedgerCursor& cursor) {
-        auto back = restoreFromBin(cursor, binId);
+    const Status restored = writeBin(ledger, ledgerPath, [&](EntryWrite& write) {
+        auto back = write.restoreFromBin(binId);
         if (!back) return back.status();
         id = *back;
         return Status::ok();
@@ -55,8 +54,8 @@ Result<bool> purgeBinnedEntries(CurrentLedger& ledger, const std::string& ledger
                           MessageIcon::Question)) {
         return false;
     }
-    const Status purged = inTransaction(
-        ledger, ledgerPath, [&](LedgerCursor& cursor) { return purgeFromBin(cursor, binIds); });
+    const Status purged =
+        writeBin(ledger, ledgerPath, [&](EntryWrite& write) { return write.purgeFromBin(binIds); });
     if (!purged) return purged;
     return true;
 }

@@ -18,7 +18,8 @@ inline constexpr SettingKey kBinKeepDays{"回收站保留天数", "30"};
 int binKeepDays(const Settings& settings);
 
 // At start-up: what was deleted longer ago than the setting says leaves the bin.
-Status emptyExpiredBin(CurrentLedger& ledger, const Settings& settings, const DateTime& now);
+Status emptyExpiredBin(CurrentLedger& ledger, const std::string& ledgerPath,
+                       const Settings& settings, const DateTime& now);
 
 // "恢复": the binned Entry back into the ledger it was deleted from; its number.
 Result<int> restoreBinnedEntry(CurrentLedger& ledger, const std::string& ledgerPath,

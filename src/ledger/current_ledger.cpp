@@ -13,29 +13,49 @@
 
 namespace pennywren {
 
-CurrentLedger::CurrentLedger() : listeners_(std::make_shared<Subscription::Listeners>()) {}
+CurrentLedger::CurrentLedger() : listeners_(std::make_shared<Listeners>()) {}
 
 CurrentLedger::Subscription::~Subscription() {
-    if (const auto listeners = listeners_.lock()) listeners->erase(id_);
+    if (owner_.lock() && cancel_) cancel_();
 }
+
+namespace {
+
+// Calls each listener by id, so that a listener may close a window that
+// unsubscribes others (or itself) while the announcement runs.
+template <typename Map, typename... Args>
+void callEach(Map& listeners, const Args&... args) {
+    std::vector<int> ids;
+    for (const auto& [id, listener] : listeners) ids.push_back(id);
+    for (int id : ids) {
+        const auto found = listeners.find(id);
+        if (found == listeners.end()) continue;
+        const auto listener = found->second;
+        listener(args...);
+    }
+}
+
+}  // namespace
 
 CurrentLedger::Subscription CurrentLedger::onSwitch(std::function<void()> listener) {
     const int id = nextListenerId_++;
-    listeners_->emplace(id, std::move(listener));
-    return Subscription(listeners_, id);
+    listeners_->switches.emplace(id, std::move(listener));
+    Listeners* listeners = listeners_.get();
+    return Subscription(listeners_, [listeners, id] { listeners->switches.erase(id); });
 }
 
-void CurrentLedger::announceSwitch() {
-    // A listener may close a window that unsubscribes others: go by id.
-    std::vector<int> ids;
-    for (const auto& [id, listener] : *listeners_) ids.push_back(id);
-    for (int id : ids) {
-        const auto found = listeners_->find(id);
-        if (found != listeners_->end()) {
-            const auto listener = found->second;
-            listener();
-        }
-    }
+CurrentLedger::Subscription CurrentLedger::onEntriesChanged(
+    std::function<void(const EntryChanges&)> listener) {
+    const int id = nextListenerId_++;
+    listeners_->changes.emplace(id, std::move(listener));
+    Listeners* listeners = listeners_.get();
+    return Subscription(listeners_, [listeners, id] { listeners->changes.erase(id); });
+}
+
+void CurrentLedger::announceSwitch() { callEach(listeners_->switches); }
+
+void CurrentLedger::announceChanges(const EntryChanges& changes) {
+    if (!changes.empty()) callEach(listeners_->changes, changes);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "ledger/entry_changes.h"
 #include "ledger/entry_history.h"
 #include "ledger/ledger_profile.h"
 #include "ledger/ledger_store.h"
@@ -18,8 +19,9 @@ namespace pennywren {
 // The one ledger the program works on: its file, its connection with the general
 // cursor and the cursor of the frequency tables, its cached profile, and the
 // password the user typed. A window that works on the ledger captures path()
-// when it opens, checks it with confirm() before it writes, and subscribes to
-// switches so it can close before another ledger becomes current.
+// when it opens, checks it with confirm() before it writes, subscribes to
+// switches so it can close before another ledger becomes current, and to
+// changes of the Entries so it shows what any window wrote.
 class CurrentLedger {
   public:
     CurrentLedger();
@@ -76,8 +78,8 @@ class CurrentLedger {
     // ledger opens or closes, so an undo never reaches into another ledger.
     EntryHistory& history() { return history_; }
 
-    // A subscription to switches; unsubscribes when destroyed, also after the
-    // ledger itself is gone.
+    // A subscription to switches or changes; unsubscribes when destroyed, also
+    // after the ledger itself is gone.
     class Subscription {
       public:
         Subscription() = default;
@@ -87,14 +89,18 @@ class CurrentLedger {
 
       private:
         friend class CurrentLedger;
-        using Listeners = std::map<int, std::function<void()>>;
-        Subscription(std::weak_ptr<Listeners> listeners, int id)
-            : listeners_(std::move(listeners)), id_(id) {}
-        std::weak_ptr<Listeners> listeners_;
-        int id_ = 0;
+        Subscription(std::weak_ptr<void> owner, std::function<void()> cancel)
+            : owner_(std::move(owner)), cancel_(std::move(cancel)) {}
+        std::weak_ptr<void> owner_;
+        std::function<void()> cancel_;
     };
     // The listener runs before another ledger becomes current.
     [[nodiscard]] Subscription onSwitch(std::function<void()> listener);
+    // The listener runs after each committed change of this ledger's Entries.
+    [[nodiscard]] Subscription onEntriesChanged(std::function<void(const EntryChanges&)> listener);
+    // Tells the change listeners about a committed change; only the write
+    // path calls it.
+    void announceChanges(const EntryChanges& changes);
 
   private:
     Status connect(const std::string& path);
@@ -118,7 +124,11 @@ class CurrentLedger {
     EntryHistory history_;
     std::string rememberedPassword_;      // memory only, never written anywhere
     std::set<std::string> openedHashes_;  // hashes the remembered password opened
-    std::shared_ptr<Subscription::Listeners> listeners_;
+    struct Listeners {
+        std::map<int, std::function<void()>> switches;
+        std::map<int, std::function<void(const EntryChanges&)>> changes;
+    };
+    std::shared_ptr<Listeners> listeners_;
     std::shared_future<Status> integrity_;
     std::shared_ptr<SqliteConnection> checker_;  // the check's own connection
     int nextListenerId_ = 1;

@@ -15,6 +15,10 @@ DateTime calendarDateOf(const Entry& entry) { return dateOnly(textToDateTime(ent
 
 }  // namespace
 
+std::string storedCalendarDay(const Entry& entry) {
+    return storedDateTimeText(calendarDateOf(entry));
+}
+
 Entry makeEntry(const DateTime& when, double income, double expense, std::string note,
                 std::string person) {
     Entry entry;
@@ -54,7 +58,7 @@ Status changeEntry(LedgerCursor& cursor, const Entry& entry) {
         "UPDATE home_sz SET 我的日期 = ?, 我的收入 = ?, 我的支出 = ?, 我的备注 = ?, "
         "我的操作员 = ?, 我的年 = ?, 我的月 = ?, 我的日 = ?, 我的时间 = ? WHERE 我的编号 = ?",
         {entry.dateText, entry.income, entry.expense, entry.note, entry.person, entry.yearKey,
-         entry.monthKey, entry.dayKey, storedDateTimeText(calendarDateOf(entry)), entry.id});
+         entry.monthKey, entry.dayKey, storedCalendarDay(entry), entry.id});
     const long long count = cursor.changedRowCount();
     cursor.closeCursor();
     if (!changed) return changed;
@@ -79,7 +83,7 @@ Result<int> putEntryBack(LedgerCursor& cursor, const Entry& entry) {
         "我的年, 我的月, 我的日, 我的时间) SELECT CASE WHEN ?1 <= 0 OR EXISTS (SELECT 1 FROM "
         "home_sz WHERE 我的编号 = ?1) THEN NULL ELSE ?1 END, ?, ?, ?, ?, ?, ?, ?, ?, ?",
         {entry.id, entry.dateText, entry.income, entry.expense, entry.note, entry.person,
-         entry.yearKey, entry.monthKey, entry.dayKey, storedDateTimeText(calendarDateOf(entry))});
+         entry.yearKey, entry.monthKey, entry.dayKey, storedCalendarDay(entry)});
     const auto id = static_cast<int>(cursor.lastInsertId());
     cursor.closeCursor();
     if (!added) return added;

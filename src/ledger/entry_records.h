@@ -13,6 +13,9 @@ namespace pennywren {
 Entry makeEntry(const DateTime& when, double income, double expense, std::string note,
                 std::string person);
 
+// The calendar day the range queries test, as stored ("我的时间").
+std::string storedCalendarDay(const Entry& entry);
+
 // What the user reads when the Entry to change has been deleted meanwhile.
 inline constexpr const char* kEntryGone = "要修改的记录已不存在, 可能已被删除。";
 

@@ -55,7 +55,7 @@ Result<MonthTotal> monthTotal(LedgerCursor& cursor, const std::string& month) {
     return totals->empty() ? MonthTotal{month} : totals->front();
 }
 
-Status settleMonthTotals(LedgerCursor& cursor) {
+Result<std::vector<std::string>> settleMonthTotals(LedgerCursor& cursor) {
     std::vector<std::string> stale;
     Status listed =
         cursor.forEachRow("SELECT \"我的月\" FROM home_month_totals WHERE \"待重算\" <> 0", {},
@@ -73,7 +73,8 @@ Status settleMonthTotals(LedgerCursor& cursor) {
                            {total.expense, total.income, total.count, month});
         cursor.closeCursor();
     }
-    return listed;
+    if (!listed) return listed;
+    return stale;
 }
 
 }  // namespace pennywren

@@ -24,8 +24,9 @@ Result<std::vector<MonthTotal>> monthTotals(LedgerCursor& cursor);
 // The totals of one month (zero when it has no Entries).
 Result<MonthTotal> monthTotal(LedgerCursor& cursor, const std::string& month);
 
-// Stores the sums of the months whose Entries changed. Writers call it inside
-// the transaction of their change, after the ledger confirmed the write.
-Status settleMonthTotals(LedgerCursor& cursor);
+// Stores the sums of the months whose Entries changed and returns their keys.
+// Writers call it inside the transaction of their change, after the ledger
+// confirmed the write.
+Result<std::vector<std::string>> settleMonthTotals(LedgerCursor& cursor);
 
 }  // namespace pennywren

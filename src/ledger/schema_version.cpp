@@ -68,7 +68,7 @@ Status runAll(LedgerCursor& cursor) {
             if (Status ran = cursor.query(sql); !ran) return ran;
         }
     }
-    if (Status settled = settleMonthTotals(cursor); !settled) return settled;
+    if (auto settled = settleMonthTotals(cursor); !settled) return settled.status();
     return cursor.query("PRAGMA user_version = " + std::to_string(kLedgerVersion));
 }
 

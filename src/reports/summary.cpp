@@ -1,5 +1,6 @@
 #include "reports/summary.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ledger/conversions.h"
@@ -180,6 +181,24 @@ Result<Summary> computeSummary(LedgerCursor& cursor, const DateTime& now) {
     });
     for (YearSummary& block : summary.years) block.heading = block.key + "年的总体收支信息";
     return summary;
+}
+
+Result<bool> summaryAffectedBy(LedgerCursor& cursor, const Summary& shown,
+                               const std::set<std::string>& months) {
+    for (const std::string& month : months) {
+        for (const MonthSummary& block : shown.months) {
+            if (block.key == month) return true;
+        }
+        for (const YearSummary& block : shown.years) {
+            if (month.rfind(block.key + "/", 0) == 0) return true;
+        }
+        auto total = monthTotal(cursor, month);
+        if (!total) return total.status();
+        const bool listed = std::find(shown.monthKeys.begin(), shown.monthKeys.end(), month) !=
+                            shown.monthKeys.end();
+        if (listed != (total->count > 0)) return true;
+    }
+    return false;
 }
 
 }  // namespace pennywren

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ struct Summary {
     std::vector<std::string> monthKeys;  // every month with Entries, newest first
     std::string overview;                // the month tooltips as plain text
 };
+
+// Whether the summary shown must be computed again after a change of these
+// months' Entries: a block shows one of them or its year, or one of them
+// gained its first Entries or lost its last (the list of months changes).
+Result<bool> summaryAffectedBy(LedgerCursor& cursor, const Summary& shown,
+                               const std::set<std::string>& months);
 
 enum class MonthPhase { Past, Current, Future };
 

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     testing::ScriptedPrompts prompts;
     prompts.yesNoAnswers = {true};
     const Settings settings(std::string(argv[1]) + "settings.ini", "Pennywren");
-    const auto deleted =
-        deleteEntry(ledger, std::atoi(argv[2]), settings, prompts, {2010, 6, 1, 8, 0, 0});
+    const auto deleted = deleteEntry(ledger, ledger.path(), std::atoi(argv[2]), settings, prompts,
+                                     {2010, 6, 1, 8, 0, 0});
     std::fprintf(stderr, "still alive: %s\n",
                  deleted ? "deleted" : deleted.status().message().c_str());
     return 1;

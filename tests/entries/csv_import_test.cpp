@@ -258,9 +258,10 @@ TEST_F(CsvImportTest, OneUndoTakesAnImportBackAndASmallOneComesBackWithRedo) {
         "08:00:00,,2,爸爸,b\n");
     ASSERT_EQ(import(path, previewOf(path).value()).value(), 2);
     const auto imported = rows(ledger);
-    ASSERT_EQ(undoLastAction(ledger, prompts).value(), UndoOutcome::Done);
+    ASSERT_EQ(undoLastAction(ledger, ledger.path(), prompts).value(), UndoOutcome::Done);
     EXPECT_EQ(count("home_sz"), 0);
-    ASSERT_EQ(redoLastAction(ledger, prompts, {2010, 5, 1, 8, 0, 0}).value(), UndoOutcome::Done);
+    ASSERT_EQ(redoLastAction(ledger, ledger.path(), prompts, {2010, 5, 1, 8, 0, 0}).value(),
+              UndoOutcome::Done);
     EXPECT_EQ(rows(ledger), imported);
 }
 
@@ -276,7 +277,7 @@ TEST_F(CsvImportTest, ALargeImportIsUndoneByItsRunAndNotHeldForRedo) {
     const EntryAction* action = ledger.history().nextUndo();
     ASSERT_TRUE(action && action->run);
     EXPECT_TRUE(action->after.empty());
-    ASSERT_EQ(undoLastAction(ledger, prompts).value(), UndoOutcome::Done);
+    ASSERT_EQ(undoLastAction(ledger, ledger.path(), prompts).value(), UndoOutcome::Done);
     EXPECT_EQ(count("home_sz"), 0);
     EXPECT_EQ(ledger.history().nextRedo(), nullptr);
 
@@ -285,7 +286,7 @@ TEST_F(CsvImportTest, ALargeImportIsUndoneByItsRunAndNotHeldForRedo) {
     ASSERT_TRUE(
         ledger.cursor().query("UPDATE home_sz SET 我的备注 = '改了' WHERE 我的编号 = (SELECT "
                               "max(我的编号) FROM home_sz)"));
-    EXPECT_EQ(undoLastAction(ledger, prompts).value(), UndoOutcome::Refused);
+    EXPECT_EQ(undoLastAction(ledger, ledger.path(), prompts).value(), UndoOutcome::Refused);
     EXPECT_EQ(count("home_sz"), size);
 }
 

@@ -34,7 +34,7 @@ class BinTest : public CurrentLedgerTest {
         return ledger.cursor().getInt("n");
     }
     void deleteAt(int id, const DateTime& when) {
-        ASSERT_TRUE(deleteEntry(ledger, id, settings, prompts, when).value());
+        ASSERT_TRUE(deleteEntry(ledger, ledger.path(), id, settings, prompts, when).value());
     }
     std::vector<int> ids;
 };
@@ -59,12 +59,14 @@ TEST_F(BinTest, DeletedEntriesKeepEveryColumnAndTheLearnedCounts) {
 TEST_F(BinTest, SeveralEntriesGoTogetherAfterOneQuestion) {
     ASSERT_TRUE(settings.writeSetting(setting::kDeleteWithoutAsking, "假"));
     prompts.yesNoAnswers = {true};
-    ASSERT_TRUE(deleteEntries(ledger, ids, settings, prompts, {2010, 6, 1, 8, 0, 0}).value());
+    ASSERT_TRUE(deleteEntries(ledger, ledger.path(), ids, settings, prompts, {2010, 6, 1, 8, 0, 0})
+                    .value());
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0);
     EXPECT_EQ(count("SELECT count(DISTINCT \"删除时间\") AS n FROM home_sz_bin"), 1);
     EXPECT_EQ(listBin(ledger.cursor())->size(), 3u);
-    EXPECT_FALSE(deleteEntries(ledger, {}, settings, prompts, {2010, 6, 1, 8, 0, 0}).value());
+    EXPECT_FALSE(
+        deleteEntries(ledger, ledger.path(), {}, settings, prompts, {2010, 6, 1, 8, 0, 0}).value());
 }
 
 TEST_F(BinTest, RestoringUsesTheOldNumberWhenItIsFree) {
@@ -106,7 +108,8 @@ TEST_F(BinTest, AFailureBetweenTheTwoWritesLeavesTheEntryWhereItWas) {
     ASSERT_TRUE(
         ledger.cursor().query("CREATE TRIGGER fail_delete BEFORE DELETE ON home_sz BEGIN SELECT "
                               "RAISE(ABORT, 'cut'); END"));
-    EXPECT_FALSE(deleteEntry(ledger, ids[0], settings, prompts, {2010, 6, 1, 8, 0, 0}));
+    EXPECT_FALSE(
+        deleteEntry(ledger, ledger.path(), ids[0], settings, prompts, {2010, 6, 1, 8, 0, 0}));
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 3);
     EXPECT_TRUE(listBin(ledger.cursor())->empty());
 }
@@ -119,7 +122,8 @@ TEST_F(CurrentLedgerTest, ALedgerOfTheLayoutBeforeTheBinIsUpgradedAndBinsItsDele
     ASSERT_TRUE(ledger.open(ledgers, "baby.mdb"));
     EXPECT_EQ(ledgerVersion(ledger.store()).value(), kLedgerVersion);
     ASSERT_TRUE(settings.writeSetting(setting::kDeleteWithoutAsking, "真"));
-    ASSERT_TRUE(deleteEntry(ledger, 1, settings, prompts, {2010, 6, 1, 8, 0, 0}).value());
+    ASSERT_TRUE(
+        deleteEntry(ledger, ledger.path(), 1, settings, prompts, {2010, 6, 1, 8, 0, 0}).value());
     EXPECT_EQ(listBin(ledger.cursor())->at(0).entry.note, "旧");
 }
 

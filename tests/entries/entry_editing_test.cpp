@@ -174,19 +174,23 @@ TEST_F(EditingTest, DeletingAsksUnlessTheSettingSaysNot) {
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(saveEntry(ledger, target(0), contents(EntryKind::Expense, "1"), prompts));
     const int id = lastId();
-    EXPECT_FALSE(deleteEntry(ledger, 0, settings, prompts, {2010, 5, 19, 8, 0, 0})
+    EXPECT_FALSE(deleteEntry(ledger, ledger.path(), 0, settings, prompts, {2010, 5, 19, 8, 0, 0})
                      .value());  // the totals row
     EXPECT_TRUE(prompts.questions.empty());
 
     prompts.yesNoAnswers = {false, true};
-    EXPECT_FALSE(deleteEntry(ledger, id, settings, prompts, {2010, 5, 19, 8, 0, 0}).value());
+    EXPECT_FALSE(
+        deleteEntry(ledger, ledger.path(), id, settings, prompts, {2010, 5, 19, 8, 0, 0}).value());
     EXPECT_EQ(prompts.questions.at(0).text, "是否删除选中的记录?");
     EXPECT_EQ(prompts.questions.at(0).caption, "询问");
-    EXPECT_TRUE(deleteEntry(ledger, id, settings, prompts, {2010, 5, 19, 8, 0, 0}).value());
+    EXPECT_TRUE(
+        deleteEntry(ledger, ledger.path(), id, settings, prompts, {2010, 5, 19, 8, 0, 0}).value());
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 1);
 
     ASSERT_TRUE(settings.writeSetting(setting::kDeleteWithoutAsking, "真"));
-    EXPECT_TRUE(deleteEntry(ledger, id - 1, settings, prompts, {2010, 5, 19, 8, 0, 0}).value());
+    EXPECT_TRUE(
+        deleteEntry(ledger, ledger.path(), id - 1, settings, prompts, {2010, 5, 19, 8, 0, 0})
+            .value());
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0);
 }

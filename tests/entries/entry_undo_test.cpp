@@ -57,10 +57,10 @@ class UndoTest : public CurrentLedgerTest {
             }));
         return counts;
     }
-    UndoOutcome undo() { return undoLastAction(ledger, prompts).value(); }
-    UndoOutcome redo() { return redoLastAction(ledger, prompts, kNow).value(); }
+    UndoOutcome undo() { return undoLastAction(ledger, ledger.path(), prompts).value(); }
+    UndoOutcome redo() { return redoLastAction(ledger, ledger.path(), prompts, kNow).value(); }
     void remove(std::vector<int> chosen) {
-        ASSERT_TRUE(deleteEntries(ledger, chosen, settings, prompts, kNow).value());
+        ASSERT_TRUE(deleteEntries(ledger, ledger.path(), chosen, settings, prompts, kNow).value());
     }
 
     std::vector<int> ids;
@@ -147,7 +147,7 @@ TEST_F(UndoTest, AFailedUndoWritesNothingAndCanBeTriedAgain) {
     ASSERT_TRUE(
         ledger.cursor().query("CREATE TRIGGER keep_bin BEFORE DELETE ON home_sz_bin BEGIN SELECT "
                               "RAISE(ABORT, 'cut'); END"));
-    EXPECT_FALSE(undoLastAction(ledger, prompts));
+    EXPECT_FALSE(undoLastAction(ledger, ledger.path(), prompts));
     EXPECT_EQ(rows().size(), 2u);
     EXPECT_EQ(listBin(ledger.cursor())->size(), 1u);
     ASSERT_TRUE(ledger.cursor().query("DROP TRIGGER keep_bin"));

@@ -232,7 +232,7 @@ class EntryEditorTest : public QObject {
         QCOMPARE(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText(), QStringLiteral("奶粉"));
     }
 
-    void keptOpenItAddsByKeyboardAndRefreshesOnce() {
+    void keptOpenItAddsByKeyboardAndTheListFollowsEachSave() {
         StartedProgram program;
         QVERIFY(program.state.settings().writeSetting(setting::kKeepEditorOpen, "真").isOk());
         program.start();
@@ -256,11 +256,13 @@ class EntryEditorTest : public QObject {
             QCOMPARE(editor->windowTitle(), QStringLiteral("添加成功!"));
             QVERIFY(amount->text().isEmpty());
             QVERIFY(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText().isEmpty());
+            QCOMPARE(listRows(program), i + 2);  // the Entries, an empty row, the totals
         }
         QCOMPARE(entryCount(program), 10);
         QCOMPARE(lastEntry(program).note, std::string("milk"));
         QCOMPARE(lastEntry(program).expense, 10.0);
-        QCOMPARE(refreshes.count(), 0);
+        // Listed anew only when the empty list got its first Entry; then row by row.
+        QCOMPARE(refreshes.count(), 1);
         QTest::keyClick(amount, Qt::Key_Escape);
         QVERIFY(!topLevel<EntryEditorWindow>());
         QCOMPARE(refreshes.count(), 1);

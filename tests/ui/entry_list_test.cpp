@@ -381,7 +381,8 @@ class EntryListTest : public QObject {
                  QStringLiteral("是否删除选中的记录?"));
 
         chooseRow(0);
-        program.find<QPushButton>("addButton")->click();  // an editor saving refreshes the list
+        const std::vector<int> chosen = static_cast<EntryListView*>(list)->selectedEntryIds();
+        program.find<QPushButton>("addButton")->click();  // the list follows the editor's save
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->objectName() == QStringLiteral("entryEditor") && window->isVisible()) {
                 window->findChild<QLineEdit*>("amountEdit")->setText(QStringLiteral("7"));
@@ -389,7 +390,9 @@ class EntryListTest : public QObject {
             }
         }
         QCOMPARE(model(program)->rowCount(), 4);
-        QVERIFY(!button->isEnabled() && !action->isEnabled());
+        // The row the user chose stays chosen, and it is still the same Entry.
+        QVERIFY(button->isEnabled() && action->isEnabled());
+        QCOMPARE(static_cast<EntryListView*>(list)->selectedEntryIds(), chosen);
     }
 
     void selectingTheTotalsRowPicksNoEntry() {

@@ -511,10 +511,10 @@ class MainWindowTest : public QObject {
         QCOMPARE(undoItem()->text(), QStringLiteral("撤销"));  // the entries came from before
         QVERIFY(!undoItem()->isEnabled());
         QCOMPARE(program.find<QAction>("redoAction")->text(), QStringLiteral("重做删除"));
-        QCOMPARE(binned->topLevelItemCount(), 0);  // the open bin follows
+        QTRY_COMPARE(binned->topLevelItemCount(), 0);  // the open bin follows
         QTest::keyClick(program.window.get(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(list->model()->rowCount(), 0);
-        QCOMPARE(binned->topLevelItemCount(), 3);
+        QTRY_COMPARE(binned->topLevelItemCount(), 3);
         bin->close();
     }
 

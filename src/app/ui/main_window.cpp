@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -20,28 +18,20 @@
 
 #include "app/appearance.h"
 #include "app/backups.h"
-#include "app/data_places.h"
+#include "app/exit_steps.h"
 #include "app/program_state.h"
 #include "app/startup.h"
-#include "app/ui/contact_window.h"
-#include "app/ui/options_window.h"
+#include "app/ui/program_windows.h"
 #include "app/ui/restore_backup_window.h"
 #include "app/ui/unsaved_work.h"
-#include "entries/csv_transfer.h"
-#include "entries/entry_editing.h"
-#include "entries/entry_listing.h"
+#include "app/ui/update_offer.h"
 #include "entries/entry_undo.h"
+#include "entries/list_updates.h"
 #include "entries/recycle_bin.h"
 #include "entries/ui/csv_import_flow.h"
-#include "entries/ui/entry_editor_window.h"
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
 #include "entries/ui/range_panel.h"
-#include "entries/ui/recycle_bin_window.h"
-#include "family/diary.h"
-#include "family/notepad.h"
-#include "family/ui/child_profile_window.h"
-#include "family/ui/child_setup_window.h"
 #include "family/ui/diary_note_window.h"
 #include "family/ui/diary_window.h"
 #include "family/ui/notepad_window.h"
@@ -49,18 +39,12 @@
 #include "ledger/ledger_catalogue.h"
 #include "ledger/ui/catalogue_window.h"
 #include "platform/clock.h"
-#include "platform/encoding.h"
-#include "platform/files.h"
 #include "platform/ui/anchored_layout.h"
 #include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/page_view.h"
 #include "platform/ui/timing_marks.h"
-#include "platform/ui/user_text.h"
-#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
-#include "reports/stat_page.h"
-#include "reports/ui/statistics_window.h"
+#include "reports/ui/list_exports.h"
 #include "reports/ui/summary_panel.h"
 
 namespace pennywren {
@@ -93,13 +77,6 @@ QToolButton* makeLink(const QString& caption, const char* name, QWidget* parent)
     return link;
 }
 
-QAction* addItem(QMenu* menu, const QString& caption, const char* name, bool available = true) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setEnabled(available);
-    return action;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock, QWidget* parent)
@@ -108,21 +85,36 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     setWindowIcon(artwork::programIcon());
     paintBackground(this);
     resize(kDesignSize);
+    windows_ = new ProgramWindows(state_, dialogs_, clock_, this, [this] { return checkAccess(); });
+    connect(windows_, &ProgramWindows::profileSaved, this, &MainWindow::updateTitle);
+    connect(windows_, &ProgramWindows::restoreRequested, this, &MainWindow::openRestoreBackup);
     buildBanner();
-    buildSidePanels();
+    updates_ = new UpdateOffer(state_, dialogs_, clock_, this, announcement_);
+    connect(updates_, &UpdateOffer::updaterStarted, this, [this] {
+        hide();
+        startEndTimer();
+    });
+    connect(childInfoLink_, &QToolButton::clicked, windows_, &ProgramWindows::openChildInfo);
+    summaryPanel_ = new SummaryPanel(this);
+    summaryPanel_->setGeometry(kSidePanel);
+    summaryPanel_->hide();
+    connect(summaryPanel_, &SummaryPanel::overviewRequested, this, [this] {
+        dialogs_.showMessage(this, QStringLiteral("统计概况"),
+                             QString::fromStdString(shownSummary_.overview),
+                             MessageIcon::Information);
+    });
     buildListArea();
     buildMenus();
     registerAnchors();
     setMinimumSize(minimumLayoutSize());
-
-    // The choosers of the statistics window offer this ledger's periods only.
-    choicesSubscription_ = state_.ledger.onSwitch([this] { knownChoices_.clear(); });
+    changesSubscription_ = state_.ledger.onEntriesChanged(
+        [this](const EntryChanges& changes) { followChanges(changes); });
 
     tray_ = new QSystemTrayIcon(artwork::programIcon(), this);
     connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::returnFromTray);
     profileTimer_.setSingleShot(true);
     connect(&profileTimer_, &QTimer::timeout, this, [this] {
-        if (!childSetup_) openChildSetup();
+        if (!windows_->childSetupIsOpen()) windows_->openChildSetup();
     });
     endTimer_.setSingleShot(true);
     connect(&endTimer_, &QTimer::timeout, this, &MainWindow::endWithoutAsking);
@@ -148,10 +140,8 @@ void MainWindow::buildBanner() {
     announcement_->setAccessibleName(QStringLiteral("公告"));
     announcement_->setStyleSheet(QStringLiteral("QToolButton { color: #c0392b; }"));
     announcement_->hide();
-    connect(announcement_, &QToolButton::clicked, this, &MainWindow::onAnnouncementClick);
     togglePanelsLink_->setGeometry(736, 38, 68, 24);
     quickMenuLink_->setGeometry(808, 38, 76, 24);
-    connect(childInfoLink_, &QToolButton::clicked, this, &MainWindow::openChildInfo);
     connect(togglePanelsLink_, &QToolButton::clicked, this, &MainWindow::togglePanels);
     connect(quickMenuLink_, &QToolButton::clicked, this,
             [this] { quickMenu_->popup(QCursor::pos()); });
@@ -167,66 +157,24 @@ void MainWindow::buildBanner() {
     stripeLabel_->hide();
 }
 
-void MainWindow::buildSidePanels() {
-    summaryPanel_ = new SummaryPanel(this);
-    summaryPanel_->setGeometry(kSidePanel);
-    summaryPanel_->hide();
-    connect(summaryPanel_, &SummaryPanel::overviewRequested, this, [this] {
-        dialogs_.showMessage(this, QStringLiteral("统计概况"), QString::fromStdString(overview_),
-                             MessageIcon::Information);
-    });
-
-    navigationPanel_ = new QWidget(this);
-    navigationPanel_->setObjectName("navigationPanel");
-    navigationPanel_->setGeometry(kSidePanel);
-    navigationPanel_->hide();
-    const struct {
-        artwork::NavigationSymbol symbol;
-        const char* caption;
-        const char* name;
-        int top;
-    } buttons[] = {
-        {artwork::NavigationSymbol::List, "收支明细", "showEntriesButton", 47},
-        {artwork::NavigationSymbol::Statistics, "统计报表", "statisticsButton", 125},
-        {artwork::NavigationSymbol::Diary, "宝宝日记", "diaryButton", 203},
-        {artwork::NavigationSymbol::Exit, "退出软件", "exitButton", 360},
-    };
-    for (const auto& b : buttons) {
-        auto* button = new QToolButton(navigationPanel_);
-        button->setObjectName(b.name);
-        button->setAccessibleName(QString::fromUtf8(b.caption));
-        button->setToolTip(QString::fromUtf8(b.caption));
-        button->setIcon(artwork::navigationButton(b.symbol, QString::fromUtf8(b.caption)));
-        button->setIconSize(QSize(143, 59));
-        button->setAutoRaise(true);
-        button->setGeometry(5, b.top, 145, 61);
-    }
-    connect(navigationPanel_->findChild<QToolButton*>("showEntriesButton"), &QToolButton::clicked,
-            this, &MainWindow::showEntries);
-    connect(navigationPanel_->findChild<QToolButton*>("exitButton"), &QToolButton::clicked, this,
-            &QWidget::close);
-    connect(navigationPanel_->findChild<QToolButton*>("statisticsButton"), &QToolButton::clicked,
-            this, &MainWindow::openStatistics);
-    connect(navigationPanel_->findChild<QToolButton*>("diaryButton"), &QToolButton::clicked, this,
-            &MainWindow::openDiary);
-}
-
 void MainWindow::buildListArea() {
     model_ = new EntryListModel(this);
     list_ = new EntryListView(model_, this);
     list_->setGeometry(kList);
     connect(list_, &EntryListView::choiceChanged, this, [this](bool entriesChosen) {
         deleteButton_->setEnabled(entriesChosen);
-        deleteAction_->setEnabled(entriesChosen);
+        tableMenu_.remove->setEnabled(entriesChosen);
     });
     connect(list_, &EntryListView::entryActivated, this, [this] { openEntryEditor(false); });
-    connect(list_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { tableMenu_->popup(list_->viewport()->mapToGlobal(at)); });
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        tableMenu_.menu->popup(list_->viewport()->mapToGlobal(at));
+    });
 
     rangePanel_ = new RangePanel(this);
     rangePanel_->move(kList.right() - rangePanel_->width() - 20, kList.top() + 28);
     rangePanel_->hide();
-    connect(rangePanel_, &RangePanel::monthChosen, this, &MainWindow::showChosenMonth);
+    connect(rangePanel_, &RangePanel::monthChosen, this,
+            [this] { showOneOffListing(ListView::ChosenMonth); });
     connect(rangePanel_, &RangePanel::rangeChosen, this, &MainWindow::showDateRange);
 
     modePanel_ = new ModePanel(this);
@@ -251,87 +199,43 @@ void MainWindow::buildListArea() {
 }
 
 void MainWindow::buildMenus() {
-    quickMenu_ = new QMenu(this);
-    quickMenu_->setObjectName("quickMenu");
-    connect(addItem(quickMenu_, QStringLiteral("帐户管理"), "catalogueAction"), &QAction::triggered,
-            this, &MainWindow::openCatalogue);
-    connect(addItem(quickMenu_, QStringLiteral("设置宝宝信息"), "childProfileAction"),
-            &QAction::triggered, this, &MainWindow::openChildSetup);
-    connect(addItem(quickMenu_, QStringLiteral("私密记事本"), "notepadAction"), &QAction::triggered,
-            this, &MainWindow::openNotepad);
-    quickMenu_->addSeparator();
-    connect(addItem(quickMenu_, QStringLiteral("统计报表"), "statisticsAction"),
-            &QAction::triggered, this, &MainWindow::openStatistics);
-    connect(addItem(quickMenu_, QStringLiteral("宝宝日记"), "diaryAction"), &QAction::triggered,
-            this, &MainWindow::openDiary);
-    quickMenu_->addSeparator();
-    connect(addItem(quickMenu_, QStringLiteral("软件选项"), "optionsAction"), &QAction::triggered,
-            this, &MainWindow::openOptions);
-    connect(addItem(quickMenu_, QStringLiteral("检查更新"), "checkUpdateAction"),
-            &QAction::triggered, this, &MainWindow::checkForUpdateNow);
-    quickMenu_->addSeparator();
-    connect(addItem(quickMenu_, QStringLiteral("联系我们"), "contactAction"), &QAction::triggered,
-            this, [this] {
-                auto* contact = new ContactWindow(QString::fromStdString(state_.homePageUrl));
-                contact->setAttribute(Qt::WA_DeleteOnClose);
-                showCentredOn(contact, this);
-            });
-    connect(addItem(quickMenu_, QStringLiteral("软件主页"), "homePageAction"), &QAction::triggered,
-            this, [this] {
-                QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.homePageUrl)));
-            });
-    quickMenu_->addSeparator();
-    connect(addItem(quickMenu_, QStringLiteral("回收站"), "recycleBinAction"), &QAction::triggered,
-            this, &MainWindow::openRecycleBin);
-    connect(addItem(quickMenu_, QStringLiteral("恢复备份..."), "restoreBackupAction"),
-            &QAction::triggered, this, &MainWindow::openRestoreBackup);
-    connect(addItem(quickMenu_, QStringLiteral("导出为CSV文件..."), "exportAllCsvAction"),
-            &QAction::triggered, this, [this] { exportEntriesAsCsv(true); });
-    connect(addItem(quickMenu_, QStringLiteral("从CSV文件导入..."), "importCsvAction"),
-            &QAction::triggered, this, &MainWindow::importEntriesFromCsv);
-    quickMenu_->addSeparator();
-    QAction* exit = addItem(quickMenu_, QStringLiteral("退出软件"), "exitAction");
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    addAction(exit);  // Ctrl+Q while the menu is closed
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    ProgramCommands program;
+    program.openCatalogue = [this] { openCatalogue(); };
+    program.openChildSetup = [this] { windows_->openChildSetup(); };
+    program.openNotepad = [this] { windows_->openNotepad(); };
+    program.openStatistics = [this] { windows_->openStatistics(); };
+    program.openDiary = [this] { windows_->openDiary(); };
+    program.openOptions = [this] { windows_->openOptions(); };
+    program.checkForUpdate = [this] { updates_->checkNow(); };
+    program.openContact = [this] { windows_->openContact(); };
+    program.openHomePage = [this] {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.homePageUrl)));
+    };
+    program.openRecycleBin = [this] { windows_->openRecycleBin(); };
+    program.restoreBackup = [this] { openRestoreBackup(); };
+    program.exportLedgerCsv = [this] { exportListAsCsv(true); };
+    program.importCsv = [this] { importEntriesFromCsv(); };
+    program.showEntries = [this] { showEntries(); };
+    program.exit = [this] { close(); };
+    quickMenu_ = buildQuickMenu(this, program);
+    connect(quickMenuLink_, &QToolButton::clicked, this,
+            [this] { quickMenu_->popup(QCursor::pos()); });
+    navigationPanel_ = buildNavigationPanel(this, program);
+    navigationPanel_->setGeometry(kSidePanel);
+    navigationPanel_->hide();
 
-    tableMenu_ = new QMenu(this);
-    tableMenu_->setObjectName("tableMenu");
-    connect(addItem(tableMenu_, QStringLiteral("编辑"), "editAction"), &QAction::triggered, this,
-            [this] { openEntryEditor(false); });
-    deleteAction_ = addItem(tableMenu_, QStringLiteral("删除"), "deleteAction");
-    deleteAction_->setEnabled(false);
-    deleteAction_->setShortcut(QKeySequence::Delete);
-    deleteAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    list_->addAction(deleteAction_);  // the Delete key in the list
-    connect(deleteAction_, &QAction::triggered, this, &MainWindow::deleteSelected);
-    connect(addItem(tableMenu_, QStringLiteral("刷新"), "refreshAction"), &QAction::triggered, this,
-            &MainWindow::showEntries);
-    tableMenu_->addSeparator();
-    undoAction_ = addItem(tableMenu_, QStringLiteral("撤销"), "undoAction");
-    redoAction_ = addItem(tableMenu_, QStringLiteral("重做"), "redoAction");
-    undoAction_->setShortcuts(QKeySequence::Undo);
-    // The desktop's own redo key (Ctrl+Shift+Z on most) works besides Ctrl+Y.
-    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
-    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Redo)) {
-        if (!redoKeys.contains(keys)) redoKeys << keys;  // a key twice would be ambiguous
-    }
-    redoAction_->setShortcuts(redoKeys);
-    // Also in the window itself, so the keys work while the menu is closed.
-    addAction(undoAction_);
-    addAction(redoAction_);
-    connect(undoAction_, &QAction::triggered, this, [this] { undoOrRedo(true); });
-    connect(redoAction_, &QAction::triggered, this, [this] { undoOrRedo(false); });
-    connect(tableMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshUndoActions);
-    tableMenu_->addSeparator();
-    connect(addItem(tableMenu_, QStringLiteral("指定日期范围显示"), "rangeAction"),
-            &QAction::triggered, this, &MainWindow::openRangePanel);
-    connect(addItem(tableMenu_, QStringLiteral("以网页形式显示"), "webPageAction"),
-            &QAction::triggered, this, [this] { exportList(true); });
-    connect(addItem(tableMenu_, QStringLiteral("以文本形式显示"), "textAction"),
-            &QAction::triggered, this, [this] { exportList(false); });
-    connect(addItem(tableMenu_, QStringLiteral("导出为CSV文件..."), "exportCsvAction"),
-            &QAction::triggered, this, [this] { exportEntriesAsCsv(false); });
+    ListCommands listing;
+    listing.edit = [this] { openEntryEditor(false); };
+    listing.remove = [this] { deleteSelected(); };
+    listing.refresh = [this] { showEntries(); };
+    listing.undo = [this] { undoOrRedo(true); };
+    listing.redo = [this] { undoOrRedo(false); };
+    listing.beforeShowing = [this] { refreshUndoActions(); };
+    listing.chooseRange = [this] { openRangePanel(); };
+    listing.showAsWebPage = [this] { showListAsPage(true); };
+    listing.showAsText = [this] { showListAsPage(false); };
+    listing.exportCsv = [this] { exportListAsCsv(false); };
+    tableMenu_ = buildTableMenu(this, list_, listing);
 }
 
 void MainWindow::registerAnchors() {
@@ -340,12 +244,12 @@ void MainWindow::registerAnchors() {
     anchorControl(deleteButton_, 3);
     for (QWidget* topRight : std::initializer_list<QWidget*>{quickMenuLink_, togglePanelsLink_,
                                                              dateLabel_, childInfoLink_}) {
-        anchorControlFlags(topRight, false, true, true, false);
+        anchorControl(topRight, AnchorFlags{.keepLeft = false, .followRight = true});
     }
     anchorControl(modePanel_, 2);
     anchorControl(summaryPanel_, 4);
     anchorControl(navigationPanel_, 4);
-    anchorControlFlags(banner_, true, true, true, false);
+    anchorControl(banner_, AnchorFlags{.followRight = true});
 }
 
 QSize MainWindow::minimumLayoutSize() const {
@@ -384,7 +288,7 @@ void MainWindow::startUp() {
             MessageIcon::Warning);
     }
     offerDrafts();
-    startUpdateCheck();
+    updates_->startDailyCheck();
     printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
     printClickTarget("add", addButton_);
     printClickTarget("delete", deleteButton_);
@@ -415,17 +319,11 @@ void MainWindow::showEntries() {
     modePanel_->setEnabled(true);
     addButton_->setEnabled(true);
     model_->enableStripes();
-    model_->setListing(std::move(listed->listing), &state_.ledger.cursor());
-    list_->fitNumberColumns();
-    list_->markNextPaint("listed");
-    list_->setEnabled(model_->rowCount() > 0);
-    list_->scrollToBottom();
+    showListing(std::move(listed->listing));
     refreshSummary();
     refreshUndoActions();
     if (state_.ledger.profile().name.empty()) profileTimer_.start(kProfileDelayMs);
 }
-
-void MainWindow::showChosenMonth() { showOneOffListing(ListView::ChosenMonth); }
 
 void MainWindow::showDateRange() {
     if (isRangeRefused(rangePanel_->rangeStart(), rangePanel_->rangeEnd())) {
@@ -439,18 +337,48 @@ void MainWindow::showDateRange() {
 
 void MainWindow::showOneOffListing(ListView view) {
     rangePanel_->hide();
-    const ListFilter filter{rangePanel_->chosenMonth().toStdString(), rangePanel_->rangeStart(),
-                            rangePanel_->rangeEnd()};
-    auto listing = queryListing(state_.ledger.cursor(), view, filter, clock_.now());
+    listedFilter_ = {rangePanel_->chosenMonth().toStdString(), rangePanel_->rangeStart(),
+                     rangePanel_->rangeEnd()};
+    auto listing = queryListing(state_.ledger.cursor(), view, listedFilter_, clock_.now());
     if (!listing) return dialogs_.showFailure(this, listing.status().message());
-    const bool any = listing->entryCount > 0;
-    model_->setListing(std::move(listing).value(), &state_.ledger.cursor());
+    showListing(std::move(listing).value());
+}
+
+void MainWindow::showListing(EntryListing listing) {
+    listedPath_ = state_.ledger.path();
+    model_->setListing(std::move(listing), &state_.ledger.cursor());
     list_->fitNumberColumns();
     list_->markNextPaint("listed");
-    if (any) {
+    list_->setEnabled(model_->rowCount() > 0);
+    list_->scrollToBottom();
+}
+
+void MainWindow::followChanges(const EntryChanges& changes) {
+    refreshUndoActions();
+    if (!model_->isListing() || listedPath_ != state_.ledger.path()) return;
+    if (changes.touchesEntries()) {
+        const EntryListing& shown = model_->listing();
+        auto fresh = queryListing(state_.ledger.cursor(), shown.view, listedFilter_, clock_.now());
+        if (!fresh) return dialogs_.showFailure(this, fresh.status().message());
+        auto update = listUpdateFor(state_.ledger.cursor(), shown, *fresh, changes);
+        if (!update) return dialogs_.showFailure(this, update.status().message());
+        if (update->relist) {
+            // A remembered view lists as it would when chosen (an emptied one
+            // falls back to the recent view); a one-off view lists again.
+            if (shown.isOneOff()) return showListing(std::move(fresh).value());
+            return showEntries();
+        }
+        model_->applyUpdate(*update, std::move(fresh).value());
+        list_->markNextPaint("listed");
         list_->setEnabled(true);
-        list_->scrollToBottom();
+        // One Entry added: the list shows where it went.
+        if (update->insertedRows.size() == 1 && update->removedRows.empty()) {
+            list_->scrollTo(model_->index(update->insertedRows[0], 0));
+        }
     }
+    auto affected = summaryAffectedBy(state_.ledger.cursor(), shownSummary_, changes.months);
+    if (!affected) return dialogs_.showFailure(this, affected.status().message());
+    if (*affected) refreshSummary();
 }
 
 void MainWindow::openRangePanel() {
@@ -464,7 +392,7 @@ void MainWindow::refreshSummary() {
     if (!summary) return dialogs_.showFailure(this, summary.status().message());
     summaryPanel_->showSummary(*summary);
     rangePanel_->setMonthKeys(summary->monthKeys);
-    overview_ = summary->overview;
+    shownSummary_ = std::move(summary).value();
 }
 
 void MainWindow::togglePanels() {
@@ -570,8 +498,9 @@ void MainWindow::watchIntegrity() {
     const int watch = ++integrityWatch_;
     const std::shared_future<Status> verdict = state_.ledger.integrityVerdict();
     if (!verdict.valid()) return;
+    const std::string path = state_.ledger.path();
     auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, watch, verdict] {
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, watch, verdict, path] {
         watcher->deleteLater();
         // A later open or switch started a check of its own.
         if (watch != integrityWatch_ || !state_.ledger.isOpen()) return;
@@ -579,7 +508,8 @@ void MainWindow::watchIntegrity() {
         if (found) {
             // Whole: what was deleted long enough ago leaves the bin (a write,
             // so only once the check is done, never holding up the start).
-            if (Status emptied = emptyExpiredBin(state_.ledger, state_.settings(), clock_.now());
+            if (Status emptied =
+                    emptyExpiredBin(state_.ledger, path, state_.settings(), clock_.now());
                 !emptied) {
                 dialogs_.showFailure(this, emptied.message());
             }
@@ -596,265 +526,26 @@ void MainWindow::watchIntegrity() {
     watcher->setFuture(QtConcurrent::run([verdict] { verdict.wait(); }));
 }
 
-ListTable MainWindow::shownList() const {
-    ListTable table;
-    // The hidden database number is never exported.
-    for (int column = 0; column < kEntryIdColumn; ++column) {
-        table.titles.push_back(
-            model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
-        table.widths.push_back(list_->columnWidth(column));
-    }
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        std::vector<std::string> cells;
-        for (int column = 0; column < kEntryIdColumn; ++column) {
-            cells.push_back(model_->index(row, column).data().toString().toStdString());
-        }
-        table.rows.push_back(std::move(cells));
-    }
-    return table;
-}
-
-void MainWindow::exportList(bool asWebPage) {
+void MainWindow::showListAsPage(bool asWebPage) {
     if (!checkAccess()) return;
-    const ListTable table = shownList();
-    const std::string path =
-        asWebPage ? state_.htmlFolder + "temp.htm" : state_.dataFolder + "/文本显示.txt";
-    Status written = Status::ok();
     if (asWebPage) {
-        written = writeReportPage(path, listAsWebPage(table));
+        pennywren::showListAsPage(this, dialogs_, *list_, ListPageKind::WebPage,
+                                  state_.htmlFolder + "temp.htm");
     } else {
-        const auto bytes = utf8ToGb18030(listAsText(table));
-        written = bytes ? writeFileAtomically(path, *bytes) : bytes.status();
-    }
-    if (!written) return dialogs_.showFailure(this, written.message());
-    // The desktop's browser or text editor, handed the path as one argument.
-    const QString file = QString::fromStdString(path);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-        dialogs_.showMessage(
-            this, QStringLiteral("提示"),
-            QStringLiteral("桌面没有能打开这个文件的程序。\n文件已保存在:\n%1").arg(file),
-            MessageIcon::Information);
+        pennywren::showListAsPage(this, dialogs_, *list_, ListPageKind::Text,
+                                  state_.dataFolder + "/文本显示.txt");
     }
 }
 
-void MainWindow::exportEntriesAsCsv(bool wholeLedger) {
+void MainWindow::exportListAsCsv(bool wholeLedger) {
     if (!checkAccess()) return;
-    const QString path = dialogs_.chooseFileToSave(
-        this, QStringLiteral("导出为CSV文件"), QStringLiteral("CSV 文件 (*.csv)"),
-        QDir::home().filePath(QStringLiteral("收支记录.csv")));
-    if (path.isEmpty()) return;
-    const Status exported = exportCsv(
-        state_.ledger.cursor(), wholeLedger ? nullptr : &model_->listing(), path.toStdString());
-    if (!exported) return dialogs_.showFailure(this, exported.message());
-    dialogs_.showMessage(this, QStringLiteral("提示"),
-                         QStringLiteral("记录已导出为CSV文件:\n%1").arg(path),
-                         MessageIcon::Information);
+    pennywren::exportListAsCsv(this, dialogs_, state_.ledger.cursor(), model_->listing(),
+                               wholeLedger ? CsvScope::WholeLedger : CsvScope::ShownView);
 }
 
 void MainWindow::importEntriesFromCsv() {
     if (!checkAccess()) return;
-    auto* flow = new CsvImportFlow(state_.ledger, dialogs_, this);
-    connect(flow, &CsvImportFlow::entriesAdded, this, &MainWindow::showEntries);
-    flow->start();
-}
-
-void MainWindow::openNotepad() {
-    if (notepad_) {
-        notepad_->raise();
-        notepad_->activateWindow();
-        return;
-    }
-    if (!checkAccess()) return;
-    DialogPrompts prompts(dialogs_, this);
-    auto key = unlockNotepad(state_.ledger, prompts);
-    if (!key) return dialogs_.showFailure(this, key.status().message());
-    if (!*key) return;
-    notepad_ = new NotepadWindow(state_.ledger, std::move(**key), state_.settings(), dialogs_,
-                                 clock_, this);
-    showCentredOn(notepad_, this);
-}
-
-void MainWindow::openStatistics() {
-    if (statistics_) {
-        statistics_->showMaximized();
-        statistics_->raise();
-        statistics_->activateWindow();
-        return;
-    }
-    if (!checkAccess()) return;
-    statistics_ = new StatisticsWindow(state_.ledger, state_.htmlFolder, knownChoices_, dialogs_,
-                                       clock_, this);
-    statistics_->periodView()->markPaints("statistics");
-    statistics_->build();
-    statistics_->showMaximized();
-    printClickTarget("allRecords", statistics_->findChild<QWidget*>(QStringLiteral("period6")));
-    printClickTarget("periodPage", statistics_->periodView());
-}
-
-void MainWindow::openChildInfo() {
-    if (!checkAccess()) return;
-    if (state_.ledger.profile().birth.empty()) return openChildSetup();
-    if (childProfile_) {
-        childProfile_->raise();
-        childProfile_->activateWindow();
-        return;
-    }
-    childProfile_ = new ChildProfileWindow(state_.ledger, dialogs_, clock_, this);
-    connect(childProfile_, &ChildProfileWindow::setupRequested, this, &MainWindow::openChildSetup);
-    showCentredOn(childProfile_, this);
-}
-
-void MainWindow::openChildSetup() {
-    if (childSetup_) {
-        childSetup_->raise();
-        childSetup_->activateWindow();
-        return;
-    }
-    if (!checkAccess()) return;
-    childSetup_ = new ChildSetupWindow(state_.ledger, dialogs_, clock_,
-                                       QString::fromStdString(state_.homePageUrl), this);
-    connect(childSetup_, &ChildSetupWindow::profileSaved, this, [this] {
-        updateTitle();
-        if (childProfile_) childProfile_->fill();
-    });
-    showCentredOn(childSetup_, this);
-}
-
-void MainWindow::openDiary() {
-    if (!checkAccess()) return;
-    if (!diary_) {
-        diary_ =
-            DiaryWindow::open(state_.dataFolder + "/" + kDiaryFileName, state_.dataFolder + "/",
-                              binKeepDays(state_.settings()), dialogs_, clock_, this);
-        if (!diary_) return;
-        diary_->view()->markPaints("diary");
-    }
-    diary_->showMaximized();
-    diary_->raise();
-    diary_->activateWindow();
-}
-
-void MainWindow::fetchUpdate(std::function<void(const Result<UpdateInfo>&)> handle) {
-    const std::string url = state_.settings().readSetting(kUpdateAddress);
-    auto* watcher = new QFutureWatcher<Result<UpdateInfo>>(this);
-    connect(watcher, &QFutureWatcher<Result<UpdateInfo>>::finished, this,
-            [watcher, handle = std::move(handle)] {
-                watcher->deleteLater();
-                handle(watcher->result());
-            });
-    watcher->setFuture(
-        QtConcurrent::run(fetchUpdateInfo, url, state_.productName, state_.updateLimits));
-}
-
-void MainWindow::startUpdateCheck() {
-    if (!updateCheckDue(state_.settings(), clock_.now())) return;
-    fetchUpdate([this](const Result<UpdateInfo>& fetched) {
-        if (fetched) {
-            update_ = *fetched;
-            showAnnouncement();
-            if (offerUpdate(false, mustUpdate(update_, state_.version))) return endForUpdate();
-        }
-        recordUpdateCheck(state_.settings(), clock_.now());
-    });
-}
-
-void MainWindow::checkForUpdateNow() {
-    fetchUpdate([this](const Result<UpdateInfo>& fetched) {
-        if (!fetched) {
-            return dialogs_.showMessage(
-                this, QStringLiteral("检测结果"),
-                QStringLiteral("无法检查更新:\n%1")
-                    .arg(QString::fromStdString(fetched.status().message())),
-                MessageIcon::Information);
-        }
-        update_ = *fetched;
-        showAnnouncement();
-        if (offerUpdate(true, false)) endForUpdate();
-    });
-}
-
-void MainWindow::showAnnouncement() {
-    if (update_.announcement.empty()) return;
-    announcement_->setText(QString::fromStdString(update_.announcement));
-    // The maker's text comes from the network: shown as text, never as markup.
-    announcement_->setToolTip(asRichText(QString::fromStdString(update_.announcement)));
-    announcement_->show();
-}
-
-bool MainWindow::offerUpdate(bool manual, bool must) {
-    if (!isNewerVersion(update_.latestVersion, state_.version)) {
-        if (manual) {
-            dialogs_.showMessage(this, QStringLiteral("检测结果"),
-                                 QStringLiteral("您的版本是最新的!"), MessageIcon::Information);
-        }
-        return false;
-    }
-    showMinimized();
-    if (!must && !dialogs_.askYesNo(
-                     this, QStringLiteral("升级提示"),
-                     QString::fromStdString(updateQuestion(update_.latestVersion, state_.version)),
-                     MessageIcon::None)) {
-        showNormal();
-        return false;
-    }
-    // The updater fetches over HTTPS and checks the signature; it is handed
-    // the address only, never anything to run.
-    Status handed = writeUpdateHandOver(state_.updateHandOver, state_.productName,
-                                        state_.downloadFolder, update_.downloadUrl);
-    if (handed && !QProcess::startDetached(QString::fromStdString(state_.updaterPath),
-                                           {QString::fromStdString(state_.updateHandOver)})) {
-        handed = Status::error("无法启动升级程序 " + state_.updaterPath);
-    }
-    if (!handed) {
-        showNormal();
-        dialogs_.showFailure(this, handed.message());
-        return false;
-    }
-    return true;
-}
-
-void MainWindow::endForUpdate() {
-    hide();
-    startEndTimer();
-}
-
-void MainWindow::onAnnouncementClick() {
-    if (isUpdateNotice(update_.announcement)) {
-        if (offerUpdate(true, false)) endForUpdate();
-        return;
-    }
-    const QUrl page(QString::fromStdString(update_.announcementUrl));
-    if (page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http")) {
-        QDesktopServices::openUrl(page);
-    }
-}
-
-void MainWindow::openOptions() {
-    if (options_) {
-        options_->raise();
-        options_->activateWindow();
-        return;
-    }
-    const AutostartCommand autostart{QCoreApplication::applicationFilePath().toStdString(),
-                                     state_.autostartDataRoot};
-    options_ = new OptionsWindow(state_.settings(), state_.autostartEntry, autostart,
-                                 {backupFolderOf(state_.dataFolder), state_.ledgerFolder()},
-                                 dialogs_, this);
-    connect(options_, &OptionsWindow::restoreRequested, this, &MainWindow::openRestoreBackup);
-    showCentredOn(options_, this);
-}
-
-void MainWindow::openRecycleBin() {
-    if (!checkAccess()) return;
-    if (recycleBin_) {
-        recycleBin_->fill();
-        recycleBin_->raise();
-        recycleBin_->activateWindow();
-        return;
-    }
-    recycleBin_ = new RecycleBinWindow(state_.ledger, dialogs_, this);
-    connect(recycleBin_, &RecycleBinWindow::restored, this, &MainWindow::showEntries);
-    showCentredOn(recycleBin_, this);
+    (new CsvImportFlow(state_.ledger, dialogs_, this))->start();
 }
 
 void MainWindow::openRestoreBackup() {
@@ -871,65 +562,48 @@ void MainWindow::openRestoreBackup() {
         const auto switched =
             switchLedger(state_.ledger, state_.settings(), path.toStdString(), prompts);
         if (!switched) dialogs_.showFailure(this, switched.status().message());
-        watchIntegrity();
-        updateTitle();
-        if (state_.ledger.isOpen()) {
-            showEntries();
-        } else {
-            showNoLedger();
-        }
+        showSwitchedLedger();
     });
     restore->open();
 }
 
-void MainWindow::openEntryEditor(bool adding) {
-    if (editor_ && editor_->isVisible()) {
-        editor_->raise();
-        editor_->activateWindow();
-        return;
+void MainWindow::showSwitchedLedger() {
+    watchIntegrity();
+    updateTitle();
+    if (state_.ledger.isOpen()) {
+        showEntries();
+    } else {
+        showNoLedger();
     }
-    const auto target = editTargetFor(adding, state_.ledger.path(), list_->currentEntryId());
-    if (!target) return;
-    openEditorOn(*target, nullptr);
 }
 
-bool MainWindow::openEditorOn(const EntryTarget& target, const EditorContents* draft) {
-    editor_ = EntryEditorWindow::open(state_.ledger, state_.settings(), dialogs_, clock_, target,
-                                      this, draft);
-    if (editor_)
-        connect(editor_, &EntryEditorWindow::entriesChanged, this, &MainWindow::showEntries);
-    return editor_ != nullptr;
+void MainWindow::openEntryEditor(bool adding) {
+    if (windows_->raiseEditor()) return;
+    const auto target = editTargetFor(adding, listedPath_, list_->currentEntryId());
+    if (target) windows_->openEditor(*target);
 }
 
 void MainWindow::deleteSelected() {
     DialogPrompts prompts(dialogs_, this);
-    const auto deleted = deleteEntries(state_.ledger, list_->selectedEntryIds(), state_.settings(),
-                                       prompts, clock_.now());
-    if (!deleted) return dialogs_.showFailure(this, deleted.status().message());
-    if (!*deleted) return;
-    showEntries();
-    if (recycleBin_) recycleBin_->fill();
+    const auto deleted = deleteEntries(state_.ledger, listedPath_, list_->selectedEntryIds(),
+                                       state_.settings(), prompts, clock_.now());
+    if (!deleted) dialogs_.showFailure(this, deleted.status().message());
 }
 
 void MainWindow::undoOrRedo(bool undo) {
     DialogPrompts prompts(dialogs_, this);
-    const auto outcome = undo ? undoLastAction(state_.ledger, prompts)
-                              : redoLastAction(state_.ledger, prompts, clock_.now());
+    const auto outcome = undo ? undoLastAction(state_.ledger, listedPath_, prompts)
+                              : redoLastAction(state_.ledger, listedPath_, prompts, clock_.now());
     if (!outcome) dialogs_.showFailure(this, outcome.status().message());
-    if (outcome && *outcome == UndoOutcome::Done) {
-        showEntries();
-        if (recycleBin_) recycleBin_->fill();
-    } else {
-        refreshUndoActions();
-    }
+    refreshUndoActions();
 }
 
 void MainWindow::refreshUndoActions() {
     const EntryHistory& history = state_.ledger.history();
-    undoAction_->setText(QString::fromStdString(undoCaption(history)));
-    redoAction_->setText(QString::fromStdString(redoCaption(history)));
-    undoAction_->setEnabled(history.nextUndo() != nullptr);
-    redoAction_->setEnabled(history.nextRedo() != nullptr);
+    tableMenu_.undo->setText(QString::fromStdString(undoCaption(history)));
+    tableMenu_.redo->setText(QString::fromStdString(redoCaption(history)));
+    tableMenu_.undo->setEnabled(history.nextUndo() != nullptr);
+    tableMenu_.redo->setEnabled(history.nextRedo() != nullptr);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -958,20 +632,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             }
         }
     }
+    endProgram();
+}
+
+void MainWindow::endProgram() {
     // Closing the main window ends the program, whatever else is open.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible()) window->close();
     }
-    // The exit steps, in order: the ledger closed so it can be copied, the
-    // pages removed, the display state kept, the window gone, then the backup.
-    const std::string ledgerPath = state_.ledger.path();
-    state_.ledger.close();
-    reportImages_.waitForFinished();  // else they could land in the folder just removed
-    removeReportFolder(htmlFolderOf(state_.dataFolder));
-    const Settings settings = state_.settings();
-    (void)settings.writeSetting(setting::kWindowState, std::to_string(windowStateNumber()));
+    const int windowState = windowStateNumber();
     hide();
-    (void)backupOnExit(settings, state_.dataFolder, ledgerPath, clock_.now());
+    reportImages_.waitForFinished();  // else they could land in the folder just removed
+    // The window is gone: what failed goes to the session's log (a failed
+    // backup is also told at the next start).
+    for (const std::string& failure : runExitSteps(state_.ledger, state_.settings(),
+                                                   state_.dataFolder, windowState, clock_.now())) {
+        std::cerr << "Pennywren: " << failure << std::endl;
+    }
     emit programEnded();
 }
 
@@ -996,15 +673,16 @@ void MainWindow::offerDrafts() {
     DraftOpeners open;
     open.openEntry = [this, ending](const EntryDraft& entry) {
         if (ending()) return false;
-        if (openEditorOn(entry.target, &entry.contents)) return true;
+        if (windows_->openEditor(entry.target, &entry.contents)) return true;
         // The entry is gone (the user was told): what was typed can still be added.
-        return !entry.target.isNew() && openEditorOn({entry.target.ledgerPath, 0}, &entry.contents);
+        return !entry.target.isNew() &&
+               windows_->openEditor({entry.target.ledgerPath, 0}, &entry.contents);
     };
     open.openDiaryNote = [this, ending](const DiaryDraft& note) {
         if (ending()) return false;
-        openDiary();
-        if (!diary_) return false;
-        diary_->openNoteWindow(note.noteId)->showDraft(QString::fromStdString(note.text));
+        DiaryWindow* diary = windows_->openDiary();
+        if (!diary) return false;
+        diary->openNoteWindow(note.noteId)->showDraft(QString::fromStdString(note.text));
         return true;
     };
     offerKeptDrafts(draftsPath(), state_.ledger.path(), this, dialogs_, open);

@@ -123,7 +123,6 @@ void CsvImportFlow::batchRead() {
         session_.reset();
         closeProgress();
         if (!added) return fail(added.status());
-        emit entriesAdded();
         dialogs_.showMessage(window_, QStringLiteral("提示"),
                              QStringLiteral("已导入 %1 条记录。").arg(*added),
                              MessageIcon::Information);

@@ -35,10 +35,6 @@ class CsvImportFlow : public QObject {
     // Asks for the file and goes on from there.
     void start();
 
-  signals:
-    // The ledger holds the imported Entries.
-    void entriesAdded();
-
   protected:
     // The window closing (the program ends) takes the import back at once.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -245,14 +245,12 @@ bool EntryEditorWindow::saveEntry() {
         amountEdit_->clear();
         noteEdit_->clear();
         saved_ = contents();
-        addedWhileOpen_ = true;
         setWindowTitle(QStringLiteral("添加成功!"));
         amountEdit_->setFocus();
         return true;
     }
     saved_ = contents();
     hide();
-    emit entriesChanged();
     accept();
     return true;
 }
@@ -275,15 +273,6 @@ bool EntryEditorWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void EntryEditorWindow::done(int result) {
-    // A series of additions in a window kept open refreshes the list once, here.
-    if (addedWhileOpen_) {
-        hide();
-        emit entriesChanged();
-    }
-    QDialog::done(result);
 }
 
 void EntryEditorWindow::fillPersonChoices() {

@@ -52,13 +52,6 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
     void takeTag(const QString& tag);
     EntryKind kind() const;
 
-  signals:
-    // Entries were saved: the list should be shown again.
-    void entriesChanged();
-
-  public slots:
-    void done(int result) override;
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,7 +71,6 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
     Dialogs& dialogs_;
     const EntryTarget target_;
     CurrentLedger::Subscription switchSubscription_;
-    bool addedWhileOpen_ = false;
     EditorContents saved_;  // what the boxes held when they were last filled or saved
     QRadioButton* expenseRadio_ = nullptr;
     QRadioButton* incomeRadio_ = nullptr;

@@ -31,6 +31,27 @@ void EntryListModel::setListing(EntryListing listing, LedgerCursor* cursor) {
     endResetModel();
 }
 
+void EntryListModel::applyUpdate(const ListUpdate& update, EntryListing fresh) {
+    if (update.relist) return setListing(std::move(fresh), cursor_);
+    pages_.clear();
+    pageUse_.clear();
+    following_ = true;
+    for (int row : update.removedRows) {
+        beginRemoveRows({}, row, row);
+        --listing_.entryCount;
+        endRemoveRows();
+    }
+    for (int row : update.insertedRows) {
+        beginInsertRows({}, row, row);
+        ++listing_.entryCount;
+        endInsertRows();
+    }
+    following_ = false;
+    listing_ = std::move(fresh);
+    // Rows past the changes moved; the view asks again only for those it shows.
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kListColumnCount - 1));
+}
+
 void EntryListModel::clear() { setListing({}, nullptr); }
 
 void EntryListModel::enableStripes() {
@@ -40,7 +61,7 @@ void EntryListModel::enableStripes() {
 }
 
 const ListedEntry* EntryListModel::entryAt(int row) const {
-    if (row < 0 || row >= listing_.entryCount || !cursor_) return nullptr;
+    if (row < 0 || row >= listing_.entryCount || !cursor_ || following_) return nullptr;
     const int page = row / kPageRows;
     auto found = pages_.find(page);
     if (found == pages_.end()) {

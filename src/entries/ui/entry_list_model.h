@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entries/entry_listing.h"
+#include "entries/list_updates.h"
 
 namespace pennywren {
 
@@ -22,11 +23,17 @@ class EntryListModel : public QAbstractTableModel {
 
     // Shows a new view, whose rows are read through the cursor when painted.
     void setListing(EntryListing listing, LedgerCursor* cursor);
+    // Follows a change of the ledger: the update's rows removed and inserted,
+    // then `fresh` (the same view listed again) shown, every row read anew when
+    // painted. A view that cannot follow row by row is listed again.
+    void applyUpdate(const ListUpdate& update, EntryListing fresh);
     // Shows nothing (no ledger).
     void clear();
     // Switches the row stripes on; they stay on.
     void enableStripes();
     const EntryListing& listing() const { return listing_; }
+    // Whether a ledger's view is shown (not nothing).
+    bool isListing() const { return cursor_ != nullptr; }
     // The Entry id of a row; 0 for the empty and the totals row and past the end.
     int entryIdAt(int row) const;
 
@@ -45,6 +52,7 @@ class EntryListModel : public QAbstractTableModel {
 
     EntryListing listing_;
     LedgerCursor* cursor_ = nullptr;
+    bool following_ = false;  // rows move: nothing is read until they settle
     mutable std::map<int, std::vector<ListedEntry>> pages_;
     mutable std::vector<int> pageUse_;  // least recently used first
     bool stripesOn_ = false;

@@ -23,6 +23,19 @@ RecycleBinWindow::RecycleBinWindow(CurrentLedger& ledger, Dialogs& dialogs, QWid
       ledgerPath_(ledger.path()),
       switchSubscription_(ledger.onSwitch([this] { close(); })) {
     setObjectName("recycleBinWindow");
+    // Filled once control is back: a restore of several rows announces each
+    // while the rows are still being read.
+    changesSubscription_ = ledger.onEntriesChanged([this](const EntryChanges& changes) {
+        if (!changes.binChanged || refilling_) return;
+        refilling_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refilling_ = false;
+                fill();
+            },
+            Qt::QueuedConnection);
+    });
     fill();
 }
 

@@ -9,7 +9,8 @@ namespace pennywren {
 
 // "回收站": the deleted entries of the ledger current when it opened, latest
 // deletion first; they can go back into the ledger or be removed for good.
-// Closes before another ledger becomes current.
+// Follows every change of the bin, whichever window made it, and closes
+// before another ledger becomes current.
 class RecycleBinWindow : public BinWindow {
     Q_OBJECT
   public:
@@ -24,6 +25,8 @@ class RecycleBinWindow : public BinWindow {
     CurrentLedger& ledger_;
     const std::string ledgerPath_;
     CurrentLedger::Subscription switchSubscription_;
+    CurrentLedger::Subscription changesSubscription_;
+    bool refilling_ = false;  // a fill waits for the event loop
 };
 
 }  // namespace pennywren

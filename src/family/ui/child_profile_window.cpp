@@ -63,7 +63,10 @@ ChildProfileWindow::ChildProfileWindow(CurrentLedger& ledger, Dialogs& dialogs, 
       dialogs_(dialogs),
       clock_(clock),
       photo_(new QToolButton(this)),
-      switchSubscription_(ledger.onSwitch([this] { close(); })) {
+      switchSubscription_(ledger.onSwitch([this] { close(); })),
+      changesSubscription_(ledger.onEntriesChanged([this](const EntryChanges& changes) {
+          if (changes.touchesEntries()) fill();
+      })) {
     setObjectName("childProfileWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     paintBackground(this);

@@ -16,7 +16,7 @@ class Clock;
 class Dialogs;
 
 // "[宝宝]小朋友的信息统计": the child's profile, age and photo, with the
-// ledger's totals, as they were when last filled. Works on the ledger current
+// ledger's totals, following every change of its Entries. Works on the ledger current
 // when it opened and closes before another becomes current.
 class ChildProfileWindow : public QWidget {
     Q_OBJECT
@@ -44,6 +44,7 @@ class ChildProfileWindow : public QWidget {
     std::map<std::string, QLabel*> values_;
     QToolButton* photo_;
     CurrentLedger::Subscription switchSubscription_;
+    CurrentLedger::Subscription changesSubscription_;
 };
 
 }  // namespace pennywren

@@ -49,11 +49,9 @@ void anchorControl(QWidget* control, int kind) {
     }
 }
 
-void anchorControlFlags(QWidget* control, bool keepLeft, bool keepTop, bool followRight,
-                        bool followBottom) {
+void anchorControl(QWidget* control, AnchorFlags flags) {
     if (!control->parentWidget()) return;
-    AnchoredLayout::of(control->parentWidget())
-        ->registerControl(control, {keepLeft, keepTop, followRight, followBottom});
+    AnchoredLayout::of(control->parentWidget())->registerControl(control, flags);
 }
 
 }  // namespace pennywren

@@ -35,7 +35,7 @@ class AnchoredLayout : public QObject {
 
 // Registers the control with an anchoring kind 1 to 6; other kinds register nothing.
 void anchorControl(QWidget* control, int kind);
-void anchorControlFlags(QWidget* control, bool keepLeft, bool keepTop, bool followRight,
-                        bool followBottom);
+// Registers the control with the edges it keeps its distance to.
+void anchorControl(QWidget* control, AnchorFlags flags);
 
 }  // namespace pennywren
