@@ -99,7 +99,8 @@ Result<Notepad> readNotepad(LedgerCursor& cursor) {
     return notepad;
 }
 
-Result<std::optional<NotepadKey>> unlockNotepad(CurrentLedger& ledger, Prompts& prompts) {
+Result<std::optional<NotepadKey>> unlockNotepad(CurrentLedger& ledger,
+                                                const std::string& ledgerPath, Prompts& prompts) {
     using Unlocked = std::optional<NotepadKey>;
     const auto notepad = readNotepad(ledger.cursor());
     if (!notepad) return notepad.status();
@@ -119,7 +120,7 @@ Result<std::optional<NotepadKey>> unlockNotepad(CurrentLedger& ledger, Prompts& 
         if (const auto shown = key.shown(notepad->text); !shown) return shown.status();
         return Unlocked(std::move(key));
     }
-    if (Status current = ledger.confirm(ledger.path()); !current) return current;
+    if (Status current = ledger.confirm(ledgerPath); !current) return current;
     auto locked = lockWith(ledger.cursor(), answer, notepad->text);
     if (!locked) return locked.status();
     return Unlocked(std::move(*locked));

@@ -42,8 +42,10 @@ class NotepadKey {
 // "记事本已被加密,请输入密码" ("对不起,密码错误" when wrong, and nothing when
 // cancelled: then no key). A stored text that cannot be unsealed is reported
 // and left as it is. A password stored in plain text, or a text stored plain
-// under a password, as older programs left them, are hashed and sealed here.
-Result<std::optional<NotepadKey>> unlockNotepad(CurrentLedger& ledger, Prompts& prompts);
+// under a password, as older programs left them, are hashed and sealed here,
+// in the ledger at the path, which must still be current.
+Result<std::optional<NotepadKey>> unlockNotepad(CurrentLedger& ledger,
+                                                const std::string& ledgerPath, Prompts& prompts);
 
 // Saves the text with the time, unless the notepad holds it already.
 Status saveNotepad(CurrentLedger& ledger, const std::string& ledgerPath, const std::string& text,

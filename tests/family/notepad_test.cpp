@@ -15,7 +15,7 @@ class NotepadTest : public CurrentLedgerTest {
     // Unlocks the notepad with the answer; no key when it stays locked.
     std::optional<NotepadKey> unlock(const std::string& answer) {
         prompts.textAnswers = {answer};
-        auto key = unlockNotepad(ledger, prompts);
+        auto key = unlockNotepad(ledger, ledger.path(), prompts);
         EXPECT_TRUE(key) << key.status().message();
         return key ? std::move(*key) : std::nullopt;
     }
@@ -117,7 +117,7 @@ TEST_F(NotepadTest, ADamagedSealIsReportedAndLeftAsItIs) {
     store(damaged, stored().password);
 
     prompts.textAnswers = {"pw"};
-    const auto refused = unlockNotepad(ledger, prompts);
+    const auto refused = unlockNotepad(ledger, ledger.path(), prompts);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.status().code(), StatusCode::Damaged);
     EXPECT_EQ(refused.status().message(), "记事本的内容已损坏, 无法解密。已保存的内容保持不变。");

@@ -7,10 +7,7 @@
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -21,23 +18,20 @@
 #include "app/exit_steps.h"
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "app/ui/ledger_switching.h"
+#include "app/ui/main_banner.h"
 #include "app/ui/program_windows.h"
-#include "app/ui/restore_backup_window.h"
+#include "app/ui/tray_hiding.h"
 #include "app/ui/unsaved_work.h"
 #include "app/ui/update_offer.h"
+#include "app/ui/window_states.h"
 #include "entries/entry_undo.h"
 #include "entries/list_updates.h"
-#include "entries/recycle_bin.h"
 #include "entries/ui/csv_import_flow.h"
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
 #include "entries/ui/range_panel.h"
-#include "family/ui/diary_note_window.h"
-#include "family/ui/diary_window.h"
-#include "family/ui/notepad_window.h"
 #include "ledger/date_texts.h"
-#include "ledger/ledger_catalogue.h"
-#include "ledger/ui/catalogue_window.h"
 #include "platform/clock.h"
 #include "platform/ui/anchored_layout.h"
 #include "platform/ui/artwork.h"
@@ -57,26 +51,6 @@ constexpr QRect kList(165, 78, 717, 423);
 constexpr int kProfileDelayMs = 2000;
 constexpr int kEndDelayMs = 1000;
 
-// The banner picture, drawn at whatever width the window gives it.
-class Banner : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).drawPixmap(0, 0, artwork::banner(width(), height()));
-    }
-};
-
-QToolButton* makeLink(const QString& caption, const char* name, QWidget* parent) {
-    auto* link = new QToolButton(parent);
-    link->setObjectName(name);
-    link->setText(caption);
-    link->setAutoRaise(true);
-    link->setCursor(Qt::PointingHandCursor);
-    return link;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock, QWidget* parent)
@@ -87,14 +61,19 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     resize(kDesignSize);
     windows_ = new ProgramWindows(state_, dialogs_, clock_, this, [this] { return checkAccess(); });
     connect(windows_, &ProgramWindows::profileSaved, this, &MainWindow::updateTitle);
-    connect(windows_, &ProgramWindows::restoreRequested, this, &MainWindow::openRestoreBackup);
-    buildBanner();
-    updates_ = new UpdateOffer(state_, dialogs_, clock_, this, announcement_);
+    switching_ = new LedgerSwitching(state_, dialogs_, clock_, this);
+    connect(switching_, &LedgerSwitching::ledgerChanged, this, &MainWindow::showSwitchedLedger);
+    connect(switching_, &LedgerSwitching::captionChanged, this, &MainWindow::updateTitle);
+    connect(windows_, &ProgramWindows::restoreRequested, switching_,
+            &LedgerSwitching::openRestoreBackup);
+    banner_ = buildMainBanner(this, kDesignSize.width());
+    connect(banner_.togglePanels, &QToolButton::clicked, this, &MainWindow::togglePanels);
+    updates_ = new UpdateOffer(state_, dialogs_, clock_, this, banner_.announcement);
     connect(updates_, &UpdateOffer::updaterStarted, this, [this] {
         hide();
         startEndTimer();
     });
-    connect(childInfoLink_, &QToolButton::clicked, windows_, &ProgramWindows::openChildInfo);
+    connect(banner_.childInfo, &QToolButton::clicked, windows_, &ProgramWindows::openChildInfo);
     summaryPanel_ = new SummaryPanel(this);
     summaryPanel_->setGeometry(kSidePanel);
     summaryPanel_->hide();
@@ -110,51 +89,13 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     changesSubscription_ = state_.ledger.onEntriesChanged(
         [this](const EntryChanges& changes) { followChanges(changes); });
 
-    tray_ = new QSystemTrayIcon(artwork::programIcon(), this);
-    connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::returnFromTray);
+    tray_ = new TrayHiding(this, state_);
     profileTimer_.setSingleShot(true);
     connect(&profileTimer_, &QTimer::timeout, this, [this] {
         if (!windows_->childSetupIsOpen()) windows_->openChildSetup();
     });
     endTimer_.setSingleShot(true);
     connect(&endTimer_, &QTimer::timeout, this, &MainWindow::endWithoutAsking);
-}
-
-void MainWindow::buildBanner() {
-    banner_ = new Banner(this);
-    banner_->setObjectName("banner");
-    banner_->setGeometry(0, 0, kDesignSize.width(), 72);
-
-    dateLabel_ = new QLabel(this);
-    dateLabel_->setObjectName("dateLabel");
-    dateLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dateLabel_->setGeometry(582, 8, 300, 20);
-
-    childInfoLink_ = makeLink(QStringLiteral("宝宝信息"), "childInfoLink", this);
-    togglePanelsLink_ = makeLink(QStringLiteral("切换外观"), "togglePanelsLink", this);
-    quickMenuLink_ = makeLink(QStringLiteral("快速菜单▼"), "quickMenuLink", this);
-    childInfoLink_->setGeometry(664, 38, 68, 24);
-    // The maker's announcement, shown once an update check brought one.
-    announcement_ = makeLink(QString(), "announcementLabel", this);
-    announcement_->setGeometry(240, 40, 416, 22);
-    announcement_->setAccessibleName(QStringLiteral("公告"));
-    announcement_->setStyleSheet(QStringLiteral("QToolButton { color: #c0392b; }"));
-    announcement_->hide();
-    togglePanelsLink_->setGeometry(736, 38, 68, 24);
-    quickMenuLink_->setGeometry(808, 38, 76, 24);
-    connect(togglePanelsLink_, &QToolButton::clicked, this, &MainWindow::togglePanels);
-    connect(quickMenuLink_, &QToolButton::clicked, this,
-            [this] { quickMenu_->popup(QCursor::pos()); });
-
-    // Holds the odd-row stripe colour of the list.
-    stripeLabel_ = new QLabel(this);
-    stripeLabel_->setObjectName("stripeLabel");
-    stripeLabel_->setGeometry(0, 44, 26, 28);
-    stripeLabel_->setAutoFillBackground(true);
-    QPalette stripe = stripeLabel_->palette();
-    stripe.setColor(QPalette::Window, QColor(252, 252, 254));
-    stripeLabel_->setPalette(stripe);
-    stripeLabel_->hide();
 }
 
 void MainWindow::buildListArea() {
@@ -200,7 +141,7 @@ void MainWindow::buildListArea() {
 
 void MainWindow::buildMenus() {
     ProgramCommands program;
-    program.openCatalogue = [this] { openCatalogue(); };
+    program.openCatalogue = [this] { switching_->openCatalogue(); };
     program.openChildSetup = [this] { windows_->openChildSetup(); };
     program.openNotepad = [this] { windows_->openNotepad(); };
     program.openStatistics = [this] { windows_->openStatistics(); };
@@ -212,13 +153,13 @@ void MainWindow::buildMenus() {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.homePageUrl)));
     };
     program.openRecycleBin = [this] { windows_->openRecycleBin(); };
-    program.restoreBackup = [this] { openRestoreBackup(); };
+    program.restoreBackup = [this] { switching_->openRestoreBackup(); };
     program.exportLedgerCsv = [this] { exportListAsCsv(true); };
     program.importCsv = [this] { importEntriesFromCsv(); };
     program.showEntries = [this] { showEntries(); };
     program.exit = [this] { close(); };
     quickMenu_ = buildQuickMenu(this, program);
-    connect(quickMenuLink_, &QToolButton::clicked, this,
+    connect(banner_.quickMenu, &QToolButton::clicked, this,
             [this] { quickMenu_->popup(QCursor::pos()); });
     navigationPanel_ = buildNavigationPanel(this, program);
     navigationPanel_->setGeometry(kSidePanel);
@@ -242,14 +183,14 @@ void MainWindow::registerAnchors() {
     anchorControl(list_, 1);
     anchorControl(addButton_, 3);
     anchorControl(deleteButton_, 3);
-    for (QWidget* topRight : std::initializer_list<QWidget*>{quickMenuLink_, togglePanelsLink_,
-                                                             dateLabel_, childInfoLink_}) {
+    for (QWidget* topRight : std::initializer_list<QWidget*>{
+             banner_.quickMenu, banner_.togglePanels, banner_.date, banner_.childInfo}) {
         anchorControl(topRight, AnchorFlags{.keepLeft = false, .followRight = true});
     }
     anchorControl(modePanel_, 2);
     anchorControl(summaryPanel_, 4);
     anchorControl(navigationPanel_, 4);
-    anchorControl(banner_, AnchorFlags{.followRight = true});
+    anchorControl(banner_.picture, AnchorFlags{.followRight = true});
 }
 
 QSize MainWindow::minimumLayoutSize() const {
@@ -274,11 +215,11 @@ void MainWindow::startUp() {
                                  .arg(QString::fromStdString(start.opened.message())),
                              MessageIcon::Critical);
     }
-    dateLabel_->setText(QString::fromStdString(todayText(clock_.now())));
+    banner_.date->setText(QString::fromStdString(todayText(clock_.now())));
     updateTitle();
     restoreAppearance();
     if (state_.ledger.isOpen()) showEntries();
-    watchIntegrity();
+    switching_->watchIntegrity();
     const DateTime today = dateOnly(clock_.now());
     rangePanel_->setRange({today.year, today.month, 1, 0, 0, 0}, today);
     if (const auto failure = takeBackupFailure(state_.settings())) {
@@ -287,7 +228,10 @@ void MainWindow::startUp() {
             QStringLiteral("上次退出时没有备份成功:\n%1").arg(QString::fromStdString(*failure)),
             MessageIcon::Warning);
     }
-    offerDrafts();
+    // Until a listing passed the access check, the drafts wait.
+    if (addButton_->isEnabled()) {
+        windows_->offerDrafts(draftsPath(), [this] { return ended_ || endingWithoutAsking_; });
+    }
     updates_->startDailyCheck();
     printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
     printClickTarget("add", addButton_);
@@ -422,108 +366,17 @@ void MainWindow::restoreAppearance() {
     const bool summaryShown = settings.readYes(setting::kSummaryPanelShown);
     summaryPanel_->setVisible(summaryShown);
     navigationPanel_->setVisible(!summaryShown);
-    applyWindowState(windowStateSetting(settings, setting::kWindowState, windowStateNumber()));
+    applyWindowState(*this,
+                     windowStateSetting(settings, setting::kWindowState, windowStateNumber(*this)));
 }
 
-int MainWindow::windowStateNumber() const {
-    if (isMinimized()) return 2;
-    if (isMaximized()) return 3;
-    return 0;
-}
-
-void MainWindow::applyWindowState(int state) {
-    switch (state) {
-        case 2:
-            setWindowState(Qt::WindowMinimized);
-            break;
-        case 3:
-            setWindowState(Qt::WindowMaximized);
-            break;
-        case 1:
-            setWindowState(Qt::WindowNoState);
-            if (const QScreen* screen = this->screen()) {
-                move(screen->availableGeometry().center() - rect().center());
-            }
-            break;
-        default:
-            setWindowState(Qt::WindowNoState);
-            break;
-    }
-}
-
-void MainWindow::returnFromTray() {
-    applyWindowState(
-        windowStateSetting(state_.settings(), setting::kWindowState, windowStateNumber()));
-    show();
-    raise();
-    activateWindow();
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
-    // Without a notification area the window would be lost, so it stays in the task bar.
-    if (!hidesToTray(state_.settings(), QSystemTrayIcon::isSystemTrayAvailable())) return;
-    QTimer::singleShot(0, this, [this] {
-        hide();
-        tray_->setToolTip(QString::fromStdString(state_.productName));
-        tray_->show();
-    });
-}
-
-void MainWindow::openCatalogue() {
-    auto* catalogue = new CatalogueWindow(state_.ledger, state_.settings(), dialogs_, this);
-    catalogue->setAttribute(Qt::WA_DeleteOnClose);
-    connect(catalogue, &CatalogueWindow::ledgerSwitched, this, [this] {
-        updateTitle();
-        showEntries();
-    });
-    // A switch that failed may have left no ledger open: the caption and the list say so.
-    connect(catalogue, &QDialog::finished, this, [this] {
-        watchIntegrity();
-        updateTitle();
-        if (!state_.ledger.isOpen()) showNoLedger();
-    });
-    catalogue->open();
-}
+void MainWindow::returnFromTray() { tray_->bringBack(); }
 
 void MainWindow::showNoLedger() {
     model_->clear();
     list_->setEnabled(false);
     addButton_->setEnabled(false);
     refreshUndoActions();
-}
-
-void MainWindow::watchIntegrity() {
-    const int watch = ++integrityWatch_;
-    const std::shared_future<Status> verdict = state_.ledger.integrityVerdict();
-    if (!verdict.valid()) return;
-    const std::string path = state_.ledger.path();
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, watch, verdict, path] {
-        watcher->deleteLater();
-        // A later open or switch started a check of its own.
-        if (watch != integrityWatch_ || !state_.ledger.isOpen()) return;
-        const Status found = verdict.get();
-        if (found) {
-            // Whole: what was deleted long enough ago leaves the bin (a write,
-            // so only once the check is done, never holding up the start).
-            if (Status emptied =
-                    emptyExpiredBin(state_.ledger, path, state_.settings(), clock_.now());
-                !emptied) {
-                dialogs_.showFailure(this, emptied.message());
-            }
-            return;
-        }
-        state_.ledger.close();
-        dialogs_.showMessage(this, QStringLiteral("提示"),
-                             QStringLiteral("帐本文件已损坏, 已经关闭, 没有写入任何内容:\n%1")
-                                 .arg(QString::fromStdString(found.message())),
-                             MessageIcon::Critical);
-        updateTitle();
-        showNoLedger();
-    });
-    watcher->setFuture(QtConcurrent::run([verdict] { verdict.wait(); }));
 }
 
 void MainWindow::showListAsPage(bool asWebPage) {
@@ -548,27 +401,7 @@ void MainWindow::importEntriesFromCsv() {
     (new CsvImportFlow(state_.ledger, dialogs_, this))->start();
 }
 
-void MainWindow::openRestoreBackup() {
-    auto* restore = new RestoreBackupWindow(backupFolderOf(state_.dataFolder),
-                                            state_.ledgerFolder(), dialogs_, this);
-    restore->setAttribute(Qt::WA_DeleteOnClose);
-    connect(restore, &RestoreBackupWindow::restored, this, [this](const QString& path) {
-        const QString question =
-            QStringLiteral("备份已恢复为新帐本:\n%1\n\n是否现在打开这个帐本?").arg(path);
-        if (!dialogs_.askYesNo(this, QStringLiteral("恢复备份"), question, MessageIcon::Question)) {
-            return;
-        }
-        DialogPrompts prompts(dialogs_, this);
-        const auto switched =
-            switchLedger(state_.ledger, state_.settings(), path.toStdString(), prompts);
-        if (!switched) dialogs_.showFailure(this, switched.status().message());
-        showSwitchedLedger();
-    });
-    restore->open();
-}
-
 void MainWindow::showSwitchedLedger() {
-    watchIntegrity();
     updateTitle();
     if (state_.ledger.isOpen()) {
         showEntries();
@@ -622,14 +455,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     if (endingWithoutAsking_) {
         // No window may ask now: failures go to the session's log.
-        if (Status kept = keepUnsavedInput(draftsPath()); !kept) {
-            std::cerr << "Pennywren: " << kept.message() << std::endl;
-        }
-        for (NotepadWindow* notepad : findChildren<NotepadWindow*>()) {
-            if (!notepad->isVisible()) continue;  // closed, after its own question
-            if (Status saved = notepad->saveWithoutAsking(); !saved) {
-                std::cerr << "Pennywren: " << saved.message() << std::endl;
-            }
+        for (const std::string& failure : keepUnsavedInput(draftsPath(), this)) {
+            std::cerr << "Pennywren: " << failure << std::endl;
         }
     }
     endProgram();
@@ -640,7 +467,7 @@ void MainWindow::endProgram() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible()) window->close();
     }
-    const int windowState = windowStateNumber();
+    const int windowState = windowStateNumber(*this);
     hide();
     reportImages_.waitForFinished();  // else they could land in the folder just removed
     // The window is gone: what failed goes to the session's log (a failed
@@ -665,27 +492,6 @@ void MainWindow::endWithoutAsking() {
 
 std::string MainWindow::draftsPath() const {
     return state_.dataFolder + "/" + std::string(kDraftsFileName);
-}
-
-void MainWindow::offerDrafts() {
-    if (!addButton_->isEnabled()) return;  // no listing passed the access check: they wait
-    const auto ending = [this] { return ended_ || endingWithoutAsking_; };
-    DraftOpeners open;
-    open.openEntry = [this, ending](const EntryDraft& entry) {
-        if (ending()) return false;
-        if (windows_->openEditor(entry.target, &entry.contents)) return true;
-        // The entry is gone (the user was told): what was typed can still be added.
-        return !entry.target.isNew() &&
-               windows_->openEditor({entry.target.ledgerPath, 0}, &entry.contents);
-    };
-    open.openDiaryNote = [this, ending](const DiaryDraft& note) {
-        if (ending()) return false;
-        DiaryWindow* diary = windows_->openDiary();
-        if (!diary) return false;
-        diary->openNoteWindow(note.noteId)->showDraft(QString::fromStdString(note.text));
-        return true;
-    };
-    offerKeptDrafts(draftsPath(), state_.ledger.path(), this, dialogs_, open);
 }
 
 }  // namespace pennywren

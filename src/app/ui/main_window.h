@@ -5,14 +5,13 @@
 #include <QWidget>
 #include <string>
 
+#include "app/ui/main_banner.h"
 #include "app/ui/main_menus.h"
 #include "entries/entry_listing.h"
 #include "ledger/current_ledger.h"
 #include "reports/summary.h"
 
-class QLabel;
 class QPushButton;
-class QSystemTrayIcon;
 class QToolButton;
 
 namespace pennywren {
@@ -21,10 +20,12 @@ class Clock;
 class Dialogs;
 class EntryListModel;
 class EntryListView;
+class LedgerSwitching;
 class ModePanel;
 class ProgramWindows;
 class RangePanel;
 class SummaryPanel;
+class TrayHiding;
 class UpdateOffer;
 struct ProgramState;
 
@@ -64,7 +65,6 @@ class MainWindow : public QWidget {
     void programEnded();
 
   protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -87,22 +87,13 @@ class MainWindow : public QWidget {
     void showListAsPage(bool asWebPage);
     void exportListAsCsv(bool wholeLedger);
     void importEntriesFromCsv();
-    void openCatalogue();
-    void openRestoreBackup();
     // Lists the ledger that became current, or says that none is open.
     void showSwitchedLedger();
     // Writes the report pictures (off the GUI thread) and re-applies the
     // remembered list mode, side panel and window state.
     void restoreAppearance();
-    // Closes the ledger and says so if the check for damage started when it
-    // opened finds any; a whole ledger's expired bin is emptied.
-    void watchIntegrity();
     void showNoLedger();
     std::string draftsPath() const;
-    // Offers back what the windows held when the program was last ended without asking.
-    void offerDrafts();
-    void applyWindowState(int state);
-    int windowStateNumber() const;
     // Runs the exit steps once the other windows are closed.
     void endProgram();
 
@@ -110,13 +101,7 @@ class MainWindow : public QWidget {
     Dialogs& dialogs_;
     const Clock& clock_;
 
-    QWidget* banner_ = nullptr;
-    QLabel* dateLabel_ = nullptr;
-    QToolButton* childInfoLink_ = nullptr;
-    QToolButton* announcement_ = nullptr;
-    QToolButton* togglePanelsLink_ = nullptr;
-    QToolButton* quickMenuLink_ = nullptr;
-    QLabel* stripeLabel_ = nullptr;
+    MainBanner banner_;
     SummaryPanel* summaryPanel_ = nullptr;
     QWidget* navigationPanel_ = nullptr;
     EntryListModel* model_ = nullptr;
@@ -127,9 +112,10 @@ class MainWindow : public QWidget {
     QPushButton* addButton_ = nullptr;
     QMenu* quickMenu_ = nullptr;
     TableMenu tableMenu_;
-    QSystemTrayIcon* tray_ = nullptr;
+    TrayHiding* tray_ = nullptr;
     ProgramWindows* windows_ = nullptr;
     UpdateOffer* updates_ = nullptr;
+    LedgerSwitching* switching_ = nullptr;
     std::string listedPath_;   // the ledger the list shows; its writes go there
     ListFilter listedFilter_;  // what the one-off view shown selects
     Summary shownSummary_;
@@ -140,7 +126,6 @@ class MainWindow : public QWidget {
     bool ended_ = false;
     bool endingWithoutAsking_ = false;
     bool asking_ = false;  // the close asks about unsaved input now
-    int integrityWatch_ = 0;
 };
 
 }  // namespace pennywren

@@ -6,6 +6,7 @@
 #include "app/program_state.h"
 #include "app/ui/contact_window.h"
 #include "app/ui/options_window.h"
+#include "app/ui/unsaved_work.h"
 #include "entries/recycle_bin.h"
 #include "entries/ui/entry_editor_window.h"
 #include "entries/ui/recycle_bin_window.h"
@@ -13,6 +14,7 @@
 #include "family/notepad.h"
 #include "family/ui/child_profile_window.h"
 #include "family/ui/child_setup_window.h"
+#include "family/ui/diary_note_window.h"
 #include "family/ui/diary_window.h"
 #include "family/ui/notepad_window.h"
 #include "platform/clock.h"
@@ -56,7 +58,7 @@ void ProgramWindows::openNotepad() {
     raiseOrOpen(notepad_, [this]() -> NotepadWindow* {
         if (!checkAccess_()) return nullptr;
         DialogPrompts prompts(dialogs_, owner_);
-        auto key = unlockNotepad(state_.ledger, prompts);
+        auto key = unlockNotepad(state_.ledger, state_.ledger.path(), prompts);
         if (!key) {
             dialogs_.showFailure(owner_, key.status().message());
             return nullptr;
@@ -160,6 +162,25 @@ void ProgramWindows::openContact() {
         showCentredOn(contact, owner_);
         return static_cast<QWidget*>(contact);
     });
+}
+
+void ProgramWindows::offerDrafts(const std::string& draftsPath,
+                                 const std::function<bool()>& ending) {
+    DraftOpeners open;
+    open.openEntry = [this, ending](const EntryDraft& entry) {
+        if (ending()) return false;
+        if (openEditor(entry.target, &entry.contents)) return true;
+        // The entry is gone (the user was told): what was typed can still be added.
+        return !entry.target.isNew() && openEditor({entry.target.ledgerPath, 0}, &entry.contents);
+    };
+    open.openDiaryNote = [this, ending](const DiaryDraft& note) {
+        if (ending()) return false;
+        DiaryWindow* diary = openDiary();
+        if (!diary) return false;
+        diary->openNoteWindow(note.noteId)->showDraft(QString::fromStdString(note.text));
+        return true;
+    };
+    offerKeptDrafts(draftsPath, state_.ledger.path(), owner_, dialogs_, open);
 }
 
 }  // namespace pennywren

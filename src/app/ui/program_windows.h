@@ -50,6 +50,9 @@ class ProgramWindows : public QObject {
     void openOptions();
     void openRecycleBin();
     void openContact();
+    // Offers back what the windows held when the program was last ended
+    // without asking; nothing opens once `ending` says the program ends.
+    void offerDrafts(const std::string& draftsPath, const std::function<bool()>& ending);
 
   signals:
     // The child's profile was saved: the caption names the child.

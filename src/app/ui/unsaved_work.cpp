@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "family/ui/notepad_window.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/unsaved_input.h"
 
@@ -48,13 +49,29 @@ bool settleUnsavedInput(QWidget* parent, Dialogs& dialogs) {
     return false;
 }
 
-Status keepUnsavedInput(const std::string& draftsPath) {
+namespace {
+
+Status keepDrafts(const std::string& draftsPath) {
     const auto holders = windowsWithUnsavedInput();
     if (holders.empty()) return Status::ok();
     auto drafts = readDrafts(draftsPath);
     if (!drafts) return drafts.status();  // never overwrite drafts that could not be read
     for (const WindowWithInput& holder : holders) drafts->push_back(holder.input->inputDraft());
     return writeDrafts(draftsPath, *drafts);
+}
+
+}  // namespace
+
+std::vector<std::string> keepUnsavedInput(const std::string& draftsPath, QWidget* owner) {
+    std::vector<std::string> failures;
+    if (Status kept = keepDrafts(draftsPath); !kept) failures.push_back(kept.message());
+    for (NotepadWindow* notepad : owner->findChildren<NotepadWindow*>()) {
+        if (!notepad->isVisible()) continue;  // closed, after its own question
+        if (Status saved = notepad->saveWithoutAsking(); !saved) {
+            failures.push_back(saved.message());
+        }
+    }
+    return failures;
 }
 
 void offerKeptDrafts(const std::string& draftsPath, const std::string& ledgerPath, QWidget* parent,

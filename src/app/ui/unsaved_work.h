@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "entries/entry_draft.h"
 #include "family/diary_draft.h"
@@ -19,8 +20,10 @@ class Dialogs;
 bool settleUnsavedInput(QWidget* parent, Dialogs& dialogs);
 
 // When the program ends with nobody to ask (the session ends it): the unsaved
-// input of every window joins the drafts kept in the file.
-Status keepUnsavedInput(const std::string& draftsPath);
+// input of every window joins the drafts kept in the file, and the open
+// private notepads of `owner` are saved, as their question's default would
+// (their text must never lie in a plain file). The failures, in order.
+std::vector<std::string> keepUnsavedInput(const std::string& draftsPath, QWidget* owner);
 
 // How kept drafts are opened again; each opener answers false to keep its
 // draft for a later start.

@@ -1,0 +1,89 @@
+#include "app/ui/ledger_switching.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "app/backups.h"
+#include "app/program_state.h"
+#include "app/ui/restore_backup_window.h"
+#include "entries/recycle_bin.h"
+#include "ledger/ledger_catalogue.h"
+#include "ledger/ui/catalogue_window.h"
+#include "platform/clock.h"
+#include "platform/ui/dialogs.h"
+
+namespace pennywren {
+
+LedgerSwitching::LedgerSwitching(ProgramState& state, Dialogs& dialogs, const Clock& clock,
+                                 QWidget* window)
+    : QObject(window), state_(state), dialogs_(dialogs), clock_(clock), window_(window) {}
+
+void LedgerSwitching::openCatalogue() {
+    auto* catalogue = new CatalogueWindow(state_.ledger, state_.settings(), dialogs_, window_);
+    catalogue->setAttribute(Qt::WA_DeleteOnClose);
+    connect(catalogue, &CatalogueWindow::ledgerSwitched, this, &LedgerSwitching::ledgerChanged);
+    // A switch that failed may have left no ledger open: the caption and the list say so.
+    connect(catalogue, &QDialog::finished, this, [this] {
+        watchIntegrity();
+        if (state_.ledger.isOpen()) {
+            emit captionChanged();
+        } else {
+            emit ledgerChanged();
+        }
+    });
+    catalogue->open();
+}
+
+void LedgerSwitching::openRestoreBackup() {
+    auto* restore = new RestoreBackupWindow(backupFolderOf(state_.dataFolder),
+                                            state_.ledgerFolder(), dialogs_, window_);
+    restore->setAttribute(Qt::WA_DeleteOnClose);
+    connect(restore, &RestoreBackupWindow::restored, this, [this](const QString& path) {
+        const QString question =
+            QStringLiteral("备份已恢复为新帐本:\n%1\n\n是否现在打开这个帐本?").arg(path);
+        if (!dialogs_.askYesNo(window_, QStringLiteral("恢复备份"), question,
+                               MessageIcon::Question)) {
+            return;
+        }
+        DialogPrompts prompts(dialogs_, window_);
+        const auto switched =
+            switchLedger(state_.ledger, state_.settings(), path.toStdString(), prompts);
+        if (!switched) dialogs_.showFailure(window_, switched.status().message());
+        watchIntegrity();
+        emit ledgerChanged();
+    });
+    restore->open();
+}
+
+void LedgerSwitching::watchIntegrity() {
+    const int watch = ++integrityWatch_;
+    const std::shared_future<Status> verdict = state_.ledger.integrityVerdict();
+    if (!verdict.valid()) return;
+    const std::string path = state_.ledger.path();
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, watch, verdict, path] {
+        watcher->deleteLater();
+        // A later open or switch started a check of its own.
+        if (watch != integrityWatch_ || !state_.ledger.isOpen()) return;
+        const Status found = verdict.get();
+        if (found) {
+            // Whole: what was deleted long enough ago leaves the bin (a write,
+            // so only once the check is done, never holding up the start).
+            if (Status emptied =
+                    emptyExpiredBin(state_.ledger, path, state_.settings(), clock_.now());
+                !emptied) {
+                dialogs_.showFailure(window_, emptied.message());
+            }
+            return;
+        }
+        state_.ledger.close();
+        dialogs_.showMessage(window_, QStringLiteral("提示"),
+                             QStringLiteral("帐本文件已损坏, 已经关闭, 没有写入任何内容:\n%1")
+                                 .arg(QString::fromStdString(found.message())),
+                             MessageIcon::Critical);
+        emit ledgerChanged();
+    });
+    watcher->setFuture(QtConcurrent::run([verdict] { verdict.wait(); }));
+}
+
+}  // namespace pennywren
