@@ -174,6 +174,11 @@ Status makeFolders(const std::string& path) {
 }
 
 Result<std::string> readWholeFile(const std::string& path) {
+    // A folder opens as a stream and throws on its first read.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return systemError("无法读取文件", path, EISDIR);
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return systemError("无法读取文件", path);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -106,6 +106,14 @@ TEST(Files, AFileWrittenOverKeepsTheModeItsOwnerGaveIt) {
     EXPECT_EQ(permissionsOf(folder.path()), 0755u);
 }
 
+TEST(Files, AFolderWhereAFileShouldBeIsAFailureNotACrash) {
+    TempFolder folder;
+    ASSERT_TRUE(makeFolders(folder.file("settings.ini/")));
+    const auto read = readWholeFile(folder.file("settings.ini"));
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.status().message().find(folder.file("settings.ini")), std::string::npos);
+}
+
 TEST(Files, ALinkThatLeadsToItselfIsSaidAsWhatItIs) {
     TempFolder folder;
     const std::string loop = folder.file("BabyDiary.mdb");

@@ -146,5 +146,28 @@ TEST_F(SummaryTest, CountsDaysSinceTheOldestEntry) {
     EXPECT_DOUBLE_EQ(summarise({2010, 3, 9, 0, 0, 0}).totals.dayCount, 0);
 }
 
+TEST_F(SummaryTest, OnlyAChangeOfAShownPeriodOrOfTheMonthsHeldAsksForANewSummary) {
+    for (int year = 2003; year <= 2010; ++year) add({year, 6, 1, 9, 0, 0}, 10, 0);
+    const Summary shown = summarise(kMarch10);
+    for (const MonthSummary& block : shown.months) ASSERT_NE(block.key, "2003/06");
+    for (const YearSummary& block : shown.years) ASSERT_NE(block.key, "2003");
+    add({2006, 1, 1, 9, 0, 0}, 10, 0);  // a month the summary does not list yet
+    const struct {
+        std::string month;
+        bool affected;
+    } cases[] = {
+        {shown.months[1].key, true},         // a month block
+        {shown.years[1].key + "/12", true},  // in a year block
+        {"2005/06", false},                  // listed, still holds Entries, not shown
+        {"2004/01", false},                  // not listed, holds none
+        {"2006/01", true},                   // gained its first Entry
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(summaryAffectedBy(cursor, shown, {c.month}).value(), c.affected) << c.month;
+    }
+    ASSERT_TRUE(cursor.query("DELETE FROM home_sz WHERE 我的月 = '2003/06'"));
+    EXPECT_TRUE(summaryAffectedBy(cursor, shown, {"2003/06"}).value()) << "lost its last Entry";
+}
+
 }  // namespace
 }  // namespace pennywren

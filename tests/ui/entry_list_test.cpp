@@ -12,6 +12,7 @@
 #include "entries/cell_colours.h"
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
+#include "ledger/month_totals.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -159,6 +160,8 @@ class EntryListTest : public QObject {
             return snapshot(&model);
         };
         QCOMPARE(snapshot(model(program)), fresh());
+        // The list follows row by row: never listed anew.
+        QSignalSpy resets(model(program), &QAbstractItemModel::modelReset);
 
         list->setCurrentIndex(model(program)->index(300, 1));
         program.dialogs.yesNoAnswers = {true};
@@ -166,17 +169,85 @@ class EntryListTest : public QObject {
         QCOMPARE(model(program)->rowCount(), 599 + 2);
         QCOMPARE(snapshot(model(program)), fresh());
 
-        program.find<QPushButton>("addButton")->click();
-        QWidget* editor = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == QStringLiteral("entryEditor") && window->isVisible())
-                editor = window;
-        }
-        QVERIFY(editor);
-        editor->findChild<QLineEdit*>("amountEdit")->setText(QStringLiteral("8.25"));
-        editor->findChild<QPushButton*>("okButton")->click();
+        QVERIFY(saveInEditor(program, "addButton", QStringLiteral("8.25")));
         QCOMPARE(model(program)->rowCount(), 600 + 2);
         QCOMPARE(snapshot(model(program)), fresh());
+
+        // A change in the middle: its row shows the new amount where it stands.
+        list->selectionModel()->setCurrentIndex(
+            model(program)->index(201, 1),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY(saveInEditor(program, "editAction", QStringLiteral("77")));
+        QCOMPARE(cell(program, 201, 2), QStringLiteral("77"));
+        QCOMPARE(snapshot(model(program)), fresh());
+        QCOMPARE(resets.count(), 0);
+    }
+
+    // Opens the editor by the button or action, types the amount and saves.
+    static bool saveInEditor(StartedProgram& program, const char* opener, const QString& amount) {
+        if (auto* button = program.find<QPushButton>(opener)) {
+            button->click();
+        } else {
+            program.trigger(opener);
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QStringLiteral("entryEditor") && window->isVisible()) {
+                window->findChild<QLineEdit*>("amountEdit")->setText(amount);
+                window->findChild<QPushButton*>("okButton")->click();
+                return !window->isVisible();
+            }
+        }
+        return false;
+    }
+
+    void rowsThatCannotBeReadAreToldOnce() {
+        StartedProgram program;
+        for (int day = 1; day <= 28; ++day) program.addEntry({2009, 2, day, 9, 0, 0}, 1, 0);
+        QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
+        program.start();
+        QVERIFY(program.state.ledger.cursor().query("ALTER TABLE home_sz RENAME TO gone").isOk());
+        // The rows are read when painted: none can be now.
+        auto* shown = static_cast<EntryListModel*>(model(program));
+        QSignalSpy failures(shown, &EntryListModel::readFailed);
+        shown->setListing(shown->listing(), &program.state.ledger.cursor());
+        for (int row = 0; row < 28; ++row) QVERIFY(cell(program, row, 2).isEmpty());
+        QCOMPARE(failures.count(), 1);
+        QVERIFY(program.dialogs.messages().empty());  // never from inside a paint
+        QTRY_VERIFY(!program.dialogs.messages().empty());
+        QVERIFY(program.dialogs.messages().front().text.contains(QStringLiteral("home_sz")));
+    }
+
+    void aSaveWhileAHundredThousandAreShownRepaintsWithoutAReset() {
+        StartedProgram program;
+        // One Entry a day-thirtieth from 2000 on, written at once.
+        QVERIFY(program.state.ledger.cursor()
+                    .query("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 99999), d(i, day) AS (SELECT i, date('2000-01-01', '+' || "
+                           "(i / 30) || ' days') FROM n) INSERT INTO home_sz (我的日期, 我的收入, "
+                           "我的支出, 我的备注, 我的操作员, 我的年, 我的月, 我的日, 我的时间) "
+                           "SELECT replace(day, '-', '/') || ' 08:00:00', 0, 1 + i % 50, '奶粉', "
+                           "'妈妈', substr(day, 1, 4), replace(substr(day, 1, 7), '-', '/'), "
+                           "replace(day, '-', '/'), day || ' 00:00:00' FROM d")
+                    .isOk());
+        QVERIFY(settleMonthTotals(program.state.ledger.cursor()).status().isOk());
+        QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
+        program.start();
+        auto* list = program.find<QTableView>("entryList");
+        QCOMPARE(model(program)->rowCount(), 100000 + 2);
+        program.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+        QSignalSpy resets(model(program), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model(program), &QAbstractItemModel::rowsInserted);
+
+        QVERIFY(saveInEditor(program, "addButton", QStringLiteral("12.5")));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(model(program)->rowCount(), 100001 + 2);
+        // Dated today, after every other: the last Entry row, and the list shows it.
+        QCOMPARE(cell(program, 100000, 2), QStringLiteral("12.5"));
+        QVERIFY(list->viewport()->rect().intersects(
+            list->visualRect(model(program)->index(100000, 2))));
+        QCOMPARE(cell(program, 100002, 2), QStringLiteral("总支出:2550012.5"));
     }
 
     void theNumberColumnsFitTheLargestNumbers() {

@@ -100,6 +100,11 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
 
 void MainWindow::buildListArea() {
     model_ = new EntryListModel(this);
+    // Told after the paint that found it, never from inside it.
+    connect(
+        model_, &EntryListModel::readFailed, this,
+        [this](const QString& message) { dialogs_.showFailure(this, message.toStdString()); },
+        Qt::QueuedConnection);
     list_ = new EntryListView(model_, this);
     list_->setGeometry(kList);
     connect(list_, &EntryListView::choiceChanged, this, [this](bool entriesChosen) {

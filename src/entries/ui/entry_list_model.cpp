@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <algorithm>
-#include <iostream>
 
 #include "entries/cell_colours.h"
 #include "entries/ui/entry_icons.h"
@@ -26,6 +25,7 @@ void EntryListModel::setListing(EntryListing listing, LedgerCursor* cursor) {
     beginResetModel();
     listing_ = std::move(listing);
     cursor_ = cursor;
+    failureTold_ = false;
     pages_.clear();
     pageUse_.clear();
     endResetModel();
@@ -67,7 +67,8 @@ const ListedEntry* EntryListModel::entryAt(int row) const {
     if (found == pages_.end()) {
         auto read = readListedEntries(*cursor_, listing_, page * kPageRows, kPageRows);
         if (!read) {
-            std::cerr << "Entry list: " << read.status().message() << std::endl;
+            if (!failureTold_) emit readFailed(QString::fromStdString(read.status().message()));
+            failureTold_ = true;
             return nullptr;
         }
         if (pages_.size() >= kPagesKept) {

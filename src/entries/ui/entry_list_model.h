@@ -42,6 +42,11 @@ class EntryListModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+  signals:
+    // Rows could not be read (they show empty): once per listing, so a
+    // failing ledger does not raise a message for every row painted.
+    void readFailed(const QString& message) const;
+
   private:
     static constexpr int kPageRows = 128;
     static constexpr std::size_t kPagesKept = 8;
@@ -53,6 +58,7 @@ class EntryListModel : public QAbstractTableModel {
     EntryListing listing_;
     LedgerCursor* cursor_ = nullptr;
     bool following_ = false;  // rows move: nothing is read until they settle
+    mutable bool failureTold_ = false;
     mutable std::map<int, std::vector<ListedEntry>> pages_;
     mutable std::vector<int> pageUse_;  // least recently used first
     bool stripesOn_ = false;
