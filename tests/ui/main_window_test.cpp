@@ -518,6 +518,19 @@ class MainWindowTest : public QObject {
         bin->close();
     }
 
+    void theBinClosesOnEscape() {
+        StartedProgram program;
+        program.start();
+        if (auto* setup = program.window->findChild<QWidget*>("childSetupWindow")) setup->close();
+        program.trigger("recycleBinAction");
+        auto* bin = program.window->findChild<QWidget*>("recycleBinWindow");
+        QVERIFY(bin);
+        bin->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(bin));
+        QTest::keyClick(bin->focusWidget() ? bin->focusWidget() : bin, Qt::Key_Escape);
+        QVERIFY(!bin->isVisible());
+    }
+
     void aBackupIsRestoredAsANewLedgerAndOpened() {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);

@@ -320,9 +320,14 @@ void MainWindow::followChanges(const EntryChanges& changes) {
         model_->applyUpdate(*update, std::move(fresh).value());
         list_->markNextPaint("listed");
         list_->setEnabled(true);
-        // One Entry added: the list shows where it went.
+        // One Entry added: the list shows where it went, with the totals when it is the last.
         if (update->insertedRows.size() == 1 && update->removedRows.empty()) {
-            list_->scrollTo(model_->index(update->insertedRows[0], 0));
+            const int row = update->insertedRows[0];
+            if (row == model_->listing().entryCount - 1) {
+                list_->scrollToBottom();
+            } else {
+                list_->scrollTo(model_->index(row, 0));
+            }
         }
     }
     auto affected = summaryAffectedBy(state_.ledger.cursor(), shownSummary_, changes.months);

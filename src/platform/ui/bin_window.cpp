@@ -7,6 +7,7 @@
 
 #include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {
@@ -18,6 +19,7 @@ BinWindow::BinWindow(const QString& title, const QString& listName, const QStrin
     setWindowTitle(title);
     paintBackground(this);
     resize(760, 420);
+    closeOnEscapeAndCloseKey(this);
     list_->setObjectName("binList");
     list_->setAccessibleName(listName);
     list_->setRootIsDecorated(false);
