@@ -8,8 +8,9 @@ namespace pennywren {
 
 class EntryListModel;
 
-// The entry list: seven columns of the given widths (the last one hidden),
-// uniform rows, whole-row single selection.
+// The entry list: seven columns of their design widths (the seventh, the
+// Entry id, hidden; the description takes the width left), uniform rows, and
+// whole rows chosen: one, or several with Shift and Ctrl.
 class EntryListView : public QTableView {
     Q_OBJECT
   public:

@@ -9,8 +9,10 @@ namespace pennywren {
 
 // "回收站": the deleted entries of the ledger current when it opened, latest
 // deletion first; they can go back into the ledger or be removed for good.
-// Follows every change of the bin, whichever window made it, and closes
-// before another ledger becomes current.
+// Follows every change of the bin, whichever window made it. It closes when
+// another ledger is about to become current; a listing, restore or purge that
+// still reaches it afterwards is refused with a message and writes nothing
+// (CurrentLedger::confirm on the ledger it opened on).
 class RecycleBinWindow : public BinWindow {
     Q_OBJECT
   public:

@@ -463,9 +463,9 @@ void StatisticsWindow::build() {
     showPeriod(Period::ThisMonth);
 }
 
-bool StatisticsWindow::reported(const Status& written) {
-    if (!written) dialogs_.showFailure(this, written.message());
-    return written.isOk();
+bool StatisticsWindow::reported(const Status& status) {
+    if (!status) dialogs_.showFailure(this, status.message());
+    return status.isOk();
 }
 
 void StatisticsWindow::buildYearList() {

@@ -65,8 +65,9 @@ class StatisticsWindow : public QWidget {
     void selectPeriodButton(int index, bool stepperShown);
     void showCaption(const std::string& caption);
     void tabChanged(int index);
-    // Writes the page; a failure is shown once and leaves the older page.
-    bool reported(const Status& written);
+    // Shows a failed status to the user in a warning box, one box per call;
+    // true when the status is ok. It writes nothing itself.
+    bool reported(const Status& status);
 
     struct PieTab {
         QButtonGroup* scopes = nullptr;
