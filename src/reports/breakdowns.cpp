@@ -37,12 +37,6 @@ std::string labelOf(const std::string& key, Grouping grouping) {
     return key;
 }
 
-constexpr std::array<std::uint32_t, 5> kSliceColours = {0xFF0000, 0xFF8040, 0x80E000, 0xFF5080,
-                                                        0x8080FF};
-constexpr std::uint32_t kOtherSlices = 0xECEDEC;
-
-// "%" and "_" in a value typed or chosen by the user match themselves.
-
 }  // namespace
 
 Result<std::vector<GroupTotal>> groupTotals(LedgerCursor& cursor, Grouping grouping) {
@@ -68,10 +62,21 @@ std::string groupListPage(const std::vector<GroupTotal>& totals, Grouping groupi
     return statPage(rows);
 }
 
+std::vector<std::string> chartChoices(const std::vector<GroupTotal>& totals, Grouping grouping) {
+    std::vector<std::string> choices;
+    if (grouping == Grouping::Year) return choices;
+    for (const GroupTotal& total : totals) {
+        // The keys come in order, so one period's keys follow each other.
+        std::string enclosing = total.key.substr(0, total.key.rfind('/'));
+        if (choices.empty() || choices.back() != enclosing) choices.push_back(std::move(enclosing));
+    }
+    return choices;
+}
+
 DayChart dayChart(const std::vector<GroupTotal>& days, const std::string& monthKey, bool expense) {
     DayChart chart;
     chart.seriesName = expense ? "支出" : "收入";
-    chart.colour = expense ? 0x80E000 : 0xFF0000;
+    chart.colour = expense ? kDayExpenseColour : kDayIncomeColour;
     chart.title =
         replaceAll(monthKey, "/", "年") + (expense ? "月的每日支出统计图" : "月的每日收入统计图");
     std::vector<StatRow> rows;
@@ -129,7 +134,7 @@ Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject
     std::vector<PieSlice> slices;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         slices.push_back({pairs[i].name, std::floor(pairs[i].sum),
-                          i < kSliceColours.size() ? kSliceColours[i] : kOtherSlices});
+                          i < kSliceColours.size() ? kSliceColours[i] : kSmallSliceColour});
     }
     return slices;
 }
@@ -154,6 +159,22 @@ std::vector<std::string> keywordChoices(const std::vector<std::string>& descript
             pieces.push_back(std::move(piece));
     }
     return pieces;
+}
+
+const std::vector<std::string>& pieScopeChoices(const KnownChoices& known, Grouping grouping) {
+    switch (grouping) {
+        case Grouping::Year:
+            return known.years();
+        case Grouping::Month:
+            return known.months();
+        case Grouping::Day:
+            return known.days();
+    }
+    return known.years();
+}
+
+std::string pieScopeValue(const std::string& chosen) {
+    return chosen == KnownChoices::kAllYears ? std::string() : chosen;
 }
 
 std::string pieTitle(const std::string& scopeText, bool expense) {

@@ -66,6 +66,18 @@ Result<std::vector<DayTotal>> allDayTotals(LedgerCursor& cursor) {
     return dayTotals(cursor, "", {});
 }
 
+Status writeDayPlaceholders(const std::vector<GroupTotal>& days, const std::string& htmlFolder) {
+    for (const GroupTotal& day : days) {
+        const std::string label = longDayLabel(day.key);
+        const std::string placeholder = htmlFolder + label + ".htm";
+        if (fileExists(placeholder)) continue;
+        if (Status written = writeReportPage(placeholder, placeholderPage(label)); !written) {
+            return written;
+        }
+    }
+    return Status::ok();
+}
+
 std::string dayCellLabel(const std::string& dayText, const DateTime& today,
                          const std::string& htmlFolder) {
     const std::string longLabel = longDayLabel(dayText);

@@ -5,6 +5,7 @@
 
 #include "ledger/ledger_store.h"
 #include "platform/date_time.h"
+#include "reports/breakdowns.h"
 #include "reports/periods.h"
 
 namespace pennywren {
@@ -28,6 +29,11 @@ Result<std::vector<DayTotal>> allDayTotals(LedgerCursor& cursor);
 // today, and a link to its placeholder page when that page is in the folder.
 std::string dayCellLabel(const std::string& dayText, const DateTime& today,
                          const std::string& htmlFolder);
+
+// Writes the placeholder page of each of the days (a list of days' totals)
+// that has none in the folder yet, so the period reports link those days;
+// stops at the first page that cannot be written.
+Status writeDayPlaceholders(const std::vector<GroupTotal>& days, const std::string& htmlFolder);
 
 // The period reports, written into the report folder. Each gives the path of
 // the page the single-day page links back to.

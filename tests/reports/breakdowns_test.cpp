@@ -27,6 +27,12 @@ TEST_F(BreakdownsTest, ListsGroupOldestFirstWithWholeSums) {
     add({2024, 3, 5, 9, 0, 0}, 10, 2.5);
     const auto years = totals(Grouping::Year);
     ASSERT_EQ(years.size(), 2u);
+    // The charts' choosers: the months of the days, the years of the months.
+    EXPECT_EQ(chartChoices(totals(Grouping::Day), Grouping::Day),
+              (std::vector<std::string>{"2023/12", "2024/03"}));
+    EXPECT_EQ(chartChoices(totals(Grouping::Month), Grouping::Month),
+              (std::vector<std::string>{"2023", "2024"}));
+    EXPECT_TRUE(chartChoices(years, Grouping::Year).empty());
     EXPECT_EQ(years[0].key, "2023");
     EXPECT_EQ(years[0].expense, 1);  // 1.1 cut
     EXPECT_EQ(years[1].income, 2);
@@ -95,6 +101,48 @@ TEST_F(BreakdownsTest, PiesKeepTheirLargestFiveColoursAndDropSmallSlices) {
     EXPECT_TRUE(pieSlices(cursor, PieSubject::Person, true, Grouping::Day, "2024/05/01")->empty());
     // A chosen scope is matched as text: "%" is no wildcard.
     EXPECT_TRUE(pieSlices(cursor, PieSubject::Person, true, Grouping::Year, "%")->empty());
+}
+
+TEST_F(BreakdownsTest, APiesScopeOffersWhatTheListsShowedAndAllYearsSelectsEveryEntry) {
+    add({2009, 12, 31, 9, 0, 0}, 100, 0, "", "妈妈");
+    add({2010, 1, 5, 9, 0, 0}, 200, 0, "", "爸爸");
+    add({2010, 2, 5, 9, 0, 0}, 300, 0, "", "妈妈");
+    KnownChoices known;
+    for (const char* year : {"2009", "2010", "2009"}) known.addYear(year);
+    for (const char* month : {"2009/12", "2010/01", "2010/02"}) known.addMonth(month);
+    known.addDay("2010/01/05");
+    EXPECT_EQ(pieScopeChoices(known, Grouping::Year),
+              (std::vector<std::string>{KnownChoices::kAllYears, "2009", "2010"}));
+    EXPECT_EQ(pieScopeChoices(known, Grouping::Month),
+              (std::vector<std::string>{"2009/12", "2010/01", "2010/02"}));
+    EXPECT_EQ(pieScopeChoices(known, Grouping::Day), std::vector<std::string>{"2010/01/05"});
+    known.clear();  // another ledger: only "所有年" is left
+    EXPECT_EQ(pieScopeChoices(known, Grouping::Year),
+              std::vector<std::string>{KnownChoices::kAllYears});
+    EXPECT_TRUE(pieScopeChoices(known, Grouping::Month).empty());
+
+    const struct {
+        Grouping grouping;
+        const char* chosen;
+        std::vector<std::pair<std::string, double>> slices;  // person, sum
+    } cases[] = {
+        {Grouping::Year, KnownChoices::kAllYears, {{"妈妈", 400}, {"爸爸", 200}}},
+        {Grouping::Year, "2010", {{"妈妈", 300}, {"爸爸", 200}}},
+        {Grouping::Year, "2009", {{"妈妈", 100}}},
+        {Grouping::Year, "2011", {}},
+        {Grouping::Month, "2010/01", {{"爸爸", 200}}},
+        {Grouping::Day, "2009/12/31", {{"妈妈", 100}}},
+        // "所有年" means every Entry whatever grouping it is given with.
+        {Grouping::Month, KnownChoices::kAllYears, {{"妈妈", 400}, {"爸爸", 200}}},
+    };
+    for (const auto& c : cases) {
+        const auto slices =
+            pieSlices(cursor, PieSubject::Person, true, c.grouping, pieScopeValue(c.chosen));
+        ASSERT_TRUE(slices) << c.chosen;
+        std::vector<std::pair<std::string, double>> shown;
+        for (const PieSlice& slice : *slices) shown.emplace_back(slice.label, slice.value);
+        EXPECT_EQ(shown, c.slices) << c.chosen << " by grouping " << static_cast<int>(c.grouping);
+    }
 }
 
 }  // namespace

@@ -81,6 +81,18 @@ TEST_F(PeriodReportTest, AMonthListsEveryDayOldestFirstWithTodayRedAndKnownDaysL
     EXPECT_EQ(withEntries.find("<a href"), std::string::npos);
 }
 
+TEST_F(PeriodReportTest, PlaceholdersLinkTheGivenDaysAndThoseThereAreKept) {
+    testing::writeBytes(html + "2024年03月02日.htm", "kept");
+    EXPECT_EQ(dayCellLabel("2024/03/05", kToday, html), "2024年03月05日");
+    ASSERT_TRUE(writeDayPlaceholders({{"2024/03/02"}, {"2024/03/05"}}, html));
+    EXPECT_EQ(readBytes(html + "2024年03月02日.htm"), "kept");
+    EXPECT_NE(page("2024年03月05日.htm").find("2024年03月05日的记录"), std::string::npos);
+    EXPECT_EQ(dayCellLabel("2024/03/05", kToday, html),
+              "<a href='2024年03月05日.htm'>2024年03月05日</a>");
+    testing::writeBytes(folder.file("blocked"), "a file where the folder should be");
+    EXPECT_FALSE(writeDayPlaceholders({{"2024/03/06"}}, folder.file("blocked/")));
+}
+
 TEST_F(PeriodReportTest, APeriodWithoutEntriesShowsItsDaysAtZero) {
     ASSERT_TRUE(buildDayListReport(cursor, periodDays(Period::LastWeek, kToday), kToday, html));
     const std::string every = page("tongji4A.htm");
