@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/page_view.h"
+#include "reports/ui/period_tab.h"
 #include "reports/ui/statistics_window.h"
 
 namespace pennywren::bench {
@@ -64,10 +65,11 @@ void BM_PeriodButtonAndDayDrillDown(benchmark::State& state) {
     StatisticsWindow* statistics = program.open();
     paint(statistics->periodView());
     auto* lastMonth = statistics->findChild<QToolButton*>("period1");
+    auto* periods = statistics->findChild<PeriodTab*>();
     for (auto _ : state) {
         lastMonth->click();
         paint(statistics->periodView());
-        statistics->showDay(QStringLiteral("2010年02月03日"));
+        periods->showDay(QStringLiteral("2010年02月03日"));
         paint(statistics->periodView());
     }
 }

@@ -61,6 +61,15 @@ class StatisticsWindowTest : public QObject {
         }
         return days;
     }
+    // Whether the page links the file.
+    static bool links(PageView* view, const QString& href) {
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().anchorHref() == href) return true;
+            }
+        }
+        return false;
+    }
     // The colour the page shows the text in.
     static QColor colourOf(PageView* view, const QString& text) {
         const QTextCursor found = view->document()->find(text);
@@ -299,6 +308,61 @@ class StatisticsWindowTest : public QObject {
         // The window's own design needs about 1000 pixels; the long text once made it 32,767.
         QVERIFY(statistics->minimumSizeHint().width() < 1200);
         QVERIFY(statistics->width() < 1200);
+    }
+
+    void refreshShowsEntriesAddedSinceItOpenedAndKeepsWhatWasChosen() {
+        Program program;
+        StatisticsWindow* statistics = program.statistics;
+        auto* tabs = statistics->findChild<QTabWidget*>("statisticsTabs");
+        PageView* period = statistics->periodView();
+        const QString newDay = QStringLiteral("2010年03月09日.htm");
+        statistics->findChild<QToolButton*>("period4")->click();  // 最近7天
+        QVERIFY(!links(period, newDay));
+        tabs->setCurrentIndex(1);  // the day list, seen
+        tabs->setCurrentIndex(5);  // the description pies, by month
+        statistics->findChild<QRadioButton*>("descriptionScope1")->setChecked(true);
+        auto* scope = statistics->findChild<QComboBox*>("descriptionScopeValue");
+        scope->setCurrentIndex(scope->findText(QStringLiteral("2010/02")));
+        QVERIFY(scope->currentIndex() >= 0);
+        emit scope->activated(scope->currentIndex());
+        auto* dayMonth = statistics->findChild<QComboBox*>("dayChartMonth");
+        dayMonth->setCurrentIndex(dayMonth->findText(QStringLiteral("2010/02")));
+        const QString title = statistics->windowTitle();
+        auto* pie = statistics->findChild<QChartView*>("descriptionExpensePie");
+        const auto firstSlice = [&] {
+            const auto slices = qobject_cast<QPieSeries*>(pie->chart()->series().front())->slices();
+            return slices.isEmpty() ? QString() : slices.front()->label();
+        };
+        QVERIFY(!firstSlice().startsWith(QStringLiteral("新积木")));
+
+        // Added after the window opened: a new day, and February's largest description.
+        program.addEntry({2010, 3, 9, 9, 0, 0}, 30, 0, "零食");
+        program.addEntry({2010, 2, 14, 9, 0, 0}, 900, 0, "新积木");
+        auto* dayList = statistics->findChild<PageView*>("dayListView");
+        QVERIFY(!dayList->toPlainText().contains(QStringLiteral("2010年03月09日")));
+        statistics->refresh();
+
+        QCOMPARE(tabs->currentIndex(), 5);
+        QCOMPARE(statistics->windowTitle(), title);
+        QVERIFY(statistics->findChild<QRadioButton*>("descriptionScope1")->isChecked());
+        QCOMPARE(scope->currentText(), QStringLiteral("2010/02"));
+        QVERIFY(firstSlice().startsWith(QStringLiteral("新积木")));
+        QCOMPARE(dayMonth->currentText(), QStringLiteral("2010/02"));
+        QVERIFY(dayList->toPlainText().contains(QStringLiteral("2010年03月09日")));
+        // The period is still the last seven days, with the new day linked.
+        QCOMPARE(daysShown(period).size(), 7);
+        QCOMPARE(daysShown(period).back(), QStringLiteral("2010年03月10日"));
+        QVERIFY(links(period, newDay));
+        tabs->setCurrentIndex(0);  // shows this month
+        QVERIFY(testing::clickLink(period, newDay));
+        QVERIFY(period->toPlainText().contains(QStringLiteral("零食")));
+
+        // A day's entries shown stay shown, read again.
+        program.addEntry({2010, 3, 9, 10, 0, 0}, 12, 0, "水果");
+        statistics->refresh();
+        QCOMPARE(period->shownFile(), QStringLiteral("SingleDay.htm"));
+        QVERIFY(period->toPlainText().contains(QStringLiteral("水果")));
+        QVERIFY(program.dialogs.shown.empty());
     }
 
     void chartsAndPiesFollowTheirChoosers() {

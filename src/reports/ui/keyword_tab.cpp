@@ -1,0 +1,89 @@
+#include "reports/ui/keyword_tab.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "entries/frequency_learning.h"
+#include "platform/ui/user_text.h"
+#include "reports/breakdowns.h"
+#include "reports/keyword_report.h"
+#include "reports/stat_page.h"
+#include "reports/ui/detail_window.h"
+
+namespace pennywren {
+
+KeywordTab::KeywordTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& dialogs,
+                       QWidget* parent)
+    : StatisticsTab(ledger, std::move(htmlFolder), dialogs, parent) {
+    expense_ = new QRadioButton(QStringLiteral("支出"), this);
+    auto* income = new QRadioButton(QStringLiteral("收入"), this);
+    expense_->setObjectName("keywordExpense");
+    income->setObjectName("keywordIncome");
+    title_ = new QLabel(this);
+    title_->setObjectName("keywordTitle");
+    keyword_ = new QComboBox(this);
+    keyword_->setObjectName("keywordChoice");
+    keyword_->setEditable(true);
+    keepChooserWidth(keyword_);
+    auto* prompt = new QLabel(QStringLiteral("请输入要统计的关键词"), this);
+    prompt->setBuddy(keyword_);
+    expense_->setChecked(true);
+    connect(expense_, &QRadioButton::toggled, this, &KeywordTab::offerKeywords);
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(expense_);
+    kinds->addWidget(income);
+    kinds->addWidget(title_);
+    kinds->addStretch();
+    auto* count = new QPushButton(QStringLiteral("统计"), this);
+    count->setObjectName("keywordCount");
+    connect(count, &QPushButton::clicked, this, [this] {
+        showKeywordReport(keyword_->currentText().toStdString(), expense_->isChecked());
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(prompt);
+    row->addWidget(keyword_, 1);
+    row->addWidget(new QLabel(QStringLiteral("(可自由输入)"), this));
+    row->addWidget(count);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(kinds);
+    layout->addLayout(row);
+    layout->addStretch();
+}
+
+void KeywordTab::refresh() {
+    const QString typed = keyword_->currentText();
+    const int cursor = keyword_->lineEdit()->cursorPosition();
+    offerKeywords();
+    if (typed.isEmpty()) return;
+    keyword_->setEditText(typed);
+    keyword_->lineEdit()->setCursorPosition(cursor);
+}
+
+void KeywordTab::offerKeywords() {
+    const bool expense = expense_->isChecked();
+    title_->setText(expense ? QStringLiteral("按支出说明里的关键词统计")
+                            : QStringLiteral("按收入说明里的关键词统计"));
+    keyword_->clear();
+    const auto descriptions = frequentDescriptions(
+        ledger_.frequencyCursor(), expense ? EntryKind::Expense : EntryKind::Income, 20);
+    if (!reported(descriptions.status())) return;
+    for (const std::string& piece : keywordChoices(*descriptions)) keyword_->addItem(qt(piece));
+    keyword_->setCurrentIndex(0);
+    keyword_->lineEdit()->setCursorPosition(0);
+}
+
+void KeywordTab::showKeywordReport(const std::string& keyword, bool expense) {
+    const auto report = keywordReport(ledger_.cursor(), keyword, expense);
+    if (!reported(report.status())) return;
+    if (!reported(writeReportPage(htmlFolder_ + "tongji5.htm", report->page))) return;
+    auto* detail = new DetailWindow(qt(report->caption), qt(htmlFolder_),
+                                    QStringLiteral("tongji5.htm"), dialogs_, window());
+    detail->showMaximized();
+}
+
+}  // namespace pennywren

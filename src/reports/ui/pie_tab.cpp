@@ -1,0 +1,111 @@
+#include "reports/ui/pie_tab.h"
+
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/user_text.h"
+
+namespace pennywren {
+
+namespace {
+
+// How wide a slice's name may be in its label.
+constexpr int kSliceNamePixels = 160;
+
+}  // namespace
+
+PieTab::PieTab(PieSubject subject, CurrentLedger& ledger, const KnownChoices& choices,
+               Dialogs& dialogs, QWidget* parent)
+    : StatisticsTab(ledger, std::string(), dialogs, parent), subject_(subject), choices_(choices) {
+    const bool byPerson = subject == PieSubject::Person;
+    const QString prefix = byPerson ? QStringLiteral("person") : QStringLiteral("description");
+    groupings_ = new QButtonGroup(this);
+    auto* controls = new QHBoxLayout;
+    const std::pair<Grouping, QString> groupings[] = {{Grouping::Year, QStringLiteral("按年统计")},
+                                                      {Grouping::Month, QStringLiteral("按月统计")},
+                                                      {Grouping::Day, QStringLiteral("按日统计")}};
+    for (const auto& [grouping, caption] : groupings) {
+        const int id = static_cast<int>(grouping);
+        auto* option = new QRadioButton(caption, this);
+        option->setObjectName(prefix + QStringLiteral("Scope%1").arg(id));
+        groupings_->addButton(option, id);
+        controls->addWidget(option);
+    }
+    groupings_->button(static_cast<int>(Grouping::Year))->setChecked(true);
+    scope_ = new QComboBox(this);
+    scope_->setObjectName(prefix + QStringLiteral("ScopeValue"));
+    scope_->setAccessibleName(QStringLiteral("统计范围"));
+    controls->addWidget(scope_);
+    controls->addStretch();
+    expense_ = newChartView(byPerson ? "personExpensePie" : "descriptionExpensePie", this);
+    income_ = newChartView(byPerson ? "personIncomePie" : "descriptionIncomePie", this);
+    auto* charts = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(expense_, 1);
+    if (!byPerson) {
+        // The colours of the five largest descriptions, under their pie.
+        auto* swatches = new QHBoxLayout;
+        for (std::uint32_t colour : kSliceColours) {
+            auto* swatch = new QLabel(this);
+            swatch->setFixedSize(16, 16);
+            swatch->setStyleSheet(QStringLiteral("background: %1").arg(chartColour(colour).name()));
+            swatches->addWidget(swatch);
+        }
+        swatches->addStretch();
+        left->addLayout(swatches);
+    }
+    charts->addLayout(left, 1);
+    charts->addWidget(income_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addLayout(charts, 1);
+    // Another grouping offers its own scopes, the newest chosen.
+    connect(groupings_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (!checked) return;
+        refillChooser(scope_, pieScopeChoices(choices_, scopeGrouping()), QString());
+        drawPies();
+    });
+    connect(scope_, &QComboBox::activated, this, &PieTab::drawPies);
+}
+
+void PieTab::refresh() {
+    refillChooser(scope_, pieScopeChoices(choices_, scopeGrouping()), scope_->currentText());
+    drawPies();
+}
+
+Grouping PieTab::scopeGrouping() const { return static_cast<Grouping>(groupings_->checkedId()); }
+
+void PieTab::drawPies() {
+    const std::string scopeText = scope_->currentText().toStdString();
+    for (bool expense : {true, false}) {
+        const auto slices = pieSlices(ledger_.cursor(), subject_, expense, scopeGrouping(),
+                                      pieScopeValue(scopeText));
+        if (!reported(slices.status())) return;
+        QChartView* view = expense ? expense_ : income_;
+        auto* series = new QPieSeries;
+        for (std::size_t i = 0; i < slices->size(); ++i) {
+            const PieSlice& slice = (*slices)[i];
+            // Names are user text: shortened, and escaped, as labels read rich text.
+            const QString label = elided(qt(slice.label), view->font(), kSliceNamePixels) +
+                                  QLatin1Char(' ') + qt(sliceFigures(*slices, i));
+            QPieSlice* drawn = series->append(asRichText(label), slice.value);
+            drawn->setColor(chartColour(slice.colour));
+            drawn->setLabelVisible(sliceShare(*slices, i) >= kLabelledShare);
+        }
+        auto* chart = new QChart;
+        chart->addSeries(series);
+        chart->setTitle(qt(pieTitle(scopeText, expense)));
+        chart->legend()->setAlignment(Qt::AlignRight);
+        replaceChart(view, chart);
+        view->setVisible(!slices->empty());
+    }
+}
+
+}  // namespace pennywren
