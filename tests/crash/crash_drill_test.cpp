@@ -16,6 +16,7 @@
 
 #include "ledger/current_ledger.h"
 #include "platform/files.h"
+#include "support/drill_seed.h"
 #include "support/spawned_program.h"
 #include "support/temp_folder.h"
 
@@ -62,10 +63,16 @@ long long countOf(LedgerCursor& cursor, const std::string& sql, const std::strin
 }
 
 TEST(CrashDrill, KilledSavesLoseNothingThatWasReportedSaved) {
+    // The seed replays the delays; where in a save each kill lands still
+    // depends on the machine's timing.
+    const testing::DrillSeed seed = testing::drillSeed();
+    ASSERT_TRUE(seed.value) << seed.refusal;
+    std::cout << "crash drill: " << seed.replay() << std::endl;
+    SCOPED_TRACE(seed.replay());
     testing::TempFolder folder;
     const std::string ledgers = folder.file("Data/");
     ASSERT_TRUE(makeFolders(ledgers));
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(*seed.value);
     std::uniform_int_distribution<int> delays(20, 300);
     std::set<std::string> saved;
     int kills = 0;

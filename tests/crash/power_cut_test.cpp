@@ -22,6 +22,7 @@
 #include "ledger/current_ledger.h"
 #include "ledger/date_texts.h"
 #include "platform/files.h"
+#include "support/drill_seed.h"
 #include "support/temp_folder.h"
 
 namespace pennywren {
@@ -205,8 +206,12 @@ class QuietPrompts : public Prompts {
 };
 
 TEST(PowerCut, AReopenedLedgerIsWholeAndHoldsEverySaveThatReturned) {
+    const testing::DrillSeed seed = testing::drillSeed();
+    ASSERT_TRUE(seed.value) << seed.refusal;
+    std::cout << "power cut: " << seed.replay() << std::endl;
+    SCOPED_TRACE(seed.replay());
     testing::TempFolder folder;
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(*seed.value);
     std::uniform_int_distribution<long long> cutAt(1, 800);
     QuietPrompts prompts;
     int cuts = 0;
