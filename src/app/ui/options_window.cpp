@@ -50,12 +50,16 @@ OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry,
                                  MessageIcon::Information);
         }
     });
-    // Each of the others is one setting, written at once.
+    // Each of the others is one setting, written at once; a write that fails
+    // is told with its reason, and the box keeps the tick.
     const auto settingBox = [this](QVBoxLayout* tab, const SettingKey& key, const char* name) {
         QCheckBox* box = addBox(tab, key.name.data(), name);
         box->setChecked(settings_.readYes(key));
-        connect(box, &QCheckBox::toggled, this,
-                [this, key](bool on) { (void)settings_.writeSetting(key, truthText(on)); });
+        connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
+            if (Status written = settings_.writeSetting(key, truthText(on)); !written) {
+                dialogs_.showFailure(this, written.message());
+            }
+        });
         return box;
     };
     settingBox(basic, setting::kHideToTray, "hideToTrayBox");
