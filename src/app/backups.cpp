@@ -9,6 +9,7 @@
 #include "ledger/ledger_store.h"
 #include "ledger/text_helpers.h"
 #include "platform/ascii_case.h"
+#include "platform/failure_reasons.h"
 #include "platform/files.h"
 #include "platform/sqlite_connection.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr long long kKeptDays = 7;
 constexpr SettingKey kBackupFailure{"上次备份失败", ""};
+constexpr SettingKey kRotationFailure{"上次删除旧备份失败", ""};
 
 std::string dayText(const DateTime& now) { return dateTimeText(dateOnly(now)); }
 
@@ -28,16 +30,41 @@ struct Found {
     DateTime made;
 };
 
-// The backups of the folder, in no order.
-std::vector<Found> backupsIn(const std::string& folder) {
+// The backups of the folder, in no order; none when there is no folder.
+Result<std::vector<Found>> backupsIn(const std::string& folder) {
     std::vector<Found> found;
     std::error_code error;
-    for (const auto& item : fs::directory_iterator(folder, error)) {
-        if (!item.is_regular_file(error)) continue;
-        const std::string name = item.path().filename().string();
-        if (const auto made = backupMoment(name)) found.push_back({item.path().string(), *made});
+    fs::directory_iterator items(folder, error);
+    if (error == std::errc::no_such_file_or_directory) return found;
+    for (; !error && items != fs::directory_iterator(); items.increment(error)) {
+        std::error_code ignored;  // an item gone meanwhile is no backup
+        if (!items->is_regular_file(ignored)) continue;
+        const std::string name = items->path().filename().string();
+        if (const auto made = backupMoment(name)) found.push_back({items->path().string(), *made});
     }
+    if (error)
+        return Status::ioError("无法读取文件夹 " + folder + ": " + systemReason(error.value()));
     return found;
+}
+
+// Remembers the step's failure for the next start, or forgets the last one;
+// the settings file is written only when that changes what it holds.
+void remember(const Settings& settings, const SettingKey& key, const Status& step) {
+    if (!step) std::cerr << "Pennywren: " << step.message() << std::endl;
+    const std::string failure = step ? "" : step.message();
+    if (settings.readSetting(key) == failure) return;
+    if (Status kept = settings.writeSetting(key, failure); !kept) {
+        std::cerr << "Pennywren: " << kept.message() << std::endl;
+    }
+}
+
+std::optional<std::string> take(const Settings& settings, const SettingKey& key) {
+    const std::string failure = settings.readSetting(key);
+    if (failure.empty()) return std::nullopt;
+    if (Status forgotten = settings.writeSetting(key, ""); !forgotten) {
+        std::cerr << "Pennywren: " << forgotten.message() << std::endl;
+    }
+    return failure;
 }
 
 Status copyChecked(const std::string& source, const std::string& target) {
@@ -65,7 +92,9 @@ std::optional<DateTime> backupMoment(std::string_view fileName) {
 }
 
 Status rotateBackups(const std::string& folder, const DateTime& now) {
-    std::vector<Found> backups = backupsIn(folder);
+    auto listed = backupsIn(folder);
+    if (!listed) return listed.status();
+    const std::vector<Found>& backups = *listed;
     if (backups.empty()) return Status::ok();
     const auto newest =
         std::max_element(backups.begin(), backups.end(),
@@ -96,36 +125,43 @@ Status backupLedger(const std::string& ledgerPath, const std::string& folder, co
     return copyChecked(ledgerPath, folder + backupFileName(now));
 }
 
-Status backupOnExit(const Settings& settings, const std::string& dataFolder,
-                    const std::string& ledgerPath, const DateTime& now) {
+ExitBackup backupOnExit(const Settings& settings, const std::string& dataFolder,
+                        const std::string& ledgerPath, const DateTime& now) {
     const std::string folder = backupFolderOf(dataFolder);
-    Status outcome = Status::ok();
-    if (settings.readYes(setting::kDeleteOldBackups)) outcome = rotateBackups(folder, now);
+    ExitBackup outcome;
+    if (settings.readYes(setting::kDeleteOldBackups)) {
+        outcome.rotation = rotateBackups(folder, now);
+        remember(settings, kRotationFailure, outcome.rotation);
+    }
     if (!settings.readYes(setting::kBackupOnExit)) return outcome;
     if (settings.readYes(setting::kBackupOncePerDay) &&
         settings.readSetting(setting::kLastBackupDate) == dayText(now)) {
         return outcome;
     }
-    if (Status copied = backupLedger(ledgerPath, folder, now); !copied) {
-        std::cerr << "Pennywren: " << copied.message() << std::endl;
-        (void)settings.writeSetting(kBackupFailure, copied.message());
-        return copied;
+    outcome.backup = backupLedger(ledgerPath, folder, now);
+    remember(settings, kBackupFailure, outcome.backup);
+    if (!outcome.backup) return outcome;
+    if (Status recorded = settings.writeSetting(setting::kLastBackupDate, dayText(now));
+        !recorded) {
+        // The copy is whole; at worst the next exit of the day makes another.
+        std::cerr << "Pennywren: " << recorded.message() << std::endl;
     }
-    (void)settings.writeSetting(kBackupFailure, "");
-    (void)settings.writeSetting(setting::kLastBackupDate, dayText(now));
     return outcome;
 }
 
 std::optional<std::string> takeBackupFailure(const Settings& settings) {
-    const std::string failure = settings.readSetting(kBackupFailure);
-    if (failure.empty()) return std::nullopt;
-    (void)settings.writeSetting(kBackupFailure, "");
-    return failure;
+    return take(settings, kBackupFailure);
+}
+
+std::optional<std::string> takeRotationFailure(const Settings& settings) {
+    return take(settings, kRotationFailure);
 }
 
 std::vector<BackupFile> listBackups(const std::string& folder) {
     std::vector<BackupFile> listed;
-    for (const Found& found : backupsIn(folder)) {
+    // A folder that cannot be read lists no backup.
+    const auto backups = backupsIn(folder);
+    for (const Found& found : backups ? *backups : std::vector<Found>{}) {
         BackupFile file{found.path, fileNamePart(found.path), found.made};
         std::error_code error;
         file.bytes = static_cast<long long>(fs::file_size(found.path, error));

@@ -23,7 +23,9 @@ std::optional<DateTime> backupMoment(std::string_view fileName);
 
 // Deletes the backups made more than seven whole days before now, except the
 // newest one, so a family that has not used the program for weeks keeps its
-// last copy. Files whose names are no backup names are left alone.
+// last copy. Files whose names are no backup names are left alone. Fails when
+// the folder cannot be read (a missing one holds nothing to delete) or a
+// backup cannot be deleted; the others are deleted all the same.
 Status rotateBackups(const std::string& folder, const DateTime& now);
 
 // Removes what backups killed midway left in the folder: the unfinished copy
@@ -36,15 +38,27 @@ void removeUnfinishedBackups(const std::string& folder);
 // before it takes its name.
 Status backupLedger(const std::string& ledgerPath, const std::string& folder, const DateTime& now);
 
-// The backup steps of the program's end, as the three backup settings say:
-// rotation, then at most one backup (per day when asked). Only a backup that
-// succeeded is recorded as the day's; a failure is remembered for the next
-// start and returned.
-Status backupOnExit(const Settings& settings, const std::string& dataFolder,
-                    const std::string& ledgerPath, const DateTime& now);
+// What the backup steps of an exit came to, each step on its own, so a
+// rotation that failed never makes the backup after it look failed.
+struct [[nodiscard]] ExitBackup {
+    Status rotation = Status::ok();  // ok when not asked for
+    Status backup = Status::ok();    // ok when none was due
+};
 
-// The failure of the last backup on exit, once: it is forgotten when taken.
+// The backup steps of the program's end, as the three backup settings say:
+// rotation, then at most one backup (per day when asked), made whatever the
+// rotation came to. Only a backup that succeeded is recorded as the day's. A
+// step that fails is written to standard error and its reason remembered for
+// the next start (takeBackupFailure, takeRotationFailure); a step that
+// succeeds forgets the failure its last run left.
+ExitBackup backupOnExit(const Settings& settings, const std::string& dataFolder,
+                        const std::string& ledgerPath, const DateTime& now);
+
+// The reason the backup of an earlier exit failed, once: it is forgotten
+// when taken, and when a later backup succeeds.
 std::optional<std::string> takeBackupFailure(const Settings& settings);
+// The reason the rotation of an earlier exit failed, the same way.
+std::optional<std::string> takeRotationFailure(const Settings& settings);
 
 // A backup as the restore list shows it.
 struct BackupFile {

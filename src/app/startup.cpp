@@ -40,6 +40,10 @@ StartLedger openStartLedger(ProgramState& state) {
         fileName = kDefaultLedgerFile;
     }
     start.opened = state.ledger.open(state.ledgerFolder(), fileName);
+    if (const auto rotation = takeRotationFailure(state.settings())) {
+        if (!start.notice.empty()) start.notice += "\n\n";
+        start.notice += "上次退出时没有删除七天前的备份:\n" + *rotation;
+    }
     return start;
 }
 

@@ -22,6 +22,9 @@ struct StartLedger {
 
 // Opens the ledger the settings name ("数据库文件名"), or "baby.mdb" when they
 // name none or one outside the Data folder (the user is told in the notice).
+// The notice also tells, once, why the last exit could not delete old backups
+// (takeRotationFailure): the backup made after it stands, so it is no
+// backup failure.
 StartLedger openStartLedger(ProgramState& state);
 
 // "Pennywren v6.0 - <path>", then " - [<name>]" when the ledger has a name,

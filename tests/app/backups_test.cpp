@@ -2,10 +2,16 @@
 #include "ledger/ledger_profile.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "../ledger/current_ledger_fixture.h"
@@ -54,18 +60,18 @@ TEST(BackupNames, AreTheLongMomentAndNothingElse) {
 
 TEST_F(BackupsTest, OneBackupADayWhenAskedAndEveryExitOtherwise) {
     for (int hour : {9, 12, 18}) {
-        ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 19, hour, 0, 0}));
+        ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 19, hour, 0, 0}).backup);
     }
     EXPECT_EQ(backupNames(), std::vector<std::string>{"2010年5月19日9时.mdb"});
     EXPECT_EQ(settings.readSetting(setting::kLastBackupDate), "2010年5月19日");
-    ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 20, 7, 0, 0}));
+    ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 20, 7, 0, 0}).backup);
     EXPECT_EQ(backupNames().size(), 2u);
 
     ASSERT_TRUE(settings.writeSetting(setting::kBackupOncePerDay, "假"));
-    ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 20, 8, 0, 0}));
+    ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 20, 8, 0, 0}).backup);
     EXPECT_EQ(backupNames().size(), 3u);
     ASSERT_TRUE(settings.writeSetting(setting::kBackupOnExit, "假"));
-    ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 20, 9, 0, 0}));
+    ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 20, 9, 0, 0}).backup);
     EXPECT_EQ(backupNames().size(), 3u);
 }
 
@@ -128,16 +134,64 @@ TEST_F(BackupsTest, ABackupTakenWhileAnotherConnectionWritesIsConsistent) {
 
 TEST_F(BackupsTest, AFailedBackupIsToldOnceAndRecordsNoDay) {
     writeBytes(data + "/Bak", "a file where the folder should be");
-    EXPECT_FALSE(backupOnExit(settings, data, ledger.path(), {2010, 5, 19, 9, 0, 0}));
+    const ExitBackup failed = backupOnExit(settings, data, ledger.path(), {2010, 5, 19, 9, 0, 0});
+    EXPECT_FALSE(failed.backup);
     EXPECT_EQ(settings.readSetting(setting::kLastBackupDate), "");
     const auto failure = takeBackupFailure(settings);
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->find("Bak"), std::string::npos);
     EXPECT_FALSE(takeBackupFailure(settings));
+    // Nor could the folder be read for old backups.
+    EXPECT_FALSE(failed.rotation);
+    EXPECT_EQ(takeRotationFailure(settings), failed.rotation.message());
 
     std::filesystem::remove(data + "/Bak");
-    ASSERT_TRUE(backupOnExit(settings, data, ledger.path(), {2010, 5, 19, 10, 0, 0}));
+    const ExitBackup made = backupOnExit(settings, data, ledger.path(), {2010, 5, 19, 10, 0, 0});
+    EXPECT_TRUE(made.backup && made.rotation);
     EXPECT_FALSE(takeBackupFailure(settings));
+    EXPECT_FALSE(takeRotationFailure(settings));
+}
+
+// Runs the work on a thread without CAP_FOWNER: root then may not delete
+// another user's file from a sticky folder, as no user may.
+void withoutOwnerOverride(const std::function<void()>& work) {
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2] = {};
+        ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
+        caps[CAP_FOWNER / 32].effective &= ~(1u << (CAP_FOWNER % 32));
+        ASSERT_EQ(::syscall(SYS_capset, &header, caps), 0);  // this thread only
+        work();
+    }).join();
+}
+
+TEST_F(BackupsTest, AFailedRotationIsToldOnceAndTheBackupAfterItStands) {
+    if (::geteuid() != 0) GTEST_SKIP() << "handing a backup to another user needs root";
+    makeBackupAt({2010, 5, 1, 9, 0, 0});  // due for deletion, and not to be deleted
+    makeBackupAt({2010, 5, 2, 9, 0, 0});  // the newest, kept
+    const std::string stuck = bak + "2010年5月1日9时.mdb";
+    // A sticky folder open to all, of another user who owns the old backup.
+    constexpr uid_t kOther = 54321;
+    ASSERT_EQ(::chown(stuck.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chown(bak.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(bak.c_str(), 01777), 0);
+
+    std::optional<ExitBackup> exit;
+    withoutOwnerOverride([&] {
+        exit = backupOnExit(settings, data, ledger.path(), {2010, 5, 19, 9, 0, 0});
+    });
+    ASSERT_TRUE(exit);
+    EXPECT_FALSE(exit->rotation);
+    EXPECT_NE(exit->rotation.message().find(stuck), std::string::npos) << exit->rotation.message();
+    // The backup after it is made, whole, and recorded as the day's.
+    EXPECT_TRUE(exit->backup) << exit->backup.message();
+    EXPECT_EQ(backupNames(),
+              (std::vector<std::string>{"2010年5月19日9时.mdb", "2010年5月2日9时.mdb",
+                                        "2010年5月1日9时.mdb"}));
+    EXPECT_EQ(settings.readSetting(setting::kLastBackupDate), "2010年5月19日");
+    EXPECT_FALSE(takeBackupFailure(settings));
+    EXPECT_EQ(takeRotationFailure(settings), exit->rotation.message());
+    EXPECT_FALSE(takeRotationFailure(settings));
 }
 
 TEST_F(BackupsTest, RestoringMakesANewLedgerBesideTheOthers) {

@@ -100,6 +100,25 @@ TEST_F(StartUp, OpensTheRememberedLedgerInsideTheDataFolderOnly) {
     EXPECT_FALSE(fileExists(env.pennywrenHome + "/escape.mdb"));
 }
 
+TEST_F(StartUp, OldBackupsTheLastExitCouldNotDeleteAreToldOnceAndNotAsAFailedBackup) {
+    ASSERT_TRUE(prepareDataFolders(state, env));
+    ASSERT_TRUE(openStartLedger(state).opened);
+    writeBytes(state.dataFolder + "/Bak", "a file where the backup folder should be");
+    const ExitBackup exit = backupOnExit(state.settings(), state.dataFolder, state.ledger.path(),
+                                         {2010, 5, 19, 8, 5, 9});
+    ASSERT_FALSE(exit.rotation);
+    state.ledger.close();
+    StartLedger start = openStartLedger(state);
+    ASSERT_TRUE(start.opened);
+    EXPECT_EQ(start.notice.rfind("上次退出时没有删除七天前的备份:\n" + exit.rotation.message(), 0),
+              0u)
+        << start.notice;
+    // The backup's own failure is remembered apart.
+    EXPECT_EQ(takeBackupFailure(state.settings()), exit.backup.message());
+    state.ledger.close();
+    EXPECT_TRUE(openStartLedger(state).notice.empty());
+}
+
 TEST_F(StartUp, AStrayByteInAnotherProgramsSectionHidesNoSetting) {
     ASSERT_TRUE(makeFolders(env.pennywrenHome));
     const std::string settings = env.pennywrenHome + "/Velmorasoft.p";
@@ -124,7 +143,8 @@ TEST_F(StartUp, EverythingTheProgramKeepsIsPrivateWhateverTheUmask) {
     ASSERT_TRUE(writeDrafts(state.dataFolder + "/" + std::string(kDraftsFileName),
                             {{"editor", {{"描述", "奶粉"}}}}));
     ASSERT_TRUE(backupOnExit(state.settings(), state.dataFolder, state.ledger.path(),
-                             {2010, 5, 19, 8, 5, 9}));
+                             {2010, 5, 19, 8, 5, 9})
+                    .backup);
     ASSERT_TRUE(setAutostart(state.autostartEntry, {"/usr/bin/pennywren", ""}, true));
     // The rollback journal, there while a change is written.
     auto writer = SqliteConnection::open(state.ledger.path());

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     dyingVfs.xOpen = openDying;
     sqlite3_vfs_register(&dyingVfs, 1);
     const Settings settings(argv[1], "Pennywren");
-    const Status backedUp = backupOnExit(settings, argv[2], argv[3], {2010, 5, 19, 8, 5, 9});
+    const Status backedUp = backupOnExit(settings, argv[2], argv[3], {2010, 5, 19, 8, 5, 9}).backup;
     std::fprintf(stderr, "still alive: %s\n", backedUp ? "backed up" : backedUp.message().c_str());
     return 1;
 }
