@@ -19,8 +19,8 @@ class KeywordTab : public StatisticsTab {
     KeywordTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& dialogs,
                QWidget* parent = nullptr);
 
-    // Offers the most used descriptions of the side again, keeping what is
-    // typed.
+    // Offers the most used descriptions of the side again, keeping the text
+    // in the box when there is one.
     void refresh();
     // "统计": the keyword's page in the detail window.
     void showKeywordReport(const std::string& keyword, bool expense);
