@@ -50,7 +50,6 @@ Result<std::vector<Found>> backupsIn(const std::string& folder) {
 // Remembers the step's failure for the next start, or forgets the last one;
 // the settings file is written only when that changes what it holds.
 void remember(const Settings& settings, const SettingKey& key, const Status& step) {
-    if (!step) std::cerr << "Pennywren: " << step.message() << std::endl;
     const std::string failure = step ? "" : step.message();
     if (settings.readSetting(key) == failure) return;
     if (Status kept = settings.writeSetting(key, failure); !kept) {

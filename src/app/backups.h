@@ -48,9 +48,9 @@ struct [[nodiscard]] ExitBackup {
 // The backup steps of the program's end, as the three backup settings say:
 // rotation, then at most one backup (per day when asked), made whatever the
 // rotation came to. Only a backup that succeeded is recorded as the day's. A
-// step that fails is written to standard error and its reason remembered for
-// the next start (takeBackupFailure, takeRotationFailure); a step that
-// succeeds forgets the failure its last run left.
+// step that fails has its reason remembered for the next start
+// (takeBackupFailure, takeRotationFailure); a step that succeeds forgets the
+// failure its last run left.
 ExitBackup backupOnExit(const Settings& settings, const std::string& dataFolder,
                         const std::string& ledgerPath, const DateTime& now);
 

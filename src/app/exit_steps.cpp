@@ -16,7 +16,9 @@ std::vector<std::string> runExitSteps(CurrentLedger& ledger, const Settings& set
     ledger.close();
     note(removeReportFolder(htmlFolderOf(dataFolder)));
     note(settings.writeSetting(setting::kWindowState, std::to_string(windowState)));
-    note(backupOnExit(settings, dataFolder, ledgerPath, now));
+    const ExitBackup backup = backupOnExit(settings, dataFolder, ledgerPath, now);
+    note(backup.rotation);
+    note(backup.backup);
     return failures;
 }
 

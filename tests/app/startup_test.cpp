@@ -8,6 +8,7 @@
 
 #include "app/autostart.h"
 #include "app/backups.h"
+#include "app/exit_steps.h"
 #include "family/diary.h"
 #include "platform/drafts.h"
 #include "platform/sqlite_connection.h"
@@ -104,17 +105,16 @@ TEST_F(StartUp, OldBackupsTheLastExitCouldNotDeleteAreToldOnceAndNotAsAFailedBac
     ASSERT_TRUE(prepareDataFolders(state, env));
     ASSERT_TRUE(openStartLedger(state).opened);
     writeBytes(state.dataFolder + "/Bak", "a file where the backup folder should be");
-    const ExitBackup exit = backupOnExit(state.settings(), state.dataFolder, state.ledger.path(),
-                                         {2010, 5, 19, 8, 5, 9});
-    ASSERT_FALSE(exit.rotation);
-    state.ledger.close();
+    // Neither could the old backups be looked for, nor the backup made.
+    const std::vector<std::string> failures =
+        runExitSteps(state.ledger, state.settings(), state.dataFolder, 0, {2010, 5, 19, 8, 5, 9});
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("无法读取文件夹"), std::string::npos) << failures[0];
     StartLedger start = openStartLedger(state);
     ASSERT_TRUE(start.opened);
-    EXPECT_EQ(start.notice.rfind("上次退出时没有删除七天前的备份:\n" + exit.rotation.message(), 0),
-              0u)
-        << start.notice;
+    EXPECT_EQ(start.notice, "上次退出时没有删除七天前的备份:\n" + failures[0]);
     // The backup's own failure is remembered apart.
-    EXPECT_EQ(takeBackupFailure(state.settings()), exit.backup.message());
+    EXPECT_EQ(takeBackupFailure(state.settings()), failures[1]);
     state.ledger.close();
     EXPECT_TRUE(openStartLedger(state).notice.empty());
 }
