@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "entries/entry_editing.h"
 #include "entries/frequency_learning.h"
 #include "ledger/entry_records.h"
 #include "ledger/ledger_catalogue.h"
@@ -362,6 +363,15 @@ class StatisticsWindowTest : public QObject {
         statistics->refresh();
         QCOMPARE(period->shownFile(), QStringLiteral("SingleDay.htm"));
         QVERIFY(period->toPlainText().contains(QStringLiteral("水果")));
+
+        // Saved through the program's one write, from any window: followed unasked.
+        testing::ScriptedPrompts prompts;
+        const EditorContents yoghurt{
+            EntryKind::Expense, "8", {2010, 3, 9, 11, 0, 0}, "酸奶", "妈妈"};
+        QVERIFY(saveEntry(program.state.ledger, {program.state.ledger.path(), 0}, yoghurt, prompts)
+                    .status()
+                    .isOk());
+        QTRY_VERIFY(period->toPlainText().contains(QStringLiteral("酸奶")));
         QVERIFY(program.dialogs.shown.empty());
     }
 

@@ -2,6 +2,7 @@
 
 #include "entries/recycle_bin.h"
 #include "ledger/conversions.h"
+#include "platform/ui/coalesced_call.h"
 
 namespace pennywren {
 
@@ -25,16 +26,9 @@ RecycleBinWindow::RecycleBinWindow(CurrentLedger& ledger, Dialogs& dialogs, QWid
     setObjectName("recycleBinWindow");
     // Filled once control is back: a restore of several rows announces each
     // while the rows are still being read.
-    changesSubscription_ = ledger.onEntriesChanged([this](const EntryChanges& changes) {
-        if (!changes.binChanged || refilling_) return;
-        refilling_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                refilling_ = false;
-                fill();
-            },
-            Qt::QueuedConnection);
+    auto* refill = new CoalescedCall(this, [this] { fill(); });
+    changesSubscription_ = ledger.onEntriesChanged([refill](const EntryChanges& changes) {
+        if (changes.binChanged) refill->request();
     });
     fill();
 }

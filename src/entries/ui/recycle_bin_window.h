@@ -28,7 +28,6 @@ class RecycleBinWindow : public BinWindow {
     const std::string ledgerPath_;
     CurrentLedger::Subscription switchSubscription_;
     CurrentLedger::Subscription changesSubscription_;
-    bool refilling_ = false;  // a fill waits for the event loop
 };
 
 }  // namespace pennywren

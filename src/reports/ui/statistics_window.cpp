@@ -3,6 +3,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/coalesced_call.h"
 #include "platform/ui/user_text.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
@@ -28,6 +29,10 @@ StatisticsWindow::StatisticsWindow(CurrentLedger& ledger, std::string htmlFolder
       ledgerPath_(ledger.path()),
       switchSubscription_(ledger.onSwitch([this] { close(); })) {
     setObjectName("statisticsWindow");
+    auto* reread = new CoalescedCall(this, [this] { refresh(); });
+    changesSubscription_ = ledger.onEntriesChanged([reread](const EntryChanges& changes) {
+        if (changes.touchesEntries()) reread->request();
+    });
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("收支统计报表"));
     paintBackground(this);

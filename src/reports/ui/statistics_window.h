@@ -21,7 +21,8 @@ class PieTab;
 // "收支统计报表", a tab for each kind of statistics: the period reports with a
 // day's entries (tab 0), the lists and bar charts by day, month and year
 // (tabs 1-3), the pies by person and by description (tabs 4-5) and the
-// keyword tab (6). It works on the ledger that is current when it opens and
+// keyword tab (6). It works on the ledger that is current when it opens,
+// reads again after every change of its Entries, whichever window made it, and
 // closes before another one becomes current.
 class StatisticsWindow : public QWidget {
     Q_OBJECT
@@ -47,6 +48,7 @@ class StatisticsWindow : public QWidget {
     CurrentLedger& ledger_;
     const std::string ledgerPath_;
     CurrentLedger::Subscription switchSubscription_;
+    CurrentLedger::Subscription changesSubscription_;
 
     QTabWidget* tabs_ = nullptr;
     PeriodTab* periodTab_ = nullptr;
