@@ -1,6 +1,7 @@
 #include "entries/list_updates.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -52,18 +53,45 @@ Result<std::optional<ListKey>> viewHolds(LedgerCursor& cursor, const EntryListin
     return key;
 }
 
-// How many Entries of the view come before the key now. Counted from the
-// end, where a new Entry usually lands, so the count stays short.
-Result<int> rowsBefore(LedgerCursor& cursor, const EntryListing& listing, const ListKey& key) {
+// Counting steps through the timestamp index: beyond this many rows on both
+// sides of an Entry, listing again costs less than finding its row.
+constexpr long long kCountedRows = 50000;
+
+// How many Entries of the view lie on one side of the key, counted up to
+// kCountedRows. Each part is a range of the timestamp index (an OR of both
+// would read every row).
+Result<long long> rowsBeside(LedgerCursor& cursor, const EntryListing& listing, const ListKey& key,
+                             bool after) {
+    const std::string inView = "SELECT 1 FROM " + std::string(schema::kEntryTable) + " WHERE " +
+                               viewCondition(listing) + " AND ";
+    const std::string limited = " LIMIT " + std::to_string(kCountedRows) + ")";
     std::vector<SqlValue> params = listing.params;
-    params.insert(params.end(), {key.first, key.first, key.second});
-    long long after = 0;
+    params.push_back(key.first);
+    params.insert(params.end(), listing.params.begin(), listing.params.end());
+    params.insert(params.end(), {key.first, key.second});
+    long long counted = 0;
     const Status read = cursor.forEachRow(
-        "SELECT count(*) FROM " + std::string(schema::kEntryTable) + " WHERE " +
-            viewCondition(listing) + " AND (我的日期 > ? OR (我的日期 = ? AND 我的编号 >= ?))",
-        params, [&](const RowReader& row) { after = row.whole(0); });
+        "SELECT (SELECT count(*) FROM (" + inView + (after ? "我的日期 > ?" : "我的日期 < ?") +
+            limited + ") + (SELECT count(*) FROM (" + inView + "我的日期 = ? AND 我的编号 " +
+            (after ? ">= ?" : "< ?") + limited + ")",
+        params, [&](const RowReader& row) { counted = row.whole(0); });
     if (!read) return read;
-    return listing.entryCount - static_cast<int>(after);
+    return counted;
+}
+
+// How many Entries of the view come before the key now, counted from the
+// end first, where a new Entry usually lands; none when both sides are too
+// long to count.
+Result<std::optional<int>> rowsBefore(LedgerCursor& cursor, const EntryListing& listing,
+                                      const ListKey& key) {
+    auto after = rowsBeside(cursor, listing, key, true);
+    if (!after) return after.status();
+    if (*after < kCountedRows)
+        return std::optional<int>(listing.entryCount - static_cast<int>(*after));
+    auto before = rowsBeside(cursor, listing, key, false);
+    if (!before) return before.status();
+    if (*before < kCountedRows) return std::optional<int>(static_cast<int>(*before));
+    return std::optional<int>();
 }
 
 int keysBefore(const std::vector<ListKey>& sortedKeys, const ListKey& key) {
@@ -117,13 +145,15 @@ Result<ListUpdate> listUpdateFor(LedgerCursor& cursor, const EntryListing& shown
     for (const ListKey& key : leaving) {
         auto before = rowsBefore(cursor, fresh, key);
         if (!before) return before.status();
-        update.removedRows.push_back(*before - keysBefore(arriving, key) +
+        if (!*before) return relist();
+        update.removedRows.push_back(**before - keysBefore(arriving, key) +
                                      keysBefore(leaving, key));
     }
     for (const ListKey& key : arriving) {
         auto before = rowsBefore(cursor, fresh, key);
         if (!before) return before.status();
-        update.insertedRows.push_back(*before);
+        if (!*before) return relist();
+        update.insertedRows.push_back(**before);
     }
     // One Entry changed where it stands: its row changes in place.
     if (leaving.size() == 1 && arriving.size() == 1 && leaving[0].second == arriving[0].second &&

@@ -13,7 +13,8 @@ namespace pennywren {
 // and then inserting those of `insertedRows` (rows of the new list, first
 // first) turns the shown rows into the new ones; `changedRows` changed in
 // place. `relist` when rows cannot say it: the view itself moved (the recent
-// view's first day), a list appears or empties, or too many Entries changed.
+// view's first day), a list appears or empties, too many Entries changed, or
+// an Entry stands deeper than fifty thousand rows from both ends.
 struct ListUpdate {
     bool relist = false;
     std::vector<int> removedRows;
