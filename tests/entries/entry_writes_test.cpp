@@ -104,9 +104,16 @@ TEST_F(EntryWritesTest, EveryKindOfWriteAnnouncesWhatItChanged) {
     EXPECT_EQ(imported.months, (Months{"2010/04", "2010/07"}));
 }
 
-TEST_F(EntryWritesTest, NothingIsAnnouncedForAnExpiredBinThatHoldsNothing) {
+TEST_F(EntryWritesTest, TheExpiredBinIsAnnouncedOnlyWhenItLetsGo) {
+    const int id = save(0, "12", {2010, 5, 19, 8, 0, 0});
+    ASSERT_TRUE(deleteEntry(ledger, ledger.path(), id, settings, prompts, kNow).value());
+    announced.clear();
     ASSERT_TRUE(emptyExpiredBin(ledger, ledger.path(), settings, kNow));
-    EXPECT_TRUE(announced.empty());
+    EXPECT_TRUE(announced.empty()) << "deleted today: kept";
+    ASSERT_TRUE(emptyExpiredBin(ledger, ledger.path(), settings, addDays(kNow, 40)));
+    const EntryChanges expired = last();
+    EXPECT_TRUE(expired.binChanged);
+    EXPECT_FALSE(expired.touchesEntries());
 }
 
 TEST_F(EntryWritesTest, ALearningFailureTakesTheWholeSaveBack) {
