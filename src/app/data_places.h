@@ -22,6 +22,9 @@ struct Environment {
 inline constexpr std::string_view kNoticeFileName = "用户注意.txt";
 // In the data folder: what windows held, unsaved, when the session ended the program.
 inline constexpr std::string_view kDraftsFileName = "未保存的内容.ini";
+inline std::string draftsPathOf(const std::string& dataFolder) {
+    return dataFolder + "/" + std::string(kDraftsFileName);
+}
 inline constexpr std::string_view kNoticeText =
     "本目录为数据保存目录,用户请勿手动修改或删除本目录下任何文件,以免相应的软件运行出错\r\n";
 

@@ -20,6 +20,7 @@
 #include "app/startup.h"
 #include "app/ui/ledger_switching.h"
 #include "app/ui/main_banner.h"
+#include "app/ui/program_ending.h"
 #include "app/ui/program_windows.h"
 #include "app/ui/tray_hiding.h"
 #include "app/ui/unsaved_work.h"
@@ -49,7 +50,6 @@ constexpr QSize kDesignSize(890, 591);
 constexpr QRect kSidePanel(4, 78, 155, 469);
 constexpr QRect kList(165, 78, 717, 423);
 constexpr int kProfileDelayMs = 2000;
-constexpr int kEndDelayMs = 1000;
 
 }  // namespace
 
@@ -79,7 +79,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     summaryPanel_->hide();
     connect(summaryPanel_, &SummaryPanel::overviewRequested, this, [this] {
         dialogs_.showMessage(this, QStringLiteral("统计概况"),
-                             QString::fromStdString(shownSummary_.overview),
+                             QString::fromStdString(summaryPanel_->shown().overview),
                              MessageIcon::Information);
     });
     buildListArea();
@@ -94,8 +94,10 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     connect(&profileTimer_, &QTimer::timeout, this, [this] {
         if (!windows_->childSetupIsOpen()) windows_->openChildSetup();
     });
-    endTimer_.setSingleShot(true);
-    connect(&endTimer_, &QTimer::timeout, this, &MainWindow::endWithoutAsking);
+    // The report pictures could land in their folder once it is removed.
+    ending_ = new ProgramEnding(state_, dialogs_, clock_, this,
+                                [this] { reportImages_.waitForFinished(); });
+    connect(ending_, &ProgramEnding::programEnded, this, &MainWindow::programEnded);
 }
 
 void MainWindow::buildListArea() {
@@ -235,7 +237,7 @@ void MainWindow::startUp() {
     }
     // Until a listing passed the access check, the drafts wait.
     if (addButton_->isEnabled()) {
-        windows_->offerDrafts(draftsPath(), [this] { return ended_ || endingWithoutAsking_; });
+        windows_->offerDrafts([this] { return ending_->isEnding(); });
     }
     updates_->startDailyCheck();
     printClickTarget("all", modePanel_->findChild<QWidget*>(QStringLiteral("mode2")));
@@ -330,9 +332,9 @@ void MainWindow::followChanges(const EntryChanges& changes) {
             }
         }
     }
-    auto affected = summaryAffectedBy(state_.ledger.cursor(), shownSummary_, changes.months);
-    if (!affected) return dialogs_.showFailure(this, affected.status().message());
-    if (*affected) refreshSummary();
+    auto followed = summaryPanel_->follow(state_.ledger.cursor(), changes.months, clock_.now());
+    if (!followed) return dialogs_.showFailure(this, followed.status().message());
+    if (*followed) rangePanel_->setMonthKeys(summaryPanel_->shown().monthKeys);
 }
 
 void MainWindow::openRangePanel() {
@@ -342,11 +344,10 @@ void MainWindow::openRangePanel() {
 }
 
 void MainWindow::refreshSummary() {
-    auto summary = computeSummary(state_.ledger.cursor(), clock_.now());
-    if (!summary) return dialogs_.showFailure(this, summary.status().message());
-    summaryPanel_->showSummary(*summary);
-    rangePanel_->setMonthKeys(summary->monthKeys);
-    shownSummary_ = std::move(summary).value();
+    if (Status shown = summaryPanel_->showFor(state_.ledger.cursor(), clock_.now()); !shown) {
+        return dialogs_.showFailure(this, shown.message());
+    }
+    rangePanel_->setMonthKeys(summaryPanel_->shown().monthKeys);
 }
 
 void MainWindow::togglePanels() {
@@ -450,58 +451,13 @@ void MainWindow::refreshUndoActions() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!ended_ && !endingWithoutAsking_) {
-        asking_ = true;
-        const bool settled = settleUnsavedInput(this, dialogs_);
-        asking_ = false;
-        // The session may have ended the program while the user was asked.
-        if (!settled && !endingWithoutAsking_) {
-            event->ignore();
-            return;
-        }
-    }
+    if (!ending_->mayClose()) return event->ignore();
     QWidget::closeEvent(event);
-    if (ended_) return;
-    ended_ = true;
-    if (endingWithoutAsking_) {
-        // No window may ask now: failures go to the session's log.
-        for (const std::string& failure : keepUnsavedInput(draftsPath(), this)) {
-            std::cerr << "Pennywren: " << failure << std::endl;
-        }
-    }
-    endProgram();
+    ending_->finish();
 }
 
-void MainWindow::endProgram() {
-    // Closing the main window ends the program, whatever else is open.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible()) window->close();
-    }
-    const int windowState = windowStateNumber(*this);
-    hide();
-    reportImages_.waitForFinished();  // else they could land in the folder just removed
-    // The window is gone: what failed goes to the session's log (a failed
-    // backup is also told at the next start).
-    for (const std::string& failure : runExitSteps(state_.ledger, state_.settings(),
-                                                   state_.dataFolder, windowState, clock_.now())) {
-        std::cerr << "Pennywren: " << failure << std::endl;
-    }
-    emit programEnded();
-}
+void MainWindow::startEndTimer() { ending_->endSoon(); }
 
-void MainWindow::startEndTimer() { endTimer_.start(kEndDelayMs); }
-
-void MainWindow::endWithoutAsking() {
-    endingWithoutAsking_ = true;
-    // An open question would hold the end up: closed, it gives its answer
-    // that loses nothing (the notepad saves, the end question goes back).
-    if (QWidget* question = QApplication::activeModalWidget()) question->close();
-    // A close already asking the user carries on without asking once the box is gone.
-    if (!asking_) close();
-}
-
-std::string MainWindow::draftsPath() const {
-    return state_.dataFolder + "/" + std::string(kDraftsFileName);
-}
+void MainWindow::endWithoutAsking() { ending_->endWithoutAsking(); }
 
 }  // namespace pennywren

@@ -9,7 +9,6 @@
 #include "app/ui/main_menus.h"
 #include "entries/entry_listing.h"
 #include "ledger/current_ledger.h"
-#include "reports/summary.h"
 
 class QPushButton;
 class QToolButton;
@@ -22,6 +21,7 @@ class EntryListModel;
 class EntryListView;
 class LedgerSwitching;
 class ModePanel;
+class ProgramEnding;
 class ProgramWindows;
 class RangePanel;
 class SummaryPanel;
@@ -93,9 +93,6 @@ class MainWindow : public QWidget {
     // remembered list mode, side panel and window state.
     void restoreAppearance();
     void showNoLedger();
-    std::string draftsPath() const;
-    // Runs the exit steps once the other windows are closed.
-    void endProgram();
 
     ProgramState& state_;
     Dialogs& dialogs_;
@@ -116,16 +113,12 @@ class MainWindow : public QWidget {
     ProgramWindows* windows_ = nullptr;
     UpdateOffer* updates_ = nullptr;
     LedgerSwitching* switching_ = nullptr;
+    ProgramEnding* ending_ = nullptr;
     std::string listedPath_;   // the ledger the list shows; its writes go there
     ListFilter listedFilter_;  // what the one-off view shown selects
-    Summary shownSummary_;
     CurrentLedger::Subscription changesSubscription_;
     QFuture<Status> reportImages_;  // the report pictures being written
     QTimer profileTimer_;
-    QTimer endTimer_;
-    bool ended_ = false;
-    bool endingWithoutAsking_ = false;
-    bool asking_ = false;  // the close asks about unsaved input now
 };
 
 }  // namespace pennywren

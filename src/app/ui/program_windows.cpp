@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/backups.h"
+#include "app/data_places.h"
 #include "app/program_state.h"
 #include "app/ui/contact_window.h"
 #include "app/ui/options_window.h"
@@ -164,8 +165,7 @@ void ProgramWindows::openContact() {
     });
 }
 
-void ProgramWindows::offerDrafts(const std::string& draftsPath,
-                                 const std::function<bool()>& ending) {
+void ProgramWindows::offerDrafts(const std::function<bool()>& ending) {
     DraftOpeners open;
     open.openEntry = [this, ending](const EntryDraft& entry) {
         if (ending()) return false;
@@ -180,7 +180,7 @@ void ProgramWindows::offerDrafts(const std::string& draftsPath,
         diary->openNoteWindow(note.noteId)->showDraft(QString::fromStdString(note.text));
         return true;
     };
-    offerKeptDrafts(draftsPath, state_.ledger.path(), owner_, dialogs_, open);
+    offerKeptDrafts(draftsPathOf(state_.dataFolder), state_.ledger.path(), owner_, dialogs_, open);
 }
 
 }  // namespace pennywren

@@ -52,7 +52,7 @@ class ProgramWindows : public QObject {
     void openContact();
     // Offers back what the windows held when the program was last ended
     // without asking; nothing opens once `ending` says the program ends.
-    void offerDrafts(const std::string& draftsPath, const std::function<bool()>& ending);
+    void offerDrafts(const std::function<bool()>& ending);
 
   signals:
     // The child's profile was saved: the caption names the child.

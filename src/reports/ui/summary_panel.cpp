@@ -108,4 +108,20 @@ void SummaryPanel::showSummary(const Summary& summary) {
     }
 }
 
+Status SummaryPanel::showFor(LedgerCursor& cursor, const DateTime& now) {
+    auto summary = computeSummary(cursor, now);
+    if (!summary) return summary.status();
+    showSummary(*summary);
+    shown_ = std::move(summary).value();
+    return Status::ok();
+}
+
+Result<bool> SummaryPanel::follow(LedgerCursor& cursor, const std::set<std::string>& months,
+                                  const DateTime& now) {
+    auto affected = summaryAffectedBy(cursor, shown_, months);
+    if (!affected || !*affected) return affected;
+    if (Status shown = showFor(cursor, now); !shown) return shown;
+    return true;
+}
+
 }  // namespace pennywren

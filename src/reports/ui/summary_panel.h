@@ -17,6 +17,13 @@ class SummaryPanel : public QFrame {
     explicit SummaryPanel(QWidget* parent = nullptr);
 
     void showSummary(const Summary& summary);
+    // Shows the ledger's summary as of `now`.
+    Status showFor(LedgerCursor& cursor, const DateTime& now);
+    // After a change of these months: shown again when it shows one of them
+    // or the months holding Entries changed; true when it was.
+    Result<bool> follow(LedgerCursor& cursor, const std::set<std::string>& months,
+                        const DateTime& now);
+    const Summary& shown() const { return shown_; }
 
   signals:
     // The picture under the blocks was clicked.
@@ -36,6 +43,7 @@ class SummaryPanel : public QFrame {
 
     std::array<Block, 3> months_;
     std::array<Block, 2> years_;
+    Summary shown_;
 };
 
 }  // namespace pennywren
