@@ -15,9 +15,9 @@ std::string kindLabel(EntryKind kind, const std::string& ownPart) {
     return kindCaption(kind) + ownPart;
 }
 
-std::optional<EntryTarget> editTargetFor(bool adding, const std::string& ledgerPath,
+std::optional<EntryTarget> editTargetFor(EditorPurpose purpose, const std::string& ledgerPath,
                                          int selectedEntryId) {
-    if (adding) return EntryTarget{ledgerPath, 0};
+    if (purpose == EditorPurpose::Add) return EntryTarget{ledgerPath, 0};
     if (selectedEntryId <= 0) return std::nullopt;
     return EntryTarget{ledgerPath, selectedEntryId};
 }

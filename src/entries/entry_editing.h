@@ -33,9 +33,11 @@ struct EntryTarget {
     bool isNew() const { return entryId <= 0; }
 };
 
+enum class EditorPurpose { Add, Change };
+
 // The editor's target: a new Entry when adding, else the selected Entry; none
 // when changing with no Entry selected (the empty and the totals row).
-std::optional<EntryTarget> editTargetFor(bool adding, const std::string& ledgerPath,
+std::optional<EntryTarget> editTargetFor(EditorPurpose purpose, const std::string& ledgerPath,
                                          int selectedEntryId);
 
 // "支出" or "收入": the first two characters of the editor's four labels.

@@ -140,10 +140,11 @@ TEST_F(EditingTest, LoadingPicksTheKindAndFailsForAGoneEntry) {
 }
 
 TEST_F(EditingTest, TheTargetIsFixedWhenTheEditorOpensAndChecksItsLedger) {
-    EXPECT_FALSE(editTargetFor(false, ledger.path(), 0));  // changing with no Entry selected
-    EXPECT_TRUE(editTargetFor(true, ledger.path(), 0)->isNew());
-    EXPECT_TRUE(editTargetFor(true, ledger.path(), 5)->isNew());
-    EXPECT_EQ(editTargetFor(false, ledger.path(), 5)->entryId, 5);
+    EXPECT_FALSE(
+        editTargetFor(EditorPurpose::Change, ledger.path(), 0));  // changing with no Entry selected
+    EXPECT_TRUE(editTargetFor(EditorPurpose::Add, ledger.path(), 0)->isNew());
+    EXPECT_TRUE(editTargetFor(EditorPurpose::Add, ledger.path(), 5)->isNew());
+    EXPECT_EQ(editTargetFor(EditorPurpose::Change, ledger.path(), 5)->entryId, 5);
 
     // Another ledger's editor writes nothing into this one.
     const EntryTarget elsewhere{ledgers + "other.mdb", 0};

@@ -113,7 +113,8 @@ void MainWindow::buildListArea() {
         deleteButton_->setEnabled(entriesChosen);
         tableMenu_.remove->setEnabled(entriesChosen);
     });
-    connect(list_, &EntryListView::entryActivated, this, [this] { openEntryEditor(false); });
+    connect(list_, &EntryListView::entryActivated, this,
+            [this] { openEntryEditor(EditorPurpose::Change); });
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         tableMenu_.menu->popup(list_->viewport()->mapToGlobal(at));
     });
@@ -142,7 +143,8 @@ void MainWindow::buildListArea() {
     addButton_->setGeometry(kList.right() - 149, kList.bottom() + 9, 150, 32);
     deleteButton_->setEnabled(false);
     addButton_->setEnabled(false);  // until a listing passed the access check
-    connect(addButton_, &QPushButton::clicked, this, [this] { openEntryEditor(true); });
+    connect(addButton_, &QPushButton::clicked, this,
+            [this] { openEntryEditor(EditorPurpose::Add); });
     connect(deleteButton_, &QPushButton::clicked, this, &MainWindow::deleteSelected);
 }
 
@@ -161,7 +163,7 @@ void MainWindow::buildMenus() {
     };
     program.openRecycleBin = [this] { windows_->openRecycleBin(); };
     program.restoreBackup = [this] { switching_->openRestoreBackup(); };
-    program.exportLedgerCsv = [this] { exportListAsCsv(true); };
+    program.exportLedgerCsv = [this] { exportListAsCsv(CsvScope::WholeLedger); };
     program.importCsv = [this] { importEntriesFromCsv(); };
     program.showEntries = [this] { showEntries(); };
     program.exit = [this] { close(); };
@@ -173,16 +175,16 @@ void MainWindow::buildMenus() {
     navigationPanel_->hide();
 
     ListCommands listing;
-    listing.edit = [this] { openEntryEditor(false); };
+    listing.edit = [this] { openEntryEditor(EditorPurpose::Change); };
     listing.remove = [this] { deleteSelected(); };
     listing.refresh = [this] { showEntries(); };
-    listing.undo = [this] { undoOrRedo(true); };
-    listing.redo = [this] { undoOrRedo(false); };
+    listing.undo = [this] { undo(); };
+    listing.redo = [this] { redo(); };
     listing.beforeShowing = [this] { refreshUndoActions(); };
     listing.chooseRange = [this] { openRangePanel(); };
-    listing.showAsWebPage = [this] { showListAsPage(true); };
-    listing.showAsText = [this] { showListAsPage(false); };
-    listing.exportCsv = [this] { exportListAsCsv(false); };
+    listing.showAsWebPage = [this] { showListAsPage(ListPageKind::WebPage); };
+    listing.showAsText = [this] { showListAsPage(ListPageKind::Text); };
+    listing.exportCsv = [this] { exportListAsCsv(CsvScope::ShownView); };
     tableMenu_ = buildTableMenu(this, list_, listing);
 }
 
@@ -390,21 +392,16 @@ void MainWindow::showNoLedger() {
     refreshUndoActions();
 }
 
-void MainWindow::showListAsPage(bool asWebPage) {
+void MainWindow::showListAsPage(ListPageKind kind) {
     if (!checkAccess()) return;
-    if (asWebPage) {
-        pennywren::showListAsPage(this, dialogs_, *list_, ListPageKind::WebPage,
-                                  state_.htmlFolder + "temp.htm");
-    } else {
-        pennywren::showListAsPage(this, dialogs_, *list_, ListPageKind::Text,
-                                  state_.dataFolder + "/文本显示.txt");
-    }
+    pennywren::showListAsPage(this, dialogs_, *list_, kind,
+                              kind == ListPageKind::WebPage ? state_.htmlFolder + "temp.htm"
+                                                            : state_.dataFolder + "/文本显示.txt");
 }
 
-void MainWindow::exportListAsCsv(bool wholeLedger) {
+void MainWindow::exportListAsCsv(CsvScope scope) {
     if (!checkAccess()) return;
-    pennywren::exportListAsCsv(this, dialogs_, state_.ledger.cursor(), model_->listing(),
-                               wholeLedger ? CsvScope::WholeLedger : CsvScope::ShownView);
+    pennywren::exportListAsCsv(this, dialogs_, state_.ledger.cursor(), model_->listing(), scope);
 }
 
 void MainWindow::importEntriesFromCsv() {
@@ -421,9 +418,9 @@ void MainWindow::showSwitchedLedger() {
     }
 }
 
-void MainWindow::openEntryEditor(bool adding) {
+void MainWindow::openEntryEditor(EditorPurpose purpose) {
     if (windows_->raiseEditor()) return;
-    const auto target = editTargetFor(adding, listedPath_, list_->currentEntryId());
+    const auto target = editTargetFor(purpose, listedPath_, list_->currentEntryId());
     if (target) windows_->openEditor(*target);
 }
 
@@ -434,12 +431,19 @@ void MainWindow::deleteSelected() {
     if (!deleted) dialogs_.showFailure(this, deleted.status().message());
 }
 
-void MainWindow::undoOrRedo(bool undo) {
+void MainWindow::undo() {
     DialogPrompts prompts(dialogs_, this);
-    const auto outcome = undo ? undoLastAction(state_.ledger, listedPath_, prompts)
-                              : redoLastAction(state_.ledger, listedPath_, prompts, clock_.now());
+    showUndoOutcome(undoLastAction(state_.ledger, listedPath_, prompts));
+}
+
+void MainWindow::redo() {
+    DialogPrompts prompts(dialogs_, this);
+    showUndoOutcome(redoLastAction(state_.ledger, listedPath_, prompts, clock_.now()));
+}
+
+void MainWindow::showUndoOutcome(const Result<UndoOutcome>& outcome) {
     if (!outcome) dialogs_.showFailure(this, outcome.status().message());
-    refreshUndoActions();
+    refreshUndoActions();  // a refused step was dropped
 }
 
 void MainWindow::refreshUndoActions() {

@@ -7,8 +7,11 @@
 
 #include "app/ui/main_banner.h"
 #include "app/ui/main_menus.h"
+#include "entries/entry_editing.h"
 #include "entries/entry_listing.h"
+#include "entries/entry_undo.h"
 #include "ledger/current_ledger.h"
+#include "reports/ui/list_exports.h"
 
 class QPushButton;
 class QToolButton;
@@ -82,10 +85,12 @@ class MainWindow : public QWidget {
     void refreshSummary();
     // The table menu's undo and redo items name what they would do.
     void refreshUndoActions();
-    void openEntryEditor(bool adding);
-    void undoOrRedo(bool undo);
-    void showListAsPage(bool asWebPage);
-    void exportListAsCsv(bool wholeLedger);
+    void openEntryEditor(EditorPurpose purpose);
+    void undo();
+    void redo();
+    void showUndoOutcome(const Result<UndoOutcome>& outcome);
+    void showListAsPage(ListPageKind kind);
+    void exportListAsCsv(CsvScope scope);
     void importEntriesFromCsv();
     // Lists the ledger that became current, or says that none is open.
     void showSwitchedLedger();
