@@ -59,15 +59,9 @@ Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value, i
     const bool found = cursor.changedRowCount() > 0;
     cursor.closeCursor();
     if (!raised || found) return raised;
-    if (Status opened = cursor.openTable(table); !opened) return opened;
-    cursor.addNew();
-    if (const auto* number = std::get_if<double>(&value.variant())) {
-        cursor.setNumber(column, *number);
-    } else {
-        cursor.setText(column, std::get<std::string>(value.variant()));
-    }
-    cursor.setInt(counter, times);
-    Status added = cursor.update();
+    Status added =
+        cursor.query("INSERT INTO " + table + " (" + column + ", " + counter + ") VALUES (?, ?)",
+                     {value, times});
     cursor.closeCursor();
     return added;
 }

@@ -3,6 +3,7 @@
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
 #include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 #include "ledger/templates.h"
 #include "ledger/text_helpers.h"
 #include "platform/embedded_file.h"
@@ -120,14 +121,13 @@ Result<std::string> Diary::noteText(long long id) {
 }
 
 Result<long long> Diary::addNote(std::string_view text, const DateTime& now) {
-    if (Status opened = cursor_.openTable(schema::kDiaryTable); !opened) return opened;
-    cursor_.addNew();
-    cursor_.setText("DiaryContent", text);
-    cursor_.setText("CreatDate", storedDateTimeText(now));
-    const Status added = cursor_.update();
+    const Status added = cursor_.query(
+        sqlText({"INSERT INTO ", schema::kDiaryTable, " (DiaryContent, CreatDate) VALUES (?, ?)"}),
+        {text, storedDateTimeText(now)});
+    const long long id = cursor_.lastInsertId();
     cursor_.closeCursor();
     if (!added) return added;
-    return cursor_.lastInsertId();
+    return id;
 }
 
 Status Diary::changeNote(long long id, std::string_view text, const DateTime& now) {

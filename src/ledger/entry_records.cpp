@@ -3,6 +3,7 @@
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
 #include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 
 namespace pennywren {
 
@@ -35,18 +36,14 @@ Entry makeEntry(const DateTime& when, double income, double expense, std::string
 }
 
 Result<int> addEntry(LedgerCursor& cursor, const Entry& entry) {
-    if (Status opened = cursor.openTable(schema::kEntryTable); !opened) return opened;
-    cursor.addNew();
-    cursor.setText(col::kTimestamp, entry.dateText);
-    cursor.setNumber(col::kIncome, entry.income);
-    cursor.setNumber(col::kExpense, entry.expense);
-    cursor.setText(col::kNote, entry.note);
-    cursor.setText(col::kPerson, entry.person);
-    cursor.setText(col::kDayKey, entry.dayKey);
-    cursor.setText(col::kMonthKey, entry.monthKey);
-    cursor.setText(col::kYearKey, entry.yearKey);
-    cursor.setDateTime(col::kDate, calendarDateOf(entry));
-    const Status saved = cursor.update();
+    static const std::string insert =
+        sqlText({"INSERT INTO ", schema::kEntryTable,
+                 " (我的日期, 我的收入, 我的支出, 我的备注, 我的操作员, 我的日, 我的月, 我的年, "
+                 "我的时间) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"});
+    const Status saved =
+        cursor.query(insert, {entry.dateText, entry.income, entry.expense, entry.note, entry.person,
+                              entry.dayKey, entry.monthKey, entry.yearKey,
+                              storedDateTimeText(calendarDateOf(entry))});
     const auto id = static_cast<int>(cursor.lastInsertId());
     cursor.closeCursor();
     if (!saved) return saved;
@@ -67,11 +64,13 @@ Status changeEntry(LedgerCursor& cursor, const Entry& entry) {
 }
 
 Result<std::optional<Entry>> readEntry(LedgerCursor& cursor, int id) {
-    if (Status read = cursor.query("SELECT * FROM home_sz WHERE 我的编号 = ?", {id}); !read) {
-        return read;
-    }
+    static const std::string select =
+        sqlText({"SELECT 我的编号, 我的日期, 我的收入, 我的支出, 我的备注, 我的操作员, 我的日, "
+                 "我的月, 我的年 FROM ",
+                 schema::kEntryTable, " WHERE 我的编号 = ?"});
+    if (Status read = cursor.query(select, {id}); !read) return read;
     std::optional<Entry> entry;
-    if (!cursor.atEnd()) entry = entryAt(cursor);
+    if (cursor.hasRow()) entry = entryAt(cursor);
     cursor.closeCursor();
     return entry;
 }

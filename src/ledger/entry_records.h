@@ -30,7 +30,7 @@ Result<std::optional<Entry>> readEntry(LedgerCursor& cursor, int id);
 Result<int> putEntryBack(LedgerCursor& cursor, const Entry& entry);
 // Removes the Entry for good.
 Status removeEntry(LedgerCursor& cursor, int id);
-// The Entry on the cursor's current row.
+// The Entry in the row the cursor kept from a select of its columns.
 Entry entryAt(const LedgerCursor& cursor);
 
 }  // namespace pennywren

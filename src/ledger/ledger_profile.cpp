@@ -3,12 +3,21 @@
 #include "ledger/ledger_access.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/schema_version.h"
+#include "ledger/sql_text.h"
 
 namespace pennywren {
 
+std::string profileRowCondition() {
+    return sqlText({"id = (SELECT min(id) FROM ", schema::kProfileTable, ")"});
+}
+
 Result<LedgerProfile> readProfile(LedgerCursor& cursor) {
-    const Status opened = cursor.openTable(schema::kProfileTable);
-    if (!opened) return Status::damaged("不是有效的帐本文件: " + opened.message());
+    // Not the photo: it may be megabytes, and only the child's window shows it.
+    static const std::string select =
+        sqlText({"SELECT name, pass, birth, sxy FROM ", schema::kProfileTable, " WHERE ",
+                 profileRowCondition()});
+    const Status read = cursor.query(select);
+    if (!read) return Status::damaged("不是有效的帐本文件: " + read.message());
     LedgerProfile profile;
     profile.name = cursor.getText(schema::profile::kName);
     profile.password = cursor.getText(schema::profile::kPassword);
@@ -45,11 +54,14 @@ Status saveLedgerProfile(const std::string& path, const std::string& name, Passw
     }
     LedgerCursor cursor;
     store.bindCursor(cursor);
-    if (Status opened = cursor.openTable(schema::kProfileTable); !opened) return opened;
-    if (cursor.atEnd()) return Status::damaged("帐本 " + path + " 缺少资料记录");
-    cursor.setText(schema::profile::kName, name);
-    if (change != PasswordChange::Keep) cursor.setText(schema::profile::kPassword, stored);
-    return cursor.update();
+    // A null password keeps the stored one.
+    const Status saved = cursor.query(
+        sqlText({"UPDATE ", schema::kProfileTable, " SET name = ?, pass = coalesce(?, pass) WHERE ",
+                 profileRowCondition()}),
+        {name, change == PasswordChange::Keep ? SqlValue() : SqlValue(stored)});
+    if (!saved) return saved;
+    if (cursor.changedRowCount() == 0) return Status::damaged("帐本 " + path + " 缺少资料记录");
+    return Status::ok();
 }
 
 }  // namespace pennywren

@@ -15,8 +15,12 @@ struct LedgerProfile {
     std::string sex;
 };
 
-// Reads the profile row through the cursor. Fails when the file holds no
-// profile table, i.e. is not a ledger.
+// The condition that picks the profile row from its table: the first one.
+std::string profileRowCondition();
+
+// Reads the profile row through the cursor, without the child's photo, which
+// has a read of its own. Fails when the file holds no profile table, i.e. is not a
+// ledger; a table without rows gives an empty profile.
 Result<LedgerProfile> readProfile(LedgerCursor& cursor);
 
 // Name and password of any ledger, through a connection of its own.

@@ -2,10 +2,13 @@
 
 #include <string_view>
 
-// Table and column names of a ledger file, exactly as stored.
+// Table and column names of a ledger file and of the diary file, exactly as
+// stored.
 namespace pennywren::schema {
 
 inline constexpr std::string_view kEntryTable = "home_sz";
+inline constexpr std::string_view kEntryBinTable = "home_sz_bin";
+inline constexpr std::string_view kMonthTotalsTable = "home_month_totals";
 inline constexpr std::string_view kProfileTable = "home_zbname";
 inline constexpr std::string_view kNotepadTable = "home_texts";
 inline constexpr std::string_view kNamesTable = "home_names";
@@ -15,6 +18,7 @@ inline constexpr std::string_view kExpenseAmountsTable = "home_cyjezc";
 inline constexpr std::string_view kIncomeAmountsTable = "home_cyjesr";
 inline constexpr std::string_view kPhonesTable = "home_phones";
 inline constexpr std::string_view kDiaryTable = "DiaryList";
+inline constexpr std::string_view kDiaryBinTable = "DiaryBin";
 
 namespace entry {
 inline constexpr std::string_view kId = "我的编号";

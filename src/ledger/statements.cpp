@@ -4,12 +4,6 @@
 
 namespace pennywren {
 
-Status selectWhere(LedgerCursor& cursor, std::string_view table, std::string_view condition,
-                   std::vector<SqlValue> params) {
-    return cursor.query("SELECT * FROM " + std::string(table) + " WHERE " + std::string(condition),
-                        std::move(params));
-}
-
 std::string containsPattern(std::string_view part) {
     std::string pattern = "%";
     for (char c : part) {

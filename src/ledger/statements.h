@@ -7,11 +7,6 @@
 
 namespace pennywren {
 
-// "select * from <table> where <condition>"; the rows stay in the cursor. The
-// condition is the program's own text with "?" for every value, which comes in
-// params.
-Status selectWhere(LedgerCursor& cursor, std::string_view table, std::string_view condition,
-                   std::vector<SqlValue> params = {});
 // The LIKE pattern (used with ESCAPE '\\') of text that holds `part` as typed:
 // "%", "_" and "\\" in it match themselves.
 std::string containsPattern(std::string_view part);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -121,6 +122,10 @@ TEST_F(BackupsTest, ABackupTakenWhileAnotherConnectionWritesIsConsistent) {
                 (void)addEntry(cursor, makeEntry({2010, 6, 1, 9, 0, 0}, 0, 1, "并发", "爸爸"));
             }
             (void)store.commit();
+            // Commits back to back keep the file locked nearly all the time, which
+            // no writer of the program does: a pause lets the backup's connection in
+            // within SQLite's busy timeout.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     for (int second = 0; second < 5; ++second) makeBackupAt({2010, 6, 1, 10, 0, second});

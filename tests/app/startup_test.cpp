@@ -69,8 +69,8 @@ TEST_F(StartUp, CreatesTheDefaultLedgerAndCaptionsIt) {
     const std::string path = env.pennywrenHome + "/Pennywren/Data/baby.mdb";
     EXPECT_EQ(state.ledger.path(), path);
     EXPECT_EQ(readBytes(path).substr(0, 16), std::string("SQLite format 3\0", 16));
-    EXPECT_TRUE(state.ledger.cursor().openTable("home_sz"));
-    EXPECT_TRUE(state.ledger.frequencyCursor().openTable("home_names"));
+    EXPECT_TRUE(state.ledger.cursor().query("SELECT count(*) FROM home_sz"));
+    EXPECT_TRUE(state.ledger.frequencyCursor().query("SELECT count(*) FROM home_names"));
     EXPECT_EQ(titleText(state), "Pennywren v6.0 - " + path);
 
     ASSERT_TRUE(saveLedgerProfile(path, "小明", PasswordChange::Keep));

@@ -4,7 +4,6 @@
 
 #include "../ledger/current_ledger_fixture.h"
 #include "ledger/entry_records.h"
-#include "ledger/statements.h"
 
 namespace pennywren {
 namespace {
@@ -19,7 +18,7 @@ class EditingTest : public CurrentLedgerTest {
         return {kind, amount, {2010, 1, 5, 14, 3, 9}, note, person};
     }
     Entry stored(int id) {
-        EXPECT_TRUE(selectWhere(ledger.cursor(), "home_sz", "我的编号 = ?", {id}));
+        EXPECT_TRUE(ledger.cursor().query("SELECT * FROM home_sz WHERE 我的编号 = ?", {id}));
         const Entry entry = entryAt(ledger.cursor());
         ledger.cursor().closeCursor();
         return entry;
@@ -93,7 +92,7 @@ TEST_F(EditingTest, ChangingRewritesEveryColumn) {
     EXPECT_EQ(entry.yearKey, "2010");
     EXPECT_EQ(entry.monthKey, "2010/01");
     EXPECT_EQ(entry.dayKey, "2010/01/05");
-    ASSERT_TRUE(selectWhere(ledger.cursor(), "home_sz", "我的编号 = ?", {id}));
+    ASSERT_TRUE(ledger.cursor().query("SELECT * FROM home_sz WHERE 我的编号 = ?", {id}));
     EXPECT_EQ(ledger.cursor().getText("我的时间"), "2010-01-05 00:00:00");
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 1);
 }

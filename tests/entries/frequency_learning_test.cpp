@@ -16,10 +16,9 @@ class LearningTest : public LedgerTest {
                                                           const std::string& value,
                                                           const std::string& count) {
         std::vector<std::pair<std::string, std::string>> all;
-        EXPECT_TRUE(cursor.openTable(table));
-        for (; !cursor.atEnd(); cursor.moveNext()) {
-            all.emplace_back(cursor.getText(value), cursor.getText(count));
-        }
+        EXPECT_TRUE(cursor.forEachRow(
+            "SELECT " + value + ", " + count + " FROM " + table + " ORDER BY rowid", {},
+            [&](const RowReader& row) { all.emplace_back(row.text(0), row.text(1)); }));
         return all;
     }
     using Rows = std::vector<std::pair<std::string, std::string>>;

@@ -88,7 +88,7 @@ TEST_F(CurrentLedgerTest, ASwitchThatCannotOpenGoesBackAndSaysSoWhenThatFailsToo
     ASSERT_FALSE(failed);
     EXPECT_EQ(ledger.path(), before);
     EXPECT_TRUE(ledger.isOpen());
-    EXPECT_TRUE(ledger.frequencyCursor().openTable("home_names"));
+    EXPECT_TRUE(ledger.frequencyCursor().query("SELECT count(*) FROM home_names"));
 
     // The previous ledger is damaged meanwhile: nothing is open, and the user hears of both.
     const std::string other = ledgers + "other.mdb";

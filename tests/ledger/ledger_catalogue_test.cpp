@@ -57,7 +57,7 @@ TEST_F(CurrentLedgerTest, SwitchingAsksForThePasswordAndRemembersTheLedger) {
     EXPECT_EQ(settings.readSetting(setting::kLedgerFile), "a.mdb");
     EXPECT_TRUE(ledger.isOpen());
     EXPECT_EQ(ledger.path(), path);
-    EXPECT_TRUE(ledger.frequencyCursor().openTable("home_names"));
+    EXPECT_TRUE(ledger.frequencyCursor().query("SELECT count(*) FROM home_names"));
 }
 
 TEST_F(CurrentLedgerTest, AFailedSwitchLeavesThePreviousLedgerCurrent) {
@@ -74,7 +74,7 @@ TEST_F(CurrentLedgerTest, AFailedSwitchLeavesThePreviousLedgerCurrent) {
 
     EXPECT_EQ(ledger.path(), before);
     EXPECT_EQ(ledger.path(), before);
-    EXPECT_TRUE(ledger.cursor().openTable("home_sz"));
+    EXPECT_TRUE(ledger.cursor().query("SELECT count(*) FROM home_sz"));
     EXPECT_EQ(settings.readSetting(setting::kLedgerFile), "");
 }
 
@@ -132,8 +132,8 @@ TEST_F(CurrentLedgerTest, DeletingAsksFirstAndNeedsThePassword) {
 TEST_F(CurrentLedgerTest, ReattachingReconnectsAClosedLedger) {
     ledger.close();
     ASSERT_TRUE(ledger.reattach());
-    EXPECT_TRUE(ledger.cursor().openTable("home_sz"));
-    EXPECT_TRUE(ledger.frequencyCursor().openTable("home_cyzc"));
+    EXPECT_TRUE(ledger.cursor().query("SELECT count(*) FROM home_sz"));
+    EXPECT_TRUE(ledger.frequencyCursor().query("SELECT count(*) FROM home_cyzc"));
 }
 
 }  // namespace

@@ -19,36 +19,28 @@ const std::string kAwkwardText = "it's 100% \"ok\"_--;\n第二行 😀";
 
 TEST_F(LedgerTest, EveryColumnKindRoundTrips) {
     const Blob photo = {0x89, 'P', 'N', 'G', 0x00, 0xFF, 0x0A};
-    ASSERT_TRUE(cursor.openTable("home_zbname"));
-    cursor.setText("name", kAwkwardText);
-    cursor.setBytes("pics", photo);
-    ASSERT_TRUE(cursor.update());
-    cursor.closeCursor();
+    ASSERT_TRUE(cursor.query("UPDATE home_zbname SET name = ?, pics = ?", {kAwkwardText, photo}));
+    ASSERT_TRUE(cursor.query("INSERT INTO home_cyjezc (常用金额, 金额点击数) VALUES (?, ?)",
+                             {0.1 + 0.2, 2147483647}));
 
-    ASSERT_TRUE(cursor.openTable("home_cyjezc"));
-    cursor.addNew();
-    cursor.setNumber("常用金额", 0.1 + 0.2);
-    cursor.setInt("金额点击数", 2147483647);
-    ASSERT_TRUE(cursor.update());
+    EXPECT_FALSE(cursor.query("SELECT id FROM DiaryList"));  // not a ledger table
 
-    EXPECT_FALSE(cursor.openTable("DiaryList"));  // not a ledger table
-
-    ASSERT_TRUE(cursor.openTable("home_zbname"));
+    ASSERT_TRUE(cursor.query("SELECT name, pass FROM home_zbname"));
     EXPECT_EQ(cursor.getText("name"), kAwkwardText);
-    EXPECT_EQ(cursor.getBytes("pics"), photo);
     EXPECT_EQ(cursor.getText("pass"), "");  // null reads as empty
-    ASSERT_TRUE(cursor.openTable("home_cyjezc"));
-    EXPECT_EQ(cursor.recordCount(), 1);
+    SqlValue stored;
+    ASSERT_TRUE(cursor.forEachRow("SELECT pics FROM home_zbname", {},
+                                  [&](const RowReader& row) { stored = row.value(0); }));
+    EXPECT_EQ(stored, SqlValue(photo));
+    ASSERT_TRUE(cursor.query("SELECT count(*) AS n, 常用金额, 金额点击数 FROM home_cyjezc"));
+    EXPECT_EQ(cursor.getInt("n"), 1);
     EXPECT_DOUBLE_EQ(cursor.getNumber("常用金额"), 0.1 + 0.2);
     EXPECT_EQ(cursor.getInt("金额点击数"), 2147483647);
 }
 
 TEST_F(LedgerTest, IncomeAmountCountsAreTextReadAsNumbers) {
-    ASSERT_TRUE(cursor.openTable("home_cyjesr"));
-    cursor.addNew();
-    cursor.setNumber("常用金额", 50);
-    cursor.setText("金额点击数", "3");
-    ASSERT_TRUE(cursor.update());
+    ASSERT_TRUE(
+        cursor.query("INSERT INTO home_cyjesr (常用金额, 金额点击数) VALUES (?, ?)", {50.0, "3"}));
     ASSERT_TRUE(cursor.query("SELECT typeof(金额点击数) AS kind, 金额点击数 FROM home_cyjesr"));
     EXPECT_EQ(cursor.getText("kind"), "text");
     EXPECT_EQ(cursor.getInt("金额点击数"), 3);
@@ -59,13 +51,13 @@ TEST_F(LedgerTest, EntriesAreAddedAndChangedWithTheirKeys) {
     const auto id = addEntry(cursor, entry);
     ASSERT_TRUE(id) << id.status().message();
 
-    ASSERT_TRUE(selectWhere(cursor, "home_sz", "我的编号 = ?", {*id}));
-    ASSERT_EQ(cursor.recordCount(), 1);
+    ASSERT_TRUE(cursor.query("SELECT * FROM home_sz WHERE 我的编号 = ?", {*id}));
+    ASSERT_TRUE(cursor.hasRow());
     EXPECT_EQ(cursor.getText("我的日期"), "2010/05/03 09:04:05");
     EXPECT_EQ(cursor.getText("我的日"), "2010/05/03");
     EXPECT_EQ(cursor.getText("我的月"), "2010/05");
     EXPECT_EQ(cursor.getText("我的年"), "2010");
-    EXPECT_EQ(cursor.getDateTime("我的时间"), (DateTime{2010, 5, 3, 0, 0, 0}));
+    EXPECT_EQ(cursor.getText("我的时间"), "2010-05-03 00:00:00");
     EXPECT_EQ(cursor.getText("我的备注"), kAwkwardText);
     EXPECT_DOUBLE_EQ(cursor.getNumber("我的支出"), 12.5);
     EXPECT_DOUBLE_EQ(cursor.getNumber("我的收入"), 0);
@@ -73,7 +65,7 @@ TEST_F(LedgerTest, EntriesAreAddedAndChangedWithTheirKeys) {
     Entry changed = makeEntry({2010, 1, 5, 14, 3, 9}, 0, 12.5, "买菜", "自己");
     changed.id = *id;
     ASSERT_TRUE(changeEntry(cursor, changed));
-    ASSERT_TRUE(selectWhere(cursor, "home_sz", "我的编号 = ?", {*id}));
+    ASSERT_TRUE(cursor.query("SELECT * FROM home_sz WHERE 我的编号 = ?", {*id}));
     const Entry read = entryAt(cursor);
     EXPECT_EQ(read.dateText, "2010/01/05 14:03:09");
     EXPECT_EQ(read.dayKey, "2010/01/05");
@@ -90,36 +82,41 @@ TEST_F(LedgerTest, EntriesAreAddedAndChangedWithTheirKeys) {
 TEST_F(LedgerTest, TextComparisonIgnoresLetterCaseAndValuesStayData) {
     ASSERT_TRUE(addEntry(cursor, makeEntry({2010, 5, 3, 9, 0, 0}, 0, 1, "Milk", "x")));
     ASSERT_TRUE(addEntry(cursor, makeEntry({2010, 5, 3, 9, 0, 1}, 0, 1, "50% off", "x")));
-    ASSERT_TRUE(selectWhere(cursor, "home_sz", "我的备注 = ?", {"milk"}));
-    EXPECT_EQ(cursor.recordCount(), 1);
-    ASSERT_TRUE(selectWhere(cursor, "home_sz", "我的备注 = ?", {"x' OR '1'='1"}));
-    EXPECT_EQ(cursor.recordCount(), 0);
+    const auto countWhere = [&](const std::string& condition, std::vector<SqlValue> params) {
+        EXPECT_TRUE(cursor.query("SELECT count(*) AS n FROM home_sz WHERE " + condition, params));
+        return cursor.getInt("n");
+    };
+    EXPECT_EQ(countWhere("我的备注 = ?", {"milk"}), 1);
+    EXPECT_EQ(countWhere("我的备注 = ?", {"x' OR '1'='1"}), 0);
     ASSERT_TRUE(deleteWhere(cursor, "home_sz", "我的备注 = ?", {"50% OFF"}));
-    ASSERT_TRUE(cursor.openTable("home_sz"));
-    EXPECT_EQ(cursor.recordCount(), 1);
+    EXPECT_EQ(countWhere("1", {}), 1);
 }
 
 TEST_F(LedgerTest, FailuresAreReportedNotSwallowed) {
+    ASSERT_TRUE(cursor.query("SELECT 1 AS one"));
     EXPECT_FALSE(cursor.query("SELECT * FROM no_such_table"));
-    EXPECT_EQ(cursor.recordCount(), 0);
+    EXPECT_FALSE(cursor.hasRow());
+    EXPECT_EQ(cursor.getInt("one"), 0);  // nothing is left of the earlier row
     EXPECT_FALSE(cursor.query("SELECT 1; DROP TABLE home_sz"));
-    ASSERT_TRUE(cursor.openTable("home_sz"));    // still there
-    EXPECT_FALSE(cursor.query("SELECT ?", {}));  // a value is missing
+    ASSERT_TRUE(cursor.query("SELECT count(*) FROM home_sz"));  // still there
+    EXPECT_FALSE(cursor.query("SELECT ?", {}));                 // a value is missing
     int visited = 0;
     EXPECT_FALSE(
         cursor.forEachRow("SELECT nothing FROM home_sz", {}, [&](const RowReader&) { ++visited; }));
     EXPECT_EQ(visited, 0);
+}
 
-    ASSERT_TRUE(cursor.query("SELECT 1 AS one"));
-    cursor.setInt("one", 2);
-    EXPECT_FALSE(cursor.update());  // a plain query's rows cannot be changed
-
-    ASSERT_TRUE(cursor.openTable("home_texts"));
-    ASSERT_TRUE(cursor.query("DELETE FROM home_texts"));
-    ASSERT_TRUE(cursor.openTable("home_texts"));
-    EXPECT_TRUE(cursor.atEnd());
-    cursor.setText("MyTexts", "x");
-    EXPECT_FALSE(cursor.update());  // no current row
+TEST_F(LedgerTest, WritesTellTheRowsTheyChangedAndTheIdTheyGave) {
+    ASSERT_TRUE(cursor.query("INSERT INTO home_names (操作员名字) VALUES (?)", {"妈妈"}));
+    const long long first = cursor.lastInsertId();
+    ASSERT_TRUE(cursor.query("INSERT INTO home_names (操作员名字) VALUES (?)", {"爸爸"}));
+    EXPECT_EQ(cursor.lastInsertId(), first + 1);
+    ASSERT_TRUE(cursor.query("UPDATE home_names SET 操作员点击数 = 1"));
+    EXPECT_EQ(cursor.changedRowCount(), 2);
+    ASSERT_TRUE(cursor.query("DELETE FROM home_names WHERE 操作员名字 = ?", {"nobody"}));
+    EXPECT_EQ(cursor.changedRowCount(), 0);
+    cursor.closeCursor();
+    EXPECT_EQ(cursor.lastInsertId(), first + 1);  // a caller may close before it asks
 }
 
 TEST_F(LedgerTest, FailuresSayWhatFailedButNeverShowTheStatement) {
@@ -163,23 +160,28 @@ TEST_F(LedgerTest, TheSameStatementMayRunInsideItsOwnRows) {
 TEST_F(LedgerTest, CursorsStopWhenTheConnectionCloses) {
     store.disconnect();
     EXPECT_FALSE(store.isConnected());
-    EXPECT_FALSE(cursor.openTable("home_sz"));
+    EXPECT_FALSE(cursor.query("SELECT count(*) FROM home_sz"));
     ASSERT_TRUE(store.connect(path));
     store.bindCursor(cursor);
-    EXPECT_TRUE(cursor.openTable("home_sz"));
+    EXPECT_TRUE(cursor.query("SELECT count(*) FROM home_sz"));
 }
 
-TEST_F(LedgerTest, ReadsWalkTheRowsInOrder) {
+TEST_F(LedgerTest, ASelectKeepsItsFirstRowAndForEachRowWalksThemAll) {
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(addEntry(cursor, makeEntry({2010, 5, i, 0, 0, 0}, i, 0, "", "")));
     }
-    ASSERT_TRUE(cursor.openTableSorted("home_sz", "我的日期 DESC"));
-    ASSERT_EQ(cursor.recordCount(), 3);
+    const std::string sql = "SELECT 我的收入 FROM home_sz ORDER BY 我的日期 DESC";
     std::vector<double> incomes;
-    for (; !cursor.atEnd(); cursor.moveNext()) incomes.push_back(cursor.getNumber("我的收入"));
+    ASSERT_TRUE(cursor.forEachRow(sql, {},
+                                  [&](const RowReader& row) { incomes.push_back(row.number(0)); }));
     EXPECT_EQ(incomes, (std::vector<double>{3, 2, 1}));
-    EXPECT_EQ(cursor.getText("我的备注"), "");  // past the last row
-    EXPECT_EQ(cursor.getDateTime("我的时间"), kNoDate);
+    ASSERT_TRUE(cursor.query(sql));
+    EXPECT_DOUBLE_EQ(cursor.getNumber("我的收入"), 3);
+
+    ASSERT_TRUE(cursor.query("SELECT 我的备注, 我的收入 FROM home_sz WHERE 我的编号 < 0"));
+    EXPECT_FALSE(cursor.hasRow());
+    EXPECT_EQ(cursor.getText("我的备注"), "");
+    EXPECT_EQ(cursor.getNumber("我的收入"), 0);
 }
 
 TEST(LedgerStoreConnect, AFileThatIsNoDatabaseFailsAndStaysUnchanged) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 
+#include "ledger/conversions.h"
 #include "ledger_fixture.h"
 #include "platform/files.h"
 
@@ -19,10 +20,9 @@ using Columns = std::vector<std::pair<std::string, std::string>>;  // name, decl
 
 Columns columnsOf(LedgerCursor& cursor, const std::string& table) {
     Columns columns;
-    EXPECT_TRUE(cursor.query("SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {table}));
-    for (; !cursor.atEnd(); cursor.moveNext()) {
-        columns.emplace_back(cursor.getText("name"), cursor.getText("type"));
-    }
+    EXPECT_TRUE(cursor.forEachRow(
+        "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {table},
+        [&](const RowReader& row) { columns.emplace_back(row.text(0), row.text(1)); }));
     return columns;
 }
 
@@ -73,14 +73,14 @@ TEST_F(LedgerTest, StartsWithOnlyTheProfileAndNotepadRows) {
         {"home_cyjezc", 0}, {"home_cyjesr", 0}, {"home_phones", 0},
     };
     for (const auto& [table, count] : rows) {
-        ASSERT_TRUE(cursor.openTable(table));
-        EXPECT_EQ(cursor.recordCount(), count) << table;
+        ASSERT_TRUE(cursor.query("SELECT count(*) AS n FROM " + table));
+        EXPECT_EQ(cursor.getInt("n"), count) << table;
     }
-    ASSERT_TRUE(cursor.openTable("home_zbname"));
+    ASSERT_TRUE(cursor.query("SELECT id, name, pass FROM home_zbname"));
     EXPECT_EQ(cursor.getInt("id"), 1);
     EXPECT_EQ(cursor.getText("name"), "");
     EXPECT_EQ(cursor.getText("pass"), "");
-    ASSERT_TRUE(cursor.openTable("home_texts"));
+    ASSERT_TRUE(cursor.query("SELECT id, MyTexts FROM home_texts"));
     EXPECT_EQ(cursor.getInt("id"), 1);
     EXPECT_EQ(cursor.getText("MyTexts"), "");
 }
@@ -113,16 +113,14 @@ TEST(Templates, DiaryNotesGetTheirCreationTimeFromTheDatabase) {
                                                        {"DiaryContent", "TEXT"},
                                                        {"CreatDate", "DATETIME"},
                                                        {"LastModifyTime", "DATETIME"}}));
-    ASSERT_TRUE(cursor.openTable("DiaryList"));
-    EXPECT_EQ(cursor.recordCount(), 0);
-    cursor.addNew();
-    cursor.setText("DiaryContent", "第一天");
-    ASSERT_TRUE(cursor.update());
-    ASSERT_TRUE(cursor.openTable("DiaryList"));
+    ASSERT_TRUE(cursor.query("SELECT count(*) AS n FROM DiaryList"));
+    EXPECT_EQ(cursor.getInt("n"), 0);
+    ASSERT_TRUE(cursor.query("INSERT INTO DiaryList (DiaryContent) VALUES (?)", {"第一天"}));
+    ASSERT_TRUE(cursor.query("SELECT CreatDate FROM DiaryList"));
     const std::string created = cursor.getText("CreatDate");
     EXPECT_TRUE(std::regex_match(created, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
         << created;
-    EXPECT_NE(cursor.getDateTime("CreatDate"), kNoDate);
+    EXPECT_NE(textToDateTime(created), kNoDate);
 }
 
 }  // namespace

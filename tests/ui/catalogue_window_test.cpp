@@ -127,7 +127,7 @@ class CatalogueWindowTest : public QObject {
         QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("认证结果"));
         QCOMPARE(program.window->windowTitle(), before);
         QVERIFY(catalogue->isVisible());
-        QVERIFY(program.state.ledger.cursor().openTable("home_sz").isOk());
+        QVERIFY(program.state.ledger.cursor().query("SELECT count(*) FROM home_sz").isOk());
 
         program.dialogs.textAnswers = {QStringLiteral("abc")};
         button(catalogue, "switchButton")->click();

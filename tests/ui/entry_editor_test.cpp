@@ -20,7 +20,6 @@
 #include "entries/ui/names_editor_window.h"
 #include "entries/ui/tag_picker_window.h"
 #include "ledger/ledger_catalogue.h"
-#include "ledger/statements.h"
 #include "ledger/templates.h"
 #include "ledger/ui/catalogue_window.h"
 #include "support/started_program.h"
@@ -169,7 +168,8 @@ class EntryEditorTest : public QObject {
         fill(editor, QStringLiteral("12.5"), QStringLiteral("买菜"), QStringLiteral("自己"));
         ok(editor);
 
-        QVERIFY(selectWhere(program.state.ledger.cursor(), "home_sz", "我的编号 = 7").isOk());
+        QVERIFY(
+            program.state.ledger.cursor().query("SELECT * FROM home_sz WHERE 我的编号 = 7").isOk());
         const Entry changed = entryAt(program.state.ledger.cursor());
         QCOMPARE(changed.dateText, std::string("2010/01/05 14:03:09"));
         QCOMPARE(changed.expense, 12.5);
