@@ -6,7 +6,9 @@
 
 #include "ledger/conversions.h"
 #include "ledger/ledger_profile.h"
+#include "ledger/ledger_schema.h"
 #include "ledger/ledger_store.h"
+#include "ledger/sql_text.h"
 #include "ledger/text_helpers.h"
 #include "platform/ascii_case.h"
 #include "platform/failure_reasons.h"
@@ -168,7 +170,7 @@ std::vector<BackupFile> listBackups(const std::string& folder) {
         if (store.connect(found.path)) {
             LedgerCursor cursor;
             store.bindCursor(cursor);
-            if (cursor.query("SELECT count(*) AS n FROM home_sz"))
+            if (cursor.query(sqlText({"SELECT count(*) AS n FROM ", schema::kEntryTable})))
                 file.entries = cursor.getInt("n");
             cursor.closeCursor();
             if (const auto profile = readProfile(cursor)) file.ledgerName = profile->name;

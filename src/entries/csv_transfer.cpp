@@ -2,6 +2,8 @@
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 #include "ledger/text_helpers.h"
 #include "platform/files.h"
 
@@ -49,8 +51,8 @@ Status exportCsv(LedgerCursor& cursor, const EntryListing* listing, const std::s
     std::string chunk = std::string(kByteOrderMark) + std::string(kCsvHeader) + "\r\n";
     Status written = Status::ok();
     const Status read = cursor.forEachRow(
-        "SELECT 我的日期, 我的支出, 我的收入, 我的操作员, 我的备注 FROM home_sz" +
-            whereClause(listing) + " ORDER BY 我的日期, 我的编号",
+        sqlText({"SELECT 我的日期, 我的支出, 我的收入, 我的操作员, 我的备注 FROM ",
+                 schema::kEntryTable, whereClause(listing), " ORDER BY 我的日期, 我的编号"}),
         listing ? listing->params : std::vector<SqlValue>{}, [&](const RowReader& row) {
             const std::string stamp(row.text(0));
             const DateTime when = textToDateTime(stamp);

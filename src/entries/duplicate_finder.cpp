@@ -1,5 +1,8 @@
 #include "entries/duplicate_finder.h"
 
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
+
 namespace pennywren {
 
 namespace {
@@ -32,8 +35,9 @@ Result<bool> DuplicateFinder::holds(const Entry& entry) {
     ++askedInTransaction_;
     bool found = false;
     const Status read = cursor_.forEachRow(
-        "SELECT 1 FROM home_sz WHERE 我的日期 = ? AND 我的支出 = ? AND 我的收入 = ? AND "
-        "我的备注 = ? COLLATE BINARY AND 我的操作员 = ? COLLATE BINARY LIMIT 1",
+        sqlText({"SELECT 1 FROM ", schema::kEntryTable,
+                 " WHERE 我的日期 = ? AND 我的支出 = ? AND 我的收入 = ? AND "
+                 "我的备注 = ? COLLATE BINARY AND 我的操作员 = ? COLLATE BINARY LIMIT 1"}),
         {entry.dateText, entry.expense, entry.income, entry.note, entry.person},
         [&](const RowReader&) { found = true; });
     if (!read) return read;

@@ -5,14 +5,17 @@
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "ledger/ledger_schema.h"
 #include "ledger/month_totals.h"
+#include "ledger/sql_text.h"
 
 namespace pennywren {
 
 namespace {
 
-constexpr const char* kListedColumns =
-    "SELECT 我的编号, 我的日期, 我的支出, 我的收入, 我的操作员, 我的备注 FROM home_sz";
+const std::string kListedColumns =
+    sqlText({"SELECT 我的编号, 我的日期, 我的支出, 我的收入, 我的操作员, 我的备注 FROM ",
+             schema::kEntryTable});
 
 std::string amountText(double amount) { return isNonZeroAmount(amount) ? numberText(amount) : ""; }
 
@@ -38,7 +41,8 @@ std::string whereClause(const EntryListing& listing) {
 Result<std::string> recentCutOff(LedgerCursor& cursor) {
     std::string cutOff;
     const Status read =
-        cursor.forEachRow("SELECT 我的日期 FROM home_sz ORDER BY 我的日期 DESC LIMIT 1 OFFSET 99",
+        cursor.forEachRow(sqlText({"SELECT 我的日期 FROM ", schema::kEntryTable,
+                                   " ORDER BY 我的日期 DESC LIMIT 1 OFFSET 99"}),
                           {}, [&](const RowReader& row) { cutOff = std::string(row.text(0)); });
     if (!read) return read;
     return cutOff;
@@ -98,13 +102,13 @@ Status addMonthTotals(LedgerCursor& cursor, EntryListing& listing, const std::st
 // Count and totals from the view's own rows; the one-off views show their
 // exact sums cut once to whole numbers, as the statistics do.
 Status addRowTotals(LedgerCursor& cursor, EntryListing& listing) {
-    const Status read = cursor.forEachRow(
-        "SELECT count(*), total(我的支出), total(我的收入) FROM home_sz" + whereClause(listing),
-        listing.params, [&](const RowReader& row) {
-            listing.entryCount = static_cast<int>(row.whole(0));
-            listing.expenseTotal = row.number(1);
-            listing.incomeTotal = row.number(2);
-        });
+    const std::string sums = sqlText({"SELECT count(*), total(我的支出), total(我的收入) FROM ",
+                                      schema::kEntryTable, whereClause(listing)});
+    const Status read = cursor.forEachRow(sums, listing.params, [&](const RowReader& row) {
+        listing.entryCount = static_cast<int>(row.whole(0));
+        listing.expenseTotal = row.number(1);
+        listing.incomeTotal = row.number(2);
+    });
     if (read && listing.isOneOff()) {
         listing.expenseTotal = cutSum(listing.expenseTotal);
         listing.incomeTotal = cutSum(listing.incomeTotal);
@@ -187,7 +191,7 @@ Result<std::vector<ListedEntry>> readListedEntries(LedgerCursor& cursor,
     params.emplace_back(count);
     params.emplace_back(backwards ? fromEnd : first);
     const Status read =
-        cursor.forEachRow(std::string(kListedColumns) + whereClause(listing) +
+        cursor.forEachRow(kListedColumns + whereClause(listing) +
                               (backwards ? " ORDER BY 我的日期 DESC, 我的编号 DESC"
                                          : " ORDER BY 我的日期, 我的编号") +
                               " LIMIT ? OFFSET ?",

@@ -1,6 +1,7 @@
 #include "entries/frequency_learning.h"
 
 #include "ledger/conversions.h"
+#include "ledger/ledger_schema.h"
 #include "ledger/statements.h"
 
 namespace pennywren {
@@ -9,17 +10,21 @@ namespace {
 
 // One frequency table: where a value and its count live.
 struct CountTable {
-    const char* table;
+    std::string_view table;
     const char* idColumn;
     const char* valueColumn;
     const char* countColumn;
 };
 
-constexpr CountTable kExpenseAmounts{"home_cyjezc", "我的编号", "常用金额", "金额点击数"};
-constexpr CountTable kIncomeAmounts{"home_cyjesr", "我的编号", "常用金额", "金额点击数"};
-constexpr CountTable kExpenseNotes{"home_cyzc", "我的编号", "常用支出事件", "支出事件点击数"};
-constexpr CountTable kIncomeNotes{"home_cysr", "我的编号", "常用收入事件", "收入事件点击数"};
-constexpr CountTable kNames{"home_names", "id", "操作员名字", "操作员点击数"};
+constexpr CountTable kExpenseAmounts{schema::kExpenseAmountsTable, "我的编号", "常用金额",
+                                     "金额点击数"};
+constexpr CountTable kIncomeAmounts{schema::kIncomeAmountsTable, "我的编号", "常用金额",
+                                    "金额点击数"};
+constexpr CountTable kExpenseNotes{schema::kExpenseNotesTable, "我的编号", "常用支出事件",
+                                   "支出事件点击数"};
+constexpr CountTable kIncomeNotes{schema::kIncomeNotesTable, "我的编号", "常用收入事件",
+                                  "收入事件点击数"};
+constexpr CountTable kNames{schema::kNamesTable, "id", "操作员名字", "操作员点击数"};
 
 // A learned text as it is compared: without trailing blanks and line breaks,
 // so "奶粉" typed with a line break after it counts as "奶粉".
@@ -45,7 +50,7 @@ std::string sameText(const std::string& column, const std::string& parameter) {
 // the count 1. The count is written as a whole number; a text column keeps it
 // as decimal text.
 Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value, int times = 1) {
-    const std::string table = t.table;
+    const std::string table(t.table);
     const std::string id = t.idColumn;
     const std::string column = t.valueColumn;
     const std::string counter = t.countColumn;
@@ -73,7 +78,7 @@ Result<std::vector<std::string>> mostCounted(LedgerCursor& cursor, const CountTa
     const std::string value = comparedColumn(t.valueColumn);
     const Status listed = cursor.forEachRow(
         "SELECT " + value + ", sum(CAST(" + t.countColumn + " AS INTEGER)) AS counted, min(" +
-            t.idColumn + ") AS first FROM " + t.table + " GROUP BY " + value +
+            t.idColumn + ") AS first FROM " + std::string(t.table) + " GROUP BY " + value +
             " COLLATE NOCASE ORDER BY counted DESC, first LIMIT ?",
         {limit}, [&](const RowReader& row) { values.emplace_back(row.text(0)); });
     if (!listed) return listed;

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "ledger/conversions.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 
 namespace pennywren {
 
 namespace {
 
 constexpr int kPhotoMinimumBytes = 10;
-constexpr std::string_view kProfileRow = "(SELECT min(id) FROM home_zbname)";
 
 // Rounds to the decimal places, halves away from zero; the tiny addend keeps
 // 0.15 from reading as 0.1499999.
@@ -56,8 +57,8 @@ Status saveChildProfile(CurrentLedger& ledger, const std::string& ledgerPath,
     if (Status current = ledger.confirm(ledgerPath); !current) return current;
     LedgerCursor& cursor = ledger.cursor();
     const Status saved =
-        cursor.query("UPDATE home_zbname SET name = ?, birth = ?, sxy = ? WHERE id = " +
-                         std::string(kProfileRow),
+        cursor.query(sqlText({"UPDATE ", schema::kProfileTable,
+                              " SET name = ?, birth = ?, sxy = ? WHERE ", profileRowCondition()}),
                      {profile.name, profile.birth, profile.sex});
     if (!saved) return saved;
     if (cursor.changedRowCount() == 0) return profileRowMissing(ledgerPath);
@@ -84,13 +85,12 @@ ChildFigures childFigures(const ChildProfile& profile, const LedgerTotals& total
 
 Result<Blob> readChildPhoto(LedgerCursor& cursor) {
     Blob photo;
-    const Status read =
-        cursor.forEachRow("SELECT pics FROM home_zbname WHERE id = " + std::string(kProfileRow), {},
-                          [&](const RowReader& row) {
-                              const SqlValue value = row.value(0);
-                              if (const auto* bytes = std::get_if<Blob>(&value.variant()))
-                                  photo = *bytes;
-                          });
+    const Status read = cursor.forEachRow(
+        sqlText({"SELECT pics FROM ", schema::kProfileTable, " WHERE ", profileRowCondition()}), {},
+        [&](const RowReader& row) {
+            const SqlValue value = row.value(0);
+            if (const auto* bytes = std::get_if<Blob>(&value.variant())) photo = *bytes;
+        });
     if (!read) return read;
     return photo;
 }
@@ -99,7 +99,8 @@ Status storeChildPhoto(CurrentLedger& ledger, const std::string& ledgerPath, con
     if (Status current = ledger.confirm(ledgerPath); !current) return current;
     LedgerCursor& cursor = ledger.cursor();
     const Status stored = cursor.query(
-        "UPDATE home_zbname SET pics = ? WHERE id = " + std::string(kProfileRow), {photo});
+        sqlText({"UPDATE ", schema::kProfileTable, " SET pics = ? WHERE ", profileRowCondition()}),
+        {photo});
     if (!stored) return stored;
     if (cursor.changedRowCount() == 0) return profileRowMissing(ledgerPath);
     return Status::ok();

@@ -85,6 +85,11 @@ std::string noteHtml(const DiaryNote& note) {
     return replaceAll(std::move(html), "<%=LastModifyTime%>", line);
 }
 
+// Removes one note from the bin, by its number there.
+std::string binNoteRemoval() {
+    return sqlText({"DELETE FROM ", schema::kDiaryBinTable, " WHERE BinId = ?"});
+}
+
 Status diaryDamaged(const std::string& path, const Status& why) {
     return Status::damaged("日记本文件 " + path + " 无法使用: " + why.message());
 }
@@ -98,12 +103,13 @@ Status Diary::open(const std::string& path) {
     if (Status connected = store_.connect(path); !connected) return connected;
     store_.bindCursor(cursor_);
     Status usable = store_.checkIntegrity();
-    if (usable) usable = cursor_.query("SELECT count(*) FROM DiaryList");
+    if (usable) usable = cursor_.query(sqlText({"SELECT count(*) FROM ", schema::kDiaryTable}));
     if (usable) {
-        usable = cursor_.query(
-            "CREATE TABLE IF NOT EXISTS DiaryBin (BinId INTEGER PRIMARY KEY AUTOINCREMENT, id "
-            "INTEGER, DiaryContent TEXT COLLATE NOCASE, CreatDate DATETIME, LastModifyTime "
-            "DATETIME, DeletedAt DATETIME)");
+        usable = cursor_.query(sqlText(
+            {"CREATE TABLE IF NOT EXISTS ", schema::kDiaryBinTable,
+             " (BinId INTEGER PRIMARY KEY AUTOINCREMENT, id INTEGER, "
+             "DiaryContent TEXT COLLATE NOCASE, CreatDate DATETIME, LastModifyTime DATETIME, "
+             "DeletedAt DATETIME)"}));
     }
     if (!usable) {
         store_.disconnect();
@@ -114,8 +120,9 @@ Status Diary::open(const std::string& path) {
 
 Result<std::string> Diary::noteText(long long id) {
     std::string text;
-    const Status read = cursor_.forEachRow("SELECT DiaryContent FROM DiaryList WHERE id = ?", {id},
-                                           [&](const RowReader& row) { text = row.text(0); });
+    const Status read = cursor_.forEachRow(
+        sqlText({"SELECT DiaryContent FROM ", schema::kDiaryTable, " WHERE id = ?"}), {id},
+        [&](const RowReader& row) { text = row.text(0); });
     if (!read) return read;
     return text;
 }
@@ -132,7 +139,8 @@ Result<long long> Diary::addNote(std::string_view text, const DateTime& now) {
 
 Status Diary::changeNote(long long id, std::string_view text, const DateTime& now) {
     const Status changed =
-        cursor_.query("UPDATE DiaryList SET DiaryContent = ?, LastModifyTime = ? WHERE id = ?",
+        cursor_.query(sqlText({"UPDATE ", schema::kDiaryTable,
+                               " SET DiaryContent = ?, LastModifyTime = ? WHERE id = ?"}),
                       {text, storedDateTimeText(now), id});
     if (!changed) return changed;
     // Deleted meanwhile (in another diary window): the text is still in the box.
@@ -143,11 +151,13 @@ Status Diary::changeNote(long long id, std::string_view text, const DateTime& no
 Status Diary::deleteNote(long long id, const DateTime& now) {
     const Status moved = store_.inTransaction([&] {
         Status copied = cursor_.query(
-            "INSERT INTO DiaryBin (id, DiaryContent, CreatDate, LastModifyTime, DeletedAt) SELECT "
-            "id, DiaryContent, CreatDate, LastModifyTime, ? FROM DiaryList WHERE id = ?",
+            sqlText({"INSERT INTO ", schema::kDiaryBinTable,
+                     " (id, DiaryContent, CreatDate, LastModifyTime, DeletedAt) SELECT id, "
+                     "DiaryContent, CreatDate, LastModifyTime, ? FROM ",
+                     schema::kDiaryTable, " WHERE id = ?"}),
             {storedDateTimeText(now), id});
         if (!copied) return copied;
-        return cursor_.query("DELETE FROM DiaryList WHERE id = ?", {id});
+        return cursor_.query(sqlText({"DELETE FROM ", schema::kDiaryTable, " WHERE id = ?"}), {id});
     });
     cursor_.closeCursor();
     return moved;
@@ -156,8 +166,8 @@ Status Diary::deleteNote(long long id, const DateTime& now) {
 Result<std::vector<BinnedNote>> Diary::binnedNotes() {
     std::vector<BinnedNote> binned;
     const Status read = cursor_.forEachRow(
-        "SELECT BinId, id, DiaryContent, CreatDate, LastModifyTime, DeletedAt FROM DiaryBin "
-        "ORDER BY DeletedAt DESC, BinId DESC",
+        sqlText({"SELECT BinId, id, DiaryContent, CreatDate, LastModifyTime, DeletedAt FROM ",
+                 schema::kDiaryBinTable, " ORDER BY DeletedAt DESC, BinId DESC"}),
         {}, [&](const RowReader& row) {
             binned.push_back({row.whole(0),
                               {row.whole(1), std::string(row.text(2)), std::string(row.text(3)),
@@ -173,15 +183,17 @@ Result<long long> Diary::restoreNote(long long binId) {
     const Status back = store_.inTransaction([&] {
         // A NULL id makes the database give the next free one.
         Status copied = cursor_.query(
-            "INSERT INTO DiaryList (id, DiaryContent, CreatDate, LastModifyTime) SELECT CASE WHEN "
-            "id <= 0 OR EXISTS (SELECT 1 FROM DiaryList AS taken WHERE taken.id = DiaryBin.id) "
-            "THEN NULL ELSE id END, DiaryContent, CreatDate, LastModifyTime FROM DiaryBin WHERE "
-            "BinId = ?",
+            sqlText({"INSERT INTO ", schema::kDiaryTable,
+                     " (id, DiaryContent, CreatDate, LastModifyTime)",
+                     " SELECT CASE WHEN id <= 0 OR EXISTS (SELECT 1 FROM ", schema::kDiaryTable,
+                     " AS taken WHERE taken.id = binned.id) THEN NULL ELSE id END,",
+                     " DiaryContent, CreatDate, LastModifyTime FROM ", schema::kDiaryBinTable,
+                     " AS binned WHERE BinId = ?"}),
             {binId});
         if (!copied) return copied;
         if (cursor_.changedRowCount() == 0) return Status::notFound("回收站中没有这篇日记");
         id = cursor_.lastInsertId();
-        return cursor_.query("DELETE FROM DiaryBin WHERE BinId = ?", {binId});
+        return cursor_.query(binNoteRemoval(), {binId});
     });
     cursor_.closeCursor();
     if (!back) return back;
@@ -191,10 +203,7 @@ Result<long long> Diary::restoreNote(long long binId) {
 Status Diary::purgeNotes(const std::vector<long long>& binIds) {
     const Status purged = store_.inTransaction([&] {
         for (long long binId : binIds) {
-            if (Status removed = cursor_.query("DELETE FROM DiaryBin WHERE BinId = ?", {binId});
-                !removed) {
-                return removed;
-            }
+            if (Status removed = cursor_.query(binNoteRemoval(), {binId}); !removed) return removed;
         }
         return Status::ok();
     });
@@ -203,8 +212,9 @@ Status Diary::purgeNotes(const std::vector<long long>& binIds) {
 }
 
 Status Diary::purgeNotesOlderThan(int days, const DateTime& now) {
-    const Status purged = cursor_.query("DELETE FROM DiaryBin WHERE DeletedAt < ?",
-                                        {storedDateTimeText(addDays(now, -days))});
+    const Status purged =
+        cursor_.query(sqlText({"DELETE FROM ", schema::kDiaryBinTable, " WHERE DeletedAt < ?"}),
+                      {storedDateTimeText(addDays(now, -days))});
     cursor_.closeCursor();
     return purged;
 }
@@ -226,12 +236,13 @@ Result<std::vector<DiaryNote>> readDiaryNotes(const std::string& diaryPath) {
     LedgerCursor cursor;
     store.bindCursor(cursor);
     std::vector<DiaryNote> notes;
-    const Status read = cursor.forEachRow(
-        "SELECT id, DiaryContent, CreatDate, LastModifyTime FROM DiaryList ORDER BY id DESC", {},
-        [&](const RowReader& row) {
-            notes.push_back({row.whole(0), std::string(row.text(1)), std::string(row.text(2)),
-                             std::string(row.text(3))});
-        });
+    const Status read =
+        cursor.forEachRow(sqlText({"SELECT id, DiaryContent, CreatDate, LastModifyTime FROM ",
+                                   schema::kDiaryTable, " ORDER BY id DESC"}),
+                          {}, [&](const RowReader& row) {
+                              notes.push_back({row.whole(0), std::string(row.text(1)),
+                                               std::string(row.text(2)), std::string(row.text(3))});
+                          });
     if (!read) return read;
     return notes;
 }

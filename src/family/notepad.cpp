@@ -1,6 +1,8 @@
 #include "family/notepad.h"
 
 #include "ledger/date_texts.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 #include "ledger/text_helpers.h"
 #include "platform/password_hash.h"
 
@@ -39,8 +41,8 @@ Status writeRow(LedgerCursor& cursor, std::string_view columns, std::vector<SqlV
     // The text replaced may be private: its bytes are overwritten in the file,
     // not only freed, so neither the ledger nor a copy of it keeps them.
     if (Status zeroing = cursor.query("PRAGMA secure_delete = ON"); !zeroing) return zeroing;
-    return cursor.query("UPDATE home_texts SET " + std::string(columns) +
-                            " WHERE id = (SELECT min(id) FROM home_texts)",
+    return cursor.query(sqlText({"UPDATE ", schema::kNotepadTable, " SET ", columns,
+                                 " WHERE id = (SELECT min(id) FROM ", schema::kNotepadTable, ")"}),
                         std::move(values));
 }
 
@@ -90,7 +92,8 @@ Result<std::string> NotepadKey::stored(std::string_view shown) const {
 Result<Notepad> readNotepad(LedgerCursor& cursor) {
     Notepad notepad;
     const Status read =
-        cursor.forEachRow("SELECT MyTexts, ModifyTime, Mypass FROM home_texts ORDER BY id LIMIT 1",
+        cursor.forEachRow(sqlText({"SELECT MyTexts, ModifyTime, Mypass FROM ",
+                                   schema::kNotepadTable, " ORDER BY id LIMIT 1"}),
                           {}, [&](const RowReader& row) {
                               notepad = {std::string(row.text(0)), std::string(row.text(1)),
                                          std::string(row.text(2))};

@@ -12,7 +12,7 @@
 
 namespace pennywren {
 
-// The private notepad: the single row of the ledger's "home_texts".
+// The private notepad: the single row of the ledger's notepad table.
 struct Notepad {
     std::string text;        // as stored: sealed while a password is set
     std::string modifyTime;  // 2010/05/19 08:05:09; empty until the first save

@@ -1,6 +1,8 @@
 #include "ledger/entry_bin.h"
 
 #include "ledger/date_texts.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 
 namespace pennywren {
 
@@ -9,18 +11,22 @@ namespace {
 // Every column of an Entry but its number, in the same order in both tables.
 constexpr std::string_view kColumns =
     "\"我的日期\", \"我的支出\", \"我的收入\", \"我的备注\", \"我的操作员\", \"我的日\", "
-    "\"我的月\", "
-    "\"我的年\", \"我的时间\"";
+    "\"我的月\", \"我的年\", \"我的时间\"";
 
-std::string columns() { return std::string(kColumns); }
+// Removes one row of the bin, by its number there.
+std::string binRowRemoval() {
+    return sqlText({"DELETE FROM ", schema::kEntryBinTable, " WHERE \"回收编号\" = ?"});
+}
 
 }  // namespace
 
 Result<std::vector<long long>> moveToBin(LedgerCursor& cursor, const std::vector<int>& entryIds,
                                          const DateTime& now) {
-    const std::string copy = "INSERT INTO home_sz_bin (\"我的编号\", " + columns() +
-                             ", \"删除时间\") SELECT \"我的编号\", " + columns() +
-                             ", ? FROM home_sz WHERE \"我的编号\" = ?";
+    const std::string copy = sqlText({"INSERT INTO ", schema::kEntryBinTable, " (\"我的编号\", ",
+                                      kColumns, ", \"删除时间\") SELECT \"我的编号\", ", kColumns,
+                                      ", ? FROM ", schema::kEntryTable, " WHERE \"我的编号\" = ?"});
+    const std::string remove =
+        sqlText({"DELETE FROM ", schema::kEntryTable, " WHERE \"我的编号\" = ?"});
     const std::string when = timestampText(now);
     std::vector<long long> binIds;
     binIds.reserve(entryIds.size());
@@ -28,10 +34,7 @@ Result<std::vector<long long>> moveToBin(LedgerCursor& cursor, const std::vector
         if (Status copied = cursor.query(copy, {when, id}); !copied) return copied;
         if (cursor.changedRowCount() == 0) continue;  // already gone
         binIds.push_back(cursor.lastInsertId());
-        if (Status deleted = cursor.query("DELETE FROM home_sz WHERE \"我的编号\" = ?", {id});
-            !deleted) {
-            return deleted;
-        }
+        if (Status deleted = cursor.query(remove, {id}); !deleted) return deleted;
     }
     cursor.closeCursor();
     return binIds;
@@ -40,10 +43,10 @@ Result<std::vector<long long>> moveToBin(LedgerCursor& cursor, const std::vector
 Result<std::vector<BinnedEntry>> listBin(LedgerCursor& cursor) {
     std::vector<BinnedEntry> binned;
     const Status read = cursor.forEachRow(
-        "SELECT \"回收编号\", \"我的编号\", \"我的日期\", \"我的收入\", \"我的支出\", "
-        "\"我的备注\", "
-        "\"我的操作员\", \"我的日\", \"我的月\", \"我的年\", \"删除时间\" FROM home_sz_bin "
-        "ORDER BY \"删除时间\" DESC, \"回收编号\" DESC",
+        sqlText({"SELECT \"回收编号\", \"我的编号\", \"我的日期\", \"我的收入\", \"我的支出\", ",
+                 "\"我的备注\", \"我的操作员\", \"我的日\", \"我的月\", \"我的年\", \"删除时间\"",
+                 " FROM ", schema::kEntryBinTable,
+                 " ORDER BY \"删除时间\" DESC, \"回收编号\" DESC"}),
         {}, [&](const RowReader& row) {
             BinnedEntry item;
             item.binId = row.whole(0);
@@ -65,40 +68,31 @@ Result<std::vector<BinnedEntry>> listBin(LedgerCursor& cursor) {
 
 Result<int> restoreFromBin(LedgerCursor& cursor, long long binId) {
     // A NULL number makes the database give the next free one.
-    if (Status back = cursor.query(
-            "INSERT INTO home_sz (\"我的编号\", " + columns() +
-                ") SELECT CASE WHEN \"我的编号\" <= 0 OR EXISTS (SELECT 1 FROM home_sz AS taken "
-                "WHERE taken.\"我的编号\" = home_sz_bin.\"我的编号\") THEN NULL ELSE "
-                "\"我的编号\" END, " +
-                columns() + " FROM home_sz_bin WHERE \"回收编号\" = ?",
-            {binId});
-        !back) {
-        return back;
-    }
+    const std::string restore =
+        sqlText({"INSERT INTO ", schema::kEntryTable, " (\"我的编号\", ", kColumns,
+                 ") SELECT CASE WHEN \"我的编号\" <= 0 OR EXISTS (SELECT 1 FROM ",
+                 schema::kEntryTable, " AS taken WHERE taken.\"我的编号\" = binned.\"我的编号\")",
+                 " THEN NULL ELSE \"我的编号\" END, ", kColumns, " FROM ", schema::kEntryBinTable,
+                 " AS binned WHERE \"回收编号\" = ?"});
+    if (Status back = cursor.query(restore, {binId}); !back) return back;
     if (cursor.changedRowCount() == 0) return Status::notFound("回收站中没有这条记录");
     const auto id = static_cast<int>(cursor.lastInsertId());
-    if (Status removed = cursor.query("DELETE FROM home_sz_bin WHERE \"回收编号\" = ?", {binId});
-        !removed) {
-        return removed;
-    }
+    if (Status removed = cursor.query(binRowRemoval(), {binId}); !removed) return removed;
     cursor.closeCursor();
     return id;
 }
 
 Status purgeFromBin(LedgerCursor& cursor, const std::vector<long long>& binIds) {
     for (long long binId : binIds) {
-        if (Status removed =
-                cursor.query("DELETE FROM home_sz_bin WHERE \"回收编号\" = ?", {binId});
-            !removed) {
-            return removed;
-        }
+        if (Status removed = cursor.query(binRowRemoval(), {binId}); !removed) return removed;
     }
     return Status::ok();
 }
 
 Status purgeBinOlderThan(LedgerCursor& cursor, int days, const DateTime& now) {
-    return cursor.query("DELETE FROM home_sz_bin WHERE \"删除时间\" < ?",
-                        {timestampText(addDays(now, -days))});
+    return cursor.query(
+        sqlText({"DELETE FROM ", schema::kEntryBinTable, " WHERE \"删除时间\" < ?"}),
+        {timestampText(addDays(now, -days))});
 }
 
 }  // namespace pennywren

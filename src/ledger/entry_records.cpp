@@ -40,10 +40,9 @@ Result<int> addEntry(LedgerCursor& cursor, const Entry& entry) {
         sqlText({"INSERT INTO ", schema::kEntryTable,
                  " (我的日期, 我的收入, 我的支出, 我的备注, 我的操作员, 我的日, 我的月, 我的年, "
                  "我的时间) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"});
-    const Status saved =
-        cursor.query(insert, {entry.dateText, entry.income, entry.expense, entry.note, entry.person,
-                              entry.dayKey, entry.monthKey, entry.yearKey,
-                              storedDateTimeText(calendarDateOf(entry))});
+    const Status saved = cursor.query(
+        insert, {entry.dateText, entry.income, entry.expense, entry.note, entry.person,
+                 entry.dayKey, entry.monthKey, entry.yearKey, storedCalendarDay(entry)});
     const auto id = static_cast<int>(cursor.lastInsertId());
     cursor.closeCursor();
     if (!saved) return saved;
@@ -51,11 +50,13 @@ Result<int> addEntry(LedgerCursor& cursor, const Entry& entry) {
 }
 
 Status changeEntry(LedgerCursor& cursor, const Entry& entry) {
+    static const std::string update =
+        sqlText({"UPDATE ", schema::kEntryTable,
+                 " SET 我的日期 = ?, 我的收入 = ?, 我的支出 = ?, 我的备注 = ?, 我的操作员 = ?, "
+                 "我的年 = ?, 我的月 = ?, 我的日 = ?, 我的时间 = ? WHERE 我的编号 = ?"});
     const Status changed = cursor.query(
-        "UPDATE home_sz SET 我的日期 = ?, 我的收入 = ?, 我的支出 = ?, 我的备注 = ?, "
-        "我的操作员 = ?, 我的年 = ?, 我的月 = ?, 我的日 = ?, 我的时间 = ? WHERE 我的编号 = ?",
-        {entry.dateText, entry.income, entry.expense, entry.note, entry.person, entry.yearKey,
-         entry.monthKey, entry.dayKey, storedCalendarDay(entry), entry.id});
+        update, {entry.dateText, entry.income, entry.expense, entry.note, entry.person,
+                 entry.yearKey, entry.monthKey, entry.dayKey, storedCalendarDay(entry), entry.id});
     const long long count = cursor.changedRowCount();
     cursor.closeCursor();
     if (!changed) return changed;
@@ -77,12 +78,15 @@ Result<std::optional<Entry>> readEntry(LedgerCursor& cursor, int id) {
 
 Result<int> putEntryBack(LedgerCursor& cursor, const Entry& entry) {
     // A NULL number makes the database give the next free one.
+    static const std::string insert =
+        sqlText({"INSERT INTO ", schema::kEntryTable,
+                 " (我的编号, 我的日期, 我的收入, 我的支出, 我的备注, 我的操作员, 我的年, 我的月, "
+                 "我的日, 我的时间) SELECT CASE WHEN ?1 <= 0 OR EXISTS (SELECT 1 FROM ",
+                 schema::kEntryTable,
+                 " WHERE 我的编号 = ?1) THEN NULL ELSE ?1 END, ?, ?, ?, ?, ?, ?, ?, ?, ?"});
     const Status added = cursor.query(
-        "INSERT INTO home_sz (我的编号, 我的日期, 我的收入, 我的支出, 我的备注, 我的操作员, "
-        "我的年, 我的月, 我的日, 我的时间) SELECT CASE WHEN ?1 <= 0 OR EXISTS (SELECT 1 FROM "
-        "home_sz WHERE 我的编号 = ?1) THEN NULL ELSE ?1 END, ?, ?, ?, ?, ?, ?, ?, ?, ?",
-        {entry.id, entry.dateText, entry.income, entry.expense, entry.note, entry.person,
-         entry.yearKey, entry.monthKey, entry.dayKey, storedCalendarDay(entry)});
+        insert, {entry.id, entry.dateText, entry.income, entry.expense, entry.note, entry.person,
+                 entry.yearKey, entry.monthKey, entry.dayKey, storedCalendarDay(entry)});
     const auto id = static_cast<int>(cursor.lastInsertId());
     cursor.closeCursor();
     if (!added) return added;
@@ -90,7 +94,8 @@ Result<int> putEntryBack(LedgerCursor& cursor, const Entry& entry) {
 }
 
 Status removeEntry(LedgerCursor& cursor, int id) {
-    const Status removed = cursor.query("DELETE FROM home_sz WHERE 我的编号 = ?", {id});
+    const Status removed =
+        cursor.query(sqlText({"DELETE FROM ", schema::kEntryTable, " WHERE 我的编号 = ?"}), {id});
     cursor.closeCursor();
     return removed;
 }

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
+
 namespace pennywren {
 
 namespace {
@@ -42,8 +45,9 @@ void extendRun(EntryRun& run, const Entry& entry) {
 Result<bool> runIsUnchanged(LedgerCursor& cursor, const EntryRun& run) {
     EntryRun found;
     const Status read = cursor.forEachRow(
-        "SELECT 我的编号, 我的日期, 我的收入, 我的支出, 我的备注, 我的操作员, 我的日, 我的月, "
-        "我的年 FROM home_sz WHERE 我的编号 BETWEEN ? AND ? ORDER BY 我的编号",
+        sqlText({"SELECT 我的编号, 我的日期, 我的收入, 我的支出, 我的备注, 我的操作员, 我的日, "
+                 "我的月, 我的年 FROM ",
+                 schema::kEntryTable, " WHERE 我的编号 BETWEEN ? AND ? ORDER BY 我的编号"}),
         {run.firstId, run.lastId}, [&](const RowReader& row) {
             extendRun(found, {static_cast<int>(row.whole(0)), std::string(row.text(1)),
                               row.number(2), row.number(3), std::string(row.text(4)),
@@ -55,8 +59,9 @@ Result<bool> runIsUnchanged(LedgerCursor& cursor, const EntryRun& run) {
 }
 
 Status removeRun(LedgerCursor& cursor, const EntryRun& run) {
-    const Status removed = cursor.query("DELETE FROM home_sz WHERE 我的编号 BETWEEN ? AND ?",
-                                        {run.firstId, run.lastId});
+    const Status removed = cursor.query(
+        sqlText({"DELETE FROM ", schema::kEntryTable, " WHERE 我的编号 BETWEEN ? AND ?"}),
+        {run.firstId, run.lastId});
     cursor.closeCursor();
     return removed;
 }

@@ -1,21 +1,23 @@
 #include "ledger/month_totals.h"
 
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
+
 namespace pennywren {
 
 namespace {
 
-constexpr const char* kStoredTotals =
-    "SELECT \"我的月\", \"支出合计\", \"收入合计\", \"记录数\", \"待重算\" FROM home_month_totals";
+const std::string kStoredTotals =
+    sqlText({"SELECT \"我的月\", \"支出合计\", \"收入合计\", \"记录数\", \"待重算\" FROM ",
+             schema::kMonthTotalsTable});
 
 // A month's totals summed from its rows, through the month index.
 Status sumMonth(LedgerCursor& cursor, MonthTotal& total) {
     // Entries without a month key are kept under "".
-    const char* sums =
-        total.month.empty()
-            ? "SELECT count(*), total(\"我的支出\"), total(\"我的收入\") FROM home_sz "
-              "WHERE \"我的月\" IS NULL OR \"我的月\" = ?"
-            : "SELECT count(*), total(\"我的支出\"), total(\"我的收入\") FROM home_sz "
-              "WHERE \"我的月\" = ?";
+    const std::string sums = sqlText(
+        {"SELECT count(*), total(\"我的支出\"), total(\"我的收入\") FROM ", schema::kEntryTable,
+         total.month.empty() ? " WHERE \"我的月\" IS NULL OR \"我的月\" = ?"
+                             : " WHERE \"我的月\" = ?"});
     return cursor.forEachRow(sums, {total.month}, [&](const RowReader& row) {
         total.count = row.whole(0);
         total.expense = row.number(1);
@@ -29,8 +31,8 @@ Result<std::vector<MonthTotal>> readTotals(LedgerCursor& cursor, const std::stri
                                            const std::vector<SqlValue>& params) {
     std::vector<MonthTotal> totals;
     std::vector<std::size_t> stale;
-    const Status read = cursor.forEachRow(
-        std::string(kStoredTotals) + condition, params, [&](const RowReader& row) {
+    const Status read =
+        cursor.forEachRow(kStoredTotals + condition, params, [&](const RowReader& row) {
             if (row.whole(4) != 0) stale.push_back(totals.size());
             totals.push_back(
                 {std::string(row.text(0)), row.number(1), row.number(2), row.whole(3)});
@@ -57,20 +59,24 @@ Result<MonthTotal> monthTotal(LedgerCursor& cursor, const std::string& month) {
 
 Result<std::vector<std::string>> settleMonthTotals(LedgerCursor& cursor) {
     std::vector<std::string> stale;
-    Status listed =
-        cursor.forEachRow("SELECT \"我的月\" FROM home_month_totals WHERE \"待重算\" <> 0", {},
-                          [&](const RowReader& row) { stale.emplace_back(row.text(0)); });
+    Status listed = cursor.forEachRow(
+        sqlText({"SELECT \"我的月\" FROM ", schema::kMonthTotalsTable, " WHERE \"待重算\" <> 0"}),
+        {}, [&](const RowReader& row) { stale.emplace_back(row.text(0)); });
     for (const std::string& month : stale) {
         if (!listed) break;
         MonthTotal total{month};
         listed = sumMonth(cursor, total);
         if (!listed) break;
-        listed = total.count == 0
-                     ? cursor.query("DELETE FROM home_month_totals WHERE \"我的月\" = ?", {month})
-                     : cursor.query(
-                           "UPDATE home_month_totals SET \"支出合计\" = ?, \"收入合计\" = ?, "
-                           "\"记录数\" = ?, \"待重算\" = 0 WHERE \"我的月\" = ?",
-                           {total.expense, total.income, total.count, month});
+        if (total.count == 0) {
+            listed = cursor.query(
+                sqlText({"DELETE FROM ", schema::kMonthTotalsTable, " WHERE \"我的月\" = ?"}),
+                {month});
+        } else {
+            listed = cursor.query(sqlText({"UPDATE ", schema::kMonthTotalsTable,
+                                           " SET \"支出合计\" = ?, \"收入合计\" = ?, "
+                                           "\"记录数\" = ?, \"待重算\" = 0 WHERE \"我的月\" = ?"}),
+                                  {total.expense, total.income, total.count, month});
+        }
         cursor.closeCursor();
     }
     if (!listed) return listed;

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "ledger/ledger_schema.h"
 #include "ledger/month_totals.h"
+#include "ledger/sql_text.h"
 #include "platform/files.h"
 
 namespace pennywren {
@@ -14,9 +16,9 @@ namespace {
 // not stale yet, so that a run of additions to one month costs one write.
 std::string markStale(const std::string& row) {
     const std::string month = "coalesce(" + row + ".\"我的月\", '')";
-    return "INSERT OR IGNORE INTO home_month_totals (\"我的月\") VALUES (" + month +
-           "); UPDATE home_month_totals SET \"待重算\" = 1 WHERE \"我的月\" = " + month +
-           " AND \"待重算\" = 0; ";
+    return sqlText({"INSERT OR IGNORE INTO ", schema::kMonthTotalsTable, " (\"我的月\") VALUES (",
+                    month, "); UPDATE ", schema::kMonthTotalsTable,
+                    " SET \"待重算\" = 1 WHERE \"我的月\" = ", month, " AND \"待重算\" = 0; "});
 }
 
 // Version 2: a total per month, which triggers mark stale whenever an Entry
@@ -25,25 +27,31 @@ std::string markStale(const std::string& row) {
 // indexes on the learned values.
 std::vector<std::string> version2() {
     return {
-        "CREATE TABLE IF NOT EXISTS home_month_totals ("
-        "\"我的月\" VARCHAR(50) COLLATE NOCASE PRIMARY KEY NOT NULL, "
-        "\"支出合计\" DOUBLE NOT NULL DEFAULT 0, \"收入合计\" DOUBLE NOT NULL DEFAULT 0, "
-        "\"记录数\" INTEGER NOT NULL DEFAULT 0, \"待重算\" INTEGER NOT NULL DEFAULT 1)",
-        "CREATE TRIGGER IF NOT EXISTS home_sz_month_added AFTER INSERT ON home_sz BEGIN " +
-            markStale("NEW") + "END",
-        "CREATE TRIGGER IF NOT EXISTS home_sz_month_deleted AFTER DELETE ON home_sz BEGIN " +
-            markStale("OLD") + "END",
-        "CREATE TRIGGER IF NOT EXISTS home_sz_month_changed "
-        "AFTER UPDATE OF \"我的月\", \"我的支出\", \"我的收入\" ON home_sz BEGIN " +
-            markStale("OLD") + markStale("NEW") + "END",
-        "INSERT OR IGNORE INTO home_month_totals (\"我的月\") "
-        "SELECT DISTINCT coalesce(\"我的月\", '') FROM home_sz",
+        sqlText({"CREATE TABLE IF NOT EXISTS ", schema::kMonthTotalsTable,
+                 " (\"我的月\" VARCHAR(50) COLLATE NOCASE PRIMARY KEY NOT NULL, "
+                 "\"支出合计\" DOUBLE NOT NULL DEFAULT 0, \"收入合计\" DOUBLE NOT NULL DEFAULT 0, "
+                 "\"记录数\" INTEGER NOT NULL DEFAULT 0, \"待重算\" INTEGER NOT NULL DEFAULT 1)"}),
+        sqlText({"CREATE TRIGGER IF NOT EXISTS home_sz_month_added AFTER INSERT ON ",
+                 schema::kEntryTable, " BEGIN ", markStale("NEW"), "END"}),
+        sqlText({"CREATE TRIGGER IF NOT EXISTS home_sz_month_deleted AFTER DELETE ON ",
+                 schema::kEntryTable, " BEGIN ", markStale("OLD"), "END"}),
+        sqlText({"CREATE TRIGGER IF NOT EXISTS home_sz_month_changed "
+                 "AFTER UPDATE OF \"我的月\", \"我的支出\", \"我的收入\" ON ",
+                 schema::kEntryTable, " BEGIN ", markStale("OLD"), markStale("NEW"), "END"}),
+        sqlText({"INSERT OR IGNORE INTO ", schema::kMonthTotalsTable,
+                 " (\"我的月\") SELECT DISTINCT coalesce(\"我的月\", '') FROM ",
+                 schema::kEntryTable}),
         // Counting a value finds its row by the value.
-        "CREATE INDEX IF NOT EXISTS home_names_value ON home_names (\"操作员名字\")",
-        "CREATE INDEX IF NOT EXISTS home_cyzc_value ON home_cyzc (\"常用支出事件\")",
-        "CREATE INDEX IF NOT EXISTS home_cysr_value ON home_cysr (\"常用收入事件\")",
-        "CREATE INDEX IF NOT EXISTS home_cyjezc_value ON home_cyjezc (\"常用金额\")",
-        "CREATE INDEX IF NOT EXISTS home_cyjesr_value ON home_cyjesr (\"常用金额\")",
+        sqlText({"CREATE INDEX IF NOT EXISTS home_names_value ON ", schema::kNamesTable,
+                 " (\"操作员名字\")"}),
+        sqlText({"CREATE INDEX IF NOT EXISTS home_cyzc_value ON ", schema::kExpenseNotesTable,
+                 " (\"常用支出事件\")"}),
+        sqlText({"CREATE INDEX IF NOT EXISTS home_cysr_value ON ", schema::kIncomeNotesTable,
+                 " (\"常用收入事件\")"}),
+        sqlText({"CREATE INDEX IF NOT EXISTS home_cyjezc_value ON ", schema::kExpenseAmountsTable,
+                 " (\"常用金额\")"}),
+        sqlText({"CREATE INDEX IF NOT EXISTS home_cyjesr_value ON ", schema::kIncomeAmountsTable,
+                 " (\"常用金额\")"}),
     };
 }
 
@@ -51,14 +59,16 @@ std::vector<std::string> version2() {
 // when it was deleted, until it is restored, emptied or too old.
 std::vector<std::string> version3() {
     return {
-        "CREATE TABLE IF NOT EXISTS home_sz_bin ("
-        "\"回收编号\" INTEGER PRIMARY KEY AUTOINCREMENT, \"我的编号\" INTEGER, "
-        "\"我的日期\" VARCHAR(50) COLLATE NOCASE, \"我的支出\" DOUBLE, \"我的收入\" DOUBLE, "
-        "\"我的备注\" TEXT COLLATE NOCASE, \"我的操作员\" VARCHAR(50) COLLATE NOCASE, "
-        "\"我的日\" VARCHAR(50) COLLATE NOCASE, \"我的月\" VARCHAR(50) COLLATE NOCASE, "
-        "\"我的年\" VARCHAR(50) COLLATE NOCASE, \"我的时间\" DATETIME, "
-        "\"删除时间\" VARCHAR(50) COLLATE NOCASE)",
-        "CREATE INDEX IF NOT EXISTS home_sz_bin_deleted ON home_sz_bin (\"删除时间\")",
+        sqlText(
+            {"CREATE TABLE IF NOT EXISTS ", schema::kEntryBinTable,
+             " (\"回收编号\" INTEGER PRIMARY KEY AUTOINCREMENT, \"我的编号\" INTEGER, "
+             "\"我的日期\" VARCHAR(50) COLLATE NOCASE, \"我的支出\" DOUBLE, \"我的收入\" DOUBLE, "
+             "\"我的备注\" TEXT COLLATE NOCASE, \"我的操作员\" VARCHAR(50) COLLATE NOCASE, "
+             "\"我的日\" VARCHAR(50) COLLATE NOCASE, \"我的月\" VARCHAR(50) COLLATE NOCASE, "
+             "\"我的年\" VARCHAR(50) COLLATE NOCASE, \"我的时间\" DATETIME, "
+             "\"删除时间\" VARCHAR(50) COLLATE NOCASE)"}),
+        sqlText({"CREATE INDEX IF NOT EXISTS home_sz_bin_deleted ON ", schema::kEntryBinTable,
+                 " (\"删除时间\")"}),
     };
 }
 
@@ -95,7 +105,8 @@ Status upgradeLedger(LedgerStore& store, const std::string& backupPath) {
 
     LedgerCursor cursor;
     store.bindCursor(cursor);
-    if (Status counted = cursor.query("SELECT count(*) AS n FROM home_sz"); !counted) {
+    if (Status counted = cursor.query(sqlText({"SELECT count(*) AS n FROM ", schema::kEntryTable}));
+        !counted) {
         return counted;
     }
     if (cursor.getInt("n") > 0) {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ledger/conversions.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 #include "ledger/statements.h"
 #include "ledger/text_helpers.h"
 #include "reports/periods.h"
@@ -43,8 +45,8 @@ Result<std::vector<GroupTotal>> groupTotals(LedgerCursor& cursor, Grouping group
     const std::string column = keyColumn(grouping);
     std::vector<GroupTotal> totals;
     const Status read = cursor.forEachRow(
-        "SELECT " + column + ", total(我的支出), total(我的收入) FROM home_sz GROUP BY " + column +
-            " ORDER BY " + column + " ASC",
+        sqlText({"SELECT ", column, ", total(我的支出), total(我的收入) FROM ", schema::kEntryTable,
+                 " GROUP BY ", column, " ORDER BY ", column, " ASC"}),
         {}, [&](const RowReader& row) {
             totals.push_back(
                 {std::string(row.text(0)), cutSum(row.number(1)), cutSum(row.number(2))});
@@ -120,8 +122,9 @@ Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject
     };
     std::vector<Pair> pairs;
     const Status read = cursor.forEachRow(
-        "SELECT " + name + ", total(" + amount + ") FROM home_sz WHERE " + keyColumn(scope) +
-            " LIKE ? ESCAPE '\\' GROUP BY " + name + " HAVING total(" + amount + ")" + threshold,
+        sqlText({"SELECT ", name, ", total(", amount, ") FROM ", schema::kEntryTable, " WHERE ",
+                 keyColumn(scope), " LIKE ? ESCAPE '\\' GROUP BY ", name, " HAVING total(", amount,
+                 ")", threshold}),
         {containsPattern(scopeValue)}, [&](const RowReader& row) {
             const double sum = textToNumber(numberText(row.number(1)));
             if (isNonZeroAmount(sum) && sum > 0) pairs.push_back({std::string(row.text(0)), sum});

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "ledger/conversions.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 #include "ledger/statements.h"
 #include "ledger/text_helpers.h"
 #include "reports/periods.h"
@@ -103,9 +105,8 @@ Result<KeywordReport> keywordReport(LedgerCursor& cursor, const std::string& key
                   std::string(expense ? kExpenseColumns : kIncomeColumns);
     double total = 0;
     const Status read = cursor.forEachRow(
-        "SELECT 我的日, 我的备注, " + column +
-            " FROM home_sz WHERE 我的备注 LIKE ? ESCAPE '\\' AND " + column +
-            " > 0 ORDER BY 我的编号",
+        sqlText({"SELECT 我的日, 我的备注, ", column, " FROM ", schema::kEntryTable,
+                 " WHERE 我的备注 LIKE ? ESCAPE '\\' AND ", column, " > 0 ORDER BY 我的编号"}),
         {containsPattern(keyword)}, [&](const RowReader& row) {
             const double amount = row.number(2);
             total += amount;

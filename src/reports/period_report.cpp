@@ -4,6 +4,8 @@
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 #include "platform/files.h"
 #include "reports/day_pages.h"
 #include "reports/stat_page.h"
@@ -13,14 +15,15 @@ namespace pennywren {
 
 namespace {
 
-constexpr const char* kDaySums = "SELECT 我的日, total(我的支出), total(我的收入) FROM home_sz";
+const std::string kDaySums =
+    sqlText({"SELECT 我的日, total(我的支出), total(我的收入) FROM ", schema::kEntryTable});
 
 Result<std::vector<DayTotal>> dayTotals(LedgerCursor& cursor, const std::string& condition,
                                         const std::vector<SqlValue>& params) {
     std::vector<DayTotal> totals;
     const Status read =
-        cursor.forEachRow(std::string(kDaySums) + condition + " GROUP BY 我的日 ORDER BY 我的日",
-                          params, [&](const RowReader& row) {
+        cursor.forEachRow(kDaySums + condition + " GROUP BY 我的日 ORDER BY 我的日", params,
+                          [&](const RowReader& row) {
                               totals.push_back({std::string(row.text(0)), cutSum(row.number(1)),
                                                 cutSum(row.number(2))});
                           });
@@ -129,7 +132,8 @@ Status buildSingleDayPage(LedgerCursor& cursor, const std::string& longLabel,
                           const std::string& backTarget, const std::string& htmlFolder) {
     std::vector<DayEntry> entries;
     const Status read = cursor.forEachRow(
-        "SELECT 我的支出, 我的收入, 我的备注 FROM home_sz WHERE 我的日 = ? ORDER BY 我的编号",
+        sqlText({"SELECT 我的支出, 我的收入, 我的备注 FROM ", schema::kEntryTable,
+                 " WHERE 我的日 = ? ORDER BY 我的编号"}),
         {dayTextOfLongLabel(longLabel)}, [&](const RowReader& row) {
             entries.push_back({row.number(0), row.number(1), std::string(row.text(2))});
         });

@@ -5,7 +5,9 @@
 
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "ledger/ledger_schema.h"
 #include "ledger/month_totals.h"
+#include "ledger/sql_text.h"
 #include "ledger/text_helpers.h"
 
 namespace pennywren {
@@ -49,7 +51,8 @@ std::vector<PeriodSums> yearSums(const std::vector<MonthTotal>& months) {
 Result<LedgerTotals> ledgerTotals(LedgerCursor& cursor, const std::vector<MonthTotal>& months,
                                   const DateTime& now) {
     LedgerTotals totals;
-    const Status queried = cursor.query("SELECT min(我的日期) AS oldest FROM home_sz");
+    const Status queried =
+        cursor.query(sqlText({"SELECT min(我的日期) AS oldest FROM ", schema::kEntryTable}));
     if (!queried) return queried;
     const std::string oldest = cursor.getText("oldest");
     cursor.closeCursor();
