@@ -46,9 +46,9 @@ std::string sameText(const std::string& column, const std::string& parameter) {
            comparedColumn(column) + " = " + parameter + " COLLATE NOCASE";
 }
 
-// Raises the count of the first row holding the value, or adds the value with
-// the count 1. The count is written as a whole number; a text column keeps it
-// as decimal text.
+// Raises the count of the first row holding the value by `times`, or adds the
+// value with that count. The count is written as a whole number; a text
+// column keeps it as decimal text.
 Status count(LedgerCursor& cursor, const CountTable& t, const SqlValue& value, int times = 1) {
     const std::string table(t.table);
     const std::string id = t.idColumn;

@@ -19,6 +19,7 @@ std::string storedCalendarDay(const Entry& entry);
 // What the user reads when the Entry to change has been deleted meanwhile.
 inline constexpr const char* kEntryGone = "要修改的记录已不存在, 可能已被删除。";
 
+// Each call below runs its statement on the cursor and leaves it closed.
 // Adds the Entry as a new row; returns the id the database gave it.
 Result<int> addEntry(LedgerCursor& cursor, const Entry& entry);
 // Writes every column of the Entry with the same id. Fails when it no longer exists.

@@ -18,15 +18,16 @@ namespace pennywren {
 // never user input.
 class LedgerCursor {
   public:
-    // Runs one statement. A select keeps its first row for the getters below
-    // and drops the others: a read of many rows goes through forEachRow.
+    // Runs one statement, forgetting what the cursor kept before. A select
+    // keeps its first row for the getters below and drops the others: a read
+    // of many rows goes through forEachRow.
     Status query(std::string_view sql, std::vector<SqlValue> params = {});
     // Runs one select and hands each row to the visitor without keeping any.
     // The cursor is left closed.
     Status forEachRow(std::string_view sql, const std::vector<SqlValue>& params,
                       const std::function<void(const RowReader&)>& visit);
 
-    // Whether the last select gave a row.
+    // Whether the last query() was a select that gave a row.
     bool hasRow() const { return !row_.empty(); }
     // The kept row's value in the column of that name (letter case aside),
     // converted to the asked kind. A null value, an unknown column or no row

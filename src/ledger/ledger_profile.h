@@ -15,7 +15,8 @@ struct LedgerProfile {
     std::string sex;
 };
 
-// The condition that picks the profile row from its table: the first one.
+// The condition that picks the profile row from its table: the one with the
+// lowest id.
 std::string profileRowCondition();
 
 // Reads the profile row through the cursor, without the child's photo, which

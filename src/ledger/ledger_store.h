@@ -34,6 +34,8 @@ class LedgerStore {
     Status backupTo(const std::string& target);
     const std::string& path() const { return path_; }
 
+    // Closes the cursor and binds it to this connection; while the store is
+    // not connected, the cursor's statements fail.
     void bindCursor(LedgerCursor& cursor) const;
 
     // Groups many writes so they reach the disk once.
