@@ -163,7 +163,10 @@ std::vector<BackupFile> listBackups(const std::string& folder) {
     // A folder that cannot be read lists no backup.
     const auto backups = backupsIn(folder);
     for (const Found& found : backups ? *backups : std::vector<Found>{}) {
-        BackupFile file{found.path, fileNamePart(found.path), found.made};
+        BackupFile file;
+        file.path = found.path;
+        file.name = fileNamePart(found.path);
+        file.made = found.made;
         std::error_code error;
         file.bytes = static_cast<long long>(fs::file_size(found.path, error));
         LedgerStore store;

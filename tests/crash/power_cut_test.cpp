@@ -159,19 +159,20 @@ void installShim() {
     shimVfs.szOsFile = static_cast<int>(sizeof(ShimFile)) + realVfs->szOsFile;
     shimVfs.xOpen = shimOpen;
     shimVfs.xDelete = shimDelete;
-    shimMethods = {1,
-                   shimClose,
-                   shimRead,
-                   shimWrite,
-                   shimTruncate,
-                   shimSync,
-                   shimFileSize,
-                   shimLock,
-                   shimUnlock,
-                   shimCheckReservedLock,
-                   shimFileControl,
-                   shimSectorSize,
-                   shimDeviceCharacteristics};
+    shimMethods = {};  // version 1: the shared-memory and mapping calls stay unset
+    shimMethods.iVersion = 1;
+    shimMethods.xClose = shimClose;
+    shimMethods.xRead = shimRead;
+    shimMethods.xWrite = shimWrite;
+    shimMethods.xTruncate = shimTruncate;
+    shimMethods.xSync = shimSync;
+    shimMethods.xFileSize = shimFileSize;
+    shimMethods.xLock = shimLock;
+    shimMethods.xUnlock = shimUnlock;
+    shimMethods.xCheckReservedLock = shimCheckReservedLock;
+    shimMethods.xFileControl = shimFileControl;
+    shimMethods.xSectorSize = shimSectorSize;
+    shimMethods.xDeviceCharacteristics = shimDeviceCharacteristics;
     sqlite3_vfs_register(&shimVfs, 1);
 }
 

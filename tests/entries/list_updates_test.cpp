@@ -86,7 +86,9 @@ TEST_P(ListUpdatesTest, TheUpdatedRowsAreTheNewList) {
     const std::vector<int> now = rowIds(fresh);
     ASSERT_EQ(rows.size(), now.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row] != 0) EXPECT_EQ(rows[row], now[row]) << "row " << row;
+        if (rows[row] != 0) {
+            EXPECT_EQ(rows[row], now[row]) << "row " << row;
+        }
     }
 }
 
