@@ -23,11 +23,12 @@ enum Column { kName, kFileName, kProtection, kPath };
 }  // namespace
 
 CatalogueWindow::CatalogueWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
-                                 QWidget* parent)
+                                 QWidget* parent, OldLedgers oldLedgers)
     : QDialog(parent),
       ledger_(ledger),
       settings_(std::move(settings)),
       dialogs_(dialogs),
+      oldLedgers_(std::move(oldLedgers)),
       list_(new QTreeWidget(this)),
       editButton_(new QPushButton(QStringLiteral("编辑"), this)),
       deleteButton_(new QPushButton(QStringLiteral("删除"), this)),
@@ -83,8 +84,15 @@ CatalogueWindow::CatalogueWindow(CurrentLedger& ledger, Settings settings, Dialo
 void CatalogueWindow::fillCatalogue() {
     list_->clear();
     const QIcon arrow = style()->standardIcon(QStyle::SP_ArrowRight);
-    for (const CatalogueRow& row : listLedgers(ledger_.folder())) {
+    std::vector<CatalogueRow> rows = listLedgers(ledger_.folder());
+    const std::size_t current = rows.size();
+    if (oldLedgers_.list) {
+        for (CatalogueRow& old : oldLedgers_.list(ledger_.folder())) rows.push_back(std::move(old));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CatalogueRow& row = rows[i];
         auto* item = new QTreeWidgetItem(list_);
+        item->setData(kName, Qt::UserRole, i >= current);  // of the old format
         item->setIcon(kName, arrow);
         item->setText(kName, QString::fromStdString(row.name));
         item->setText(kFileName, QString::fromStdString(row.fileName));
@@ -103,12 +111,21 @@ QString CatalogueWindow::selectedPath() const {
     return selected.isEmpty() ? QString() : selected.front()->text(kPath);
 }
 
+bool CatalogueWindow::selectedIsOld() const {
+    const auto selected = list_->selectedItems();
+    return !selected.isEmpty() && selected.front()->data(kName, Qt::UserRole).toBool();
+}
+
 void CatalogueWindow::updateButtons() {
     const bool any = !list_->selectedItems().isEmpty();
-    for (QPushButton* button : {editButton_, deleteButton_, switchButton_}) button->setEnabled(any);
+    switchButton_->setEnabled(any);
+    // An old ledger is migrated before anything else is done with it.
+    for (QPushButton* button : {editButton_, deleteButton_})
+        button->setEnabled(any && !selectedIsOld());
 }
 
 void CatalogueWindow::switchToSelected() {
+    if (selectedIsOld() && !oldLedgers_.migrate(selectedPath().toStdString())) return;
     DialogPrompts prompts(dialogs_, this);
     const auto switched = switchLedger(ledger_, settings_, selectedPath().toStdString(), prompts);
     if (!switched) return dialogs_.showFailure(this, switched.status().message());
@@ -118,6 +135,7 @@ void CatalogueWindow::switchToSelected() {
 }
 
 void CatalogueWindow::editSelected() {
+    if (selectedIsOld()) return switchToSelected();  // a double click on an old one
     const QString path = selectedPath();
     DialogPrompts prompts(dialogs_, this);
     const auto allowed = mayEditLedger(path.toStdString(), prompts);
