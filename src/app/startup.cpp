@@ -29,17 +29,25 @@ Status prepareDataFolders(ProgramState& state, const Environment& env) {
     return Status::ok();
 }
 
-StartLedger openStartLedger(ProgramState& state) {
-    StartLedger start;
+std::string startLedgerPath(const ProgramState& state, std::string* notice) {
     std::string fileName = state.settings().readSetting(setting::kLedgerFile);
     if (fileName.empty()) {
         fileName = kDefaultLedgerFile;
     } else if (Status plain = checkLedgerFileName(fileName); !plain) {
-        start.notice = "设置中的帐本文件名 \"" + fileName + "\" 不在帐本目录中, 已改为打开 " +
-                       kDefaultLedgerFile + "。\n" + plain.message();
+        if (notice) {
+            *notice = "设置中的帐本文件名 \"" + fileName + "\" 不在帐本目录中, 已改为打开 " +
+                      kDefaultLedgerFile + "。\n" + plain.message();
+        }
         fileName = kDefaultLedgerFile;
     }
-    start.opened = state.ledger.open(state.ledgerFolder(), fileName);
+    return state.ledgerFolder() + fileName;
+}
+
+StartLedger openStartLedger(ProgramState& state) {
+    StartLedger start;
+    const std::string path = startLedgerPath(state, &start.notice);
+    start.opened =
+        state.ledger.open(state.ledgerFolder(), path.substr(state.ledgerFolder().size()));
     if (const auto rotation = takeRotationFailure(state.settings())) {
         if (!start.notice.empty()) start.notice += "\n\n";
         start.notice += "上次退出时没有删除七天前的备份:\n" + *rotation;

@@ -20,8 +20,11 @@ struct StartLedger {
     std::string notice;  // something the user should know even when it opened
 };
 
-// Opens the ledger the settings name ("数据库文件名"), or "baby.mdb" when they
-// name none or one outside the Data folder (the user is told in the notice).
+// The ledger the settings name ("数据库文件名"), or "baby.mdb" when they name
+// none or one outside the Data folder (then `notice` says so): its path.
+std::string startLedgerPath(const ProgramState& state, std::string* notice = nullptr);
+
+// Opens the ledger of startLedgerPath (the user is told in the notice).
 // The notice also tells, once, why the last exit could not delete old backups
 // (takeRotationFailure): the backup made after it stands, so it is no
 // backup failure.
