@@ -1,0 +1,119 @@
+#include "migration/jet_file.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+
+#include "migration/jet_scan.h"
+#include "platform/ascii_case.h"
+
+namespace pennywren {
+
+namespace {
+
+// The first page: a fixed mark, the engine's name, and at 0x14 the version.
+constexpr std::array<unsigned char, 4> kMark = {0x00, 0x01, 0x00, 0x00};
+constexpr std::string_view kEngine("Standard Jet DB\0", 16);
+constexpr std::size_t kVersionAt = 0x14;
+
+// 0 for Jet 3, 1 for Jet 4; -1 when the bytes are no Jet 3/4 header.
+int jetVersionOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[kVersionAt + 1] = {};
+    if (!in.read(head, sizeof head)) return -1;
+    if (std::memcmp(head, kMark.data(), kMark.size()) != 0) return -1;
+    if (std::string_view(head + kMark.size(), kEngine.size()) != kEngine) return -1;
+    const int version = static_cast<unsigned char>(head[kVersionAt]);
+    return version <= 1 ? version : -1;
+}
+
+Status notJet(const std::string& path) {
+    return Status::refused("文件 " + path + " 不是旧格式 (Jet 3/4) 的数据库, 无法转换。");
+}
+
+}  // namespace
+
+Status jetDamaged(const std::string& path, const std::string& what) {
+    return Status::damaged("旧格式文件 " + path + " 已损坏, 无法转换: " + what);
+}
+
+struct JetFile::Handle {
+    JetSource source;
+    std::vector<MdbCatalogEntry*> tables;
+
+    ~Handle() {
+        if (source.mdb) mdb_close(source.mdb);
+    }
+    MdbCatalogEntry* table(std::string_view name) const {
+        for (MdbCatalogEntry* entry : tables) {
+            if (equalsIgnoringAsciiCase(entry->object_name, name)) return entry;
+        }
+        return nullptr;
+    }
+};
+
+bool isOldFormatFile(const std::string& path) { return jetVersionOf(path) >= 0; }
+
+Result<JetFile> JetFile::open(const std::string& path) {
+    const int version = jetVersionOf(path);
+    if (version < 0) return notJet(path);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return notJet(path);
+    const long long pageSize = version == 0 ? 2048 : 4096;
+    if (info.st_size % pageSize != 0 || info.st_size < 3 * pageSize) {
+        return jetDamaged(path, "文件不完整 (" + std::to_string(info.st_size) + " 字节)");
+    }
+    auto handle = std::make_unique<Handle>();
+    handle->source.path = path;
+    handle->source.pages = info.st_size / pageSize;
+    handle->source.mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+    MdbHandle* mdb = handle->source.mdb;
+    if (!mdb || mdb->fmt->pg_size != pageSize) return jetDamaged(path, "文件头无法读取");
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) return jetDamaged(path, "数据表目录无法读取");
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry)) {
+            if (static_cast<long long>(entry->table_pg) >= handle->source.pages) {
+                return jetDamaged(
+                    path, std::string("数据表 ") + entry->object_name + " 的定义不在文件中");
+            }
+            handle->tables.push_back(entry);
+        }
+    }
+    return JetFile(std::move(handle));
+}
+
+JetFile::JetFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+JetFile::JetFile(JetFile&&) noexcept = default;
+JetFile& JetFile::operator=(JetFile&&) noexcept = default;
+JetFile::~JetFile() = default;
+
+const std::string& JetFile::path() const { return handle_->source.path; }
+
+bool JetFile::hasTable(std::string_view table) const { return handle_->table(table) != nullptr; }
+
+Result<JetTableCounts> JetFile::counts(std::string_view table) const {
+    MdbCatalogEntry* entry = handle_->table(table);
+    if (!entry)
+        return Status::notFound("旧格式文件 " + path() + " 没有数据表 " + std::string(table));
+    MdbHandle* mdb = handle_->source.mdb;
+    if (mdb_read_pg(mdb, entry->table_pg) != mdb->fmt->pg_size ||
+        mdb->pg_buf[0] != MDB_PAGE_TABLE) {
+        return jetDamaged(path(), "数据表 " + std::string(table) + " 的定义无法读取");
+    }
+    // The autonumber's last value follows the row count in the definition.
+    const int at = mdb->fmt->tab_num_rows_offset;
+    return JetTableCounts{mdb_get_int32(mdb->pg_buf, at), mdb_get_int32(mdb->pg_buf, at + 4)};
+}
+
+Status JetFile::forEachRow(std::string_view table, const std::vector<std::string_view>& columns,
+                           const RowVisitor& visit) {
+    MdbCatalogEntry* entry = handle_->table(table);
+    if (!entry)
+        return Status::notFound("旧格式文件 " + path() + " 没有数据表 " + std::string(table));
+    return scanJetTable(handle_->source, entry, columns, visit);
+}
+
+}  // namespace pennywren
