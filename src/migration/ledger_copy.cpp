@@ -1,0 +1,293 @@
+#include "migration/ledger_copy.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "ledger/conversions.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/month_totals.h"
+#include "ledger/schema_version.h"
+#include "ledger/text_helpers.h"
+#include "migration/entry_oddities.h"
+#include "migration/migration_steps.h"
+#include "migration/old_ledger.h"
+#include "platform/password_hash.h"
+#include "platform/sealed_text.h"
+
+namespace pennywren {
+
+namespace {
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string insertSql(const OldTable& table) {
+    std::string names, marks;
+    for (std::string_view column : table.columns) {
+        names += (names.empty() ? "" : ", ") + quoted(column);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + marks + ")";
+}
+
+std::string* textIn(JetValue& value) { return std::get_if<std::string>(&value); }
+
+double amountOf(const JetValue& value) {
+    if (const auto* number = std::get_if<double>(&value)) return *number;
+    if (const auto* whole = std::get_if<long long>(&value)) return static_cast<double>(*whole);
+    return 0;
+}
+
+// A password as the program stores it: the hash of its lower-cased text.
+Status hashPasswordIn(JetValue& value) {
+    std::string* plain = textIn(value);
+    if (!plain || plain->empty()) return Status::ok();
+    auto hash = hashPassword(lowerCase(*plain));
+    wipeSecret(*plain);
+    if (!hash) return hash.status();
+    value = std::move(hash).value();
+    return Status::ok();
+}
+
+// Whether the text is a whole number, blanks around it allowed.
+bool isWholeNumber(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    std::string_view digits = text.substr(first, last - first + 1);
+    if (digits.front() == '-' || digits.front() == '+') digits.remove_prefix(1);
+    return !digits.empty() && digits.size() <= 18 &&
+           digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Copies the table row by row; `adjust` sees and may change each row first.
+class TableCopy {
+  public:
+    TableCopy(JetFile& old, LedgerCursor& cursor, ProgressTicker& ticker)
+        : old_(old), cursor_(cursor), ticker_(ticker) {}
+
+    Status copy(const OldTable& table,
+                const std::function<Status(std::vector<JetValue>&)>& adjust) {
+        if (!old_.hasTable(table.name)) return Status::ok();
+        const std::string sql = insertSql(table);
+        std::vector<SqlValue> values(table.columns.size());
+        return old_.forEachRow(table.name, table.columns, [&](std::vector<JetValue>& row) {
+            if (Status adjusted = adjust(row); !adjusted) return adjusted;
+            for (std::size_t i = 0; i < row.size(); ++i) values[i] = storedValue(row[i]);
+            if (Status inserted = cursor_.query(sql, values); !inserted) return inserted;
+            return ticker_.step();
+        });
+    }
+
+  private:
+    JetFile& old_;
+    LedgerCursor& cursor_;
+    ProgressTicker& ticker_;
+};
+
+class LedgerCopy {
+  public:
+    LedgerCopy(JetFile& old, LedgerCursor& cursor, ProgressTicker& ticker,
+               LedgerMigrationReport& report)
+        : old_(old), cursor_(cursor), rows_(old, cursor, ticker), report_(report) {}
+
+    Status profile() {
+        if (Status emptied = emptyTemplateRows(oldProfileTable()); !emptied) return emptied;
+        long long first = std::numeric_limits<long long>::max();
+        return rows_.copy(oldProfileTable(), [&](std::vector<JetValue>& row) {
+            ++report_.profileRows;
+            const long long id = std::get_if<long long>(&row[0]) ? std::get<long long>(row[0]) : 0;
+            if (id < first) {
+                first = id;
+                report_.name = textIn(row[1]) ? *textIn(row[1]) : "";
+                report_.hasPassword = textIn(row[2]) && !textIn(row[2])->empty();
+                const auto* photo = std::get_if<Blob>(&row[5]);
+                report_.photoBytes = photo ? static_cast<long long>(photo->size()) : 0;
+            }
+            return hashPasswordIn(row[2]);
+        });
+    }
+
+    // A notepad with a password keeps its text sealed under it, as the
+    // notepad itself stores it.
+    Status notepad() {
+        if (Status emptied = emptyTemplateRows(oldNotepadTable()); !emptied) return emptied;
+        long long first = std::numeric_limits<long long>::max();
+        return rows_.copy(oldNotepadTable(), [&](std::vector<JetValue>& row) {
+            std::string* text = textIn(row[1]);
+            std::string* password = textIn(row[3]);
+            const long long id = std::get_if<long long>(&row[0]) ? std::get<long long>(row[0]) : 0;
+            if (id < first) {
+                first = id;
+                report_.notepadHasText = text && !text->empty();
+                report_.notepadHasPassword = password && !password->empty();
+                report_.notepadSaved = textIn(row[2]) ? *textIn(row[2]) : "";
+            }
+            if (!password || password->empty() || !text) return hashPasswordIn(row[3]);
+            auto key = SealingKey::derive(lowerCase(*password));
+            if (!key) return key.status();
+            auto sealed = key->seal(*text);
+            if (!sealed) return sealed.status();
+            wipeSecret(*text);
+            row[1] = std::move(sealed).value();
+            return hashPasswordIn(row[3]);
+        });
+    }
+
+    Status learnedLists() {
+        static const char* const kTitles[] = {"常用名字", "常用支出事件", "常用收入事件",
+                                              "常用支出金额", "常用收入金额"};
+        const auto& tables = oldLedgerTables();
+        for (std::size_t i = 0; i < 5; ++i) {
+            const OldTable& table = tables[2 + i];
+            LearnedList list{std::string(table.name), kTitles[i]};
+            const bool textCounts = table.name == schema::kIncomeAmountsTable;
+            Status copied = rows_.copy(table, [&](std::vector<JetValue>& row) {
+                ++list.values;
+                if (textCounts) countFromText(table, row);
+                if (const auto* count = std::get_if<long long>(&row[2])) list.clicks += *count;
+                return Status::ok();
+            });
+            if (!copied) return copied;
+            report_.learnedLists.push_back(std::move(list));
+        }
+        return Status::ok();
+    }
+
+    Status phones() {
+        return rows_.copy(oldLedgerTables()[7], [&](std::vector<JetValue>&) {
+            ++report_.phoneRows;
+            return Status::ok();
+        });
+    }
+
+    Status entries() {
+        Status copied = rows_.copy(oldEntryTable(), [&](std::vector<JetValue>& row) {
+            OddEntry odd = entryOddities(row);
+            amounts_.push_back({odd.id, amountOf(row[2]), amountOf(row[3])});
+            if (!odd.oddities.empty()) report_.oddEntries.push_back(std::move(odd));
+            return Status::ok();
+        });
+        if (!copied) return copied;
+        // Added up in the order of the ids, as the new ledger adds them.
+        std::sort(amounts_.begin(), amounts_.end(),
+                  [](const Amounts& a, const Amounts& b) { return a.id < b.id; });
+        for (const Amounts& entry : amounts_) {
+            report_.expensesBefore += entry.expense;
+            report_.incomesBefore += entry.income;
+        }
+        report_.entries = static_cast<long long>(amounts_.size());
+        std::sort(report_.oddEntries.begin(), report_.oddEntries.end(),
+                  [](const OddEntry& a, const OddEntry& b) { return a.id < b.id; });
+        return Status::ok();
+    }
+
+    // New rows get numbers above every number the old file ever gave.
+    Status continueAutonumbers() {
+        for (const OldTable& table : oldLedgerTables()) {
+            if (!old_.hasTable(table.name)) continue;
+            const auto counts = old_.counts(table.name);
+            if (!counts) return counts.status();
+            if (Status kept = continueAutonumber(cursor_, table.name, counts->lastAutonumber);
+                !kept) {
+                return kept;
+            }
+        }
+        return Status::ok();
+    }
+
+  private:
+    struct Amounts {
+        long long id;
+        double expense;
+        double income;
+    };
+
+    // The template's single row gives way to the old file's rows, if it has any.
+    Status emptyTemplateRows(const OldTable& table) {
+        if (!old_.hasTable(table.name)) return Status::ok();
+        const auto counts = old_.counts(table.name);
+        if (!counts) return counts.status();
+        if (counts->rows == 0) return Status::ok();
+        return cursor_.query("DELETE FROM " + quoted(table.name));
+    }
+
+    // The count of an income amount is text in the old file; a text that is
+    // no whole number counts as the number it begins with, else 0, and is told.
+    void countFromText(const OldTable& table, std::vector<JetValue>& row) {
+        const std::string* text = textIn(row[2]);
+        if (!text) return;
+        const long long count = textToWholeNumber(*text);
+        if (!isWholeNumber(*text)) {
+            const long long id = std::get_if<long long>(&row[0]) ? std::get<long long>(row[0]) : 0;
+            report_.oddCounts.push_back({std::string(table.name), id, *text, count});
+        }
+        row[2] = count;
+    }
+
+    JetFile& old_;
+    LedgerCursor& cursor_;
+    TableCopy rows_;
+    LedgerMigrationReport& report_;
+    std::vector<Amounts> amounts_;
+};
+
+long long rowsToCopy(JetFile& old) {
+    long long total = 0;
+    for (const OldTable& table : oldLedgerTables()) {
+        if (!old.hasTable(table.name)) continue;
+        if (const auto counts = old.counts(table.name)) total += counts->rows;
+    }
+    return total;
+}
+
+// The new ledger's entries added up as the summary adds them.
+Status checkSums(LedgerCursor& cursor, LedgerMigrationReport& report) {
+    long long entries = -1;
+    const Status read =
+        cursor.forEachRow("SELECT count(*), total(\"我的支出\"), total(\"我的收入\") FROM home_sz",
+                          {}, [&](const RowReader& row) {
+                              entries = row.whole(0);
+                              report.expensesAfter = row.number(1);
+                              report.incomesAfter = row.number(2);
+                          });
+    if (!read) return read;
+    const auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    if (entries != report.entries || !same(report.expensesBefore, report.expensesAfter) ||
+        !same(report.incomesBefore, report.incomesAfter)) {
+        return Status::damaged("新帐本的记录或合计与原文件不符 (原有 " +
+                               std::to_string(report.entries) + " 条, 新帐本 " +
+                               std::to_string(entries) + " 条)");
+    }
+    return Status::ok();
+}
+
+}  // namespace
+
+Status copyLedger(JetFile& old, LedgerStore& store, const MigrationProgress& progress,
+                  LedgerMigrationReport& report) {
+    // Brought to the current layout while it is empty, so no copy is made first.
+    if (Status upgraded = upgradeLedger(store, {}); !upgraded) return upgraded;
+    LedgerCursor cursor;
+    store.bindCursor(cursor);
+    ProgressTicker ticker(progress, rowsToCopy(old));
+    if (Status told = ticker.tell(); !told) return told;
+    LedgerCopy copy(old, cursor, ticker, report);
+    Status copied = store.inTransaction([&] {
+        for (const auto& step :
+             {&LedgerCopy::profile, &LedgerCopy::notepad, &LedgerCopy::learnedLists,
+              &LedgerCopy::phones, &LedgerCopy::entries, &LedgerCopy::continueAutonumbers}) {
+            if (Status done = (copy.*step)(); !done) return done;
+        }
+        auto settled = settleMonthTotals(cursor);
+        return settled ? Status::ok() : settled.status();
+    });
+    if (!copied) return copied;
+    if (Status checked = checkSums(cursor, report); !checked) return checked;
+    return ticker.tell();
+}
+
+}  // namespace pennywren

@@ -1,0 +1,91 @@
+#include "migration/old_ledger.h"
+
+#include <limits>
+
+#include "ledger/ledger_schema.h"
+#include "ledger/text_helpers.h"
+#include "platform/sealed_text.h"
+
+namespace pennywren {
+
+namespace {
+
+namespace entry = schema::entry;
+namespace profile = schema::profile;
+
+// The first profile row (the lowest id): name and plain-text password.
+Result<OldLedgerPeek> readPeek(JetFile& file, std::string* password) {
+    OldLedgerPeek peek;
+    long long first = std::numeric_limits<long long>::max();
+    const Status read =
+        file.forEachRow(schema::kProfileTable, {"id", profile::kName, profile::kPassword},
+                        [&](std::vector<JetValue>& row) {
+                            const auto* id = std::get_if<long long>(&row[0]);
+                            if (!id || *id >= first) return Status::ok();
+                            first = *id;
+                            const auto* name = std::get_if<std::string>(&row[1]);
+                            const auto* pass = std::get_if<std::string>(&row[2]);
+                            peek.name = name ? *name : "";
+                            peek.hasPassword = pass && !pass->empty();
+                            if (password) *password = pass ? *pass : "";
+                            return Status::ok();
+                        });
+    if (!read) return read;
+    return peek;
+}
+
+}  // namespace
+
+const std::vector<OldTable>& oldLedgerTables() {
+    static const std::vector<OldTable> tables = {
+        {schema::kProfileTable,
+         {"id", profile::kName, profile::kPassword, profile::kBirth, profile::kSex,
+          profile::kPhoto}},
+        {schema::kNotepadTable, {"id", "MyTexts", "ModifyTime", "Mypass"}},
+        {schema::kNamesTable, {"id", "操作员名字", "操作员点击数"}},
+        {schema::kExpenseNotesTable, {entry::kId, "常用支出事件", "支出事件点击数"}},
+        {schema::kIncomeNotesTable, {entry::kId, "常用收入事件", "收入事件点击数"}},
+        {schema::kExpenseAmountsTable, {entry::kId, "常用金额", "金额点击数"}},
+        {schema::kIncomeAmountsTable, {entry::kId, "常用金额", "金额点击数"}},
+        {schema::kPhonesTable, {"id", "myphone", "myname"}},
+        {schema::kEntryTable,
+         {entry::kId, entry::kTimestamp, entry::kExpense, entry::kIncome, entry::kNote,
+          entry::kPerson, entry::kDayKey, entry::kMonthKey, entry::kYearKey, entry::kDate}},
+    };
+    return tables;
+}
+
+const OldTable& oldProfileTable() { return oldLedgerTables()[0]; }
+const OldTable& oldNotepadTable() { return oldLedgerTables()[1]; }
+const OldTable& oldEntryTable() { return oldLedgerTables().back(); }
+
+Result<JetFile> openOldLedger(const std::string& path) {
+    auto file = JetFile::open(path);
+    if (!file) return file.status();
+    for (std::string_view table : {schema::kEntryTable, schema::kProfileTable}) {
+        if (!file->hasTable(table)) {
+            return Status::refused("旧格式文件 " + path + " 不是帐本: 缺少数据表 " +
+                                   std::string(table) + "。");
+        }
+    }
+    return file;
+}
+
+Result<OldLedgerPeek> peekOldLedger(const std::string& path) {
+    auto file = openOldLedger(path);
+    if (!file) return file.status();
+    return readPeek(*file, nullptr);
+}
+
+Result<bool> oldLedgerPasswordOpens(const std::string& path, std::string_view typed) {
+    auto file = openOldLedger(path);
+    if (!file) return file.status();
+    std::string password;
+    const auto peek = readPeek(*file, &password);
+    if (!peek) return peek.status();
+    const bool opens = password.empty() || lowerCase(password) == lowerCase(typed);
+    wipeSecret(password);
+    return opens;
+}
+
+}  // namespace pennywren

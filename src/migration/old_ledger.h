@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "migration/jet_file.h"
+#include "platform/status.h"
+
+namespace pennywren {
+
+// One table of an old-format ledger and the columns carried over, its
+// autonumber first. The new ledger has the same names.
+struct OldTable {
+    std::string_view name;
+    std::vector<std::string_view> columns;
+};
+
+// Every table of an old ledger in the order they are carried over: the
+// profile, the notepad, the five learned lists, the phones, the entries.
+const std::vector<OldTable>& oldLedgerTables();
+const OldTable& oldEntryTable();
+const OldTable& oldProfileTable();
+const OldTable& oldNotepadTable();
+
+// Opens the file as an old ledger: refused, naming it, unless it is a Jet 3/4
+// database holding the entry and profile tables. Tables of an older program
+// that are missing otherwise count as empty.
+Result<JetFile> openOldLedger(const std::string& path);
+
+// What the catalogue shows of an old ledger before it is migrated: the name
+// and whether a password guards it, from its first profile row.
+struct OldLedgerPeek {
+    std::string name;
+    bool hasPassword = false;
+};
+Result<OldLedgerPeek> peekOldLedger(const std::string& path);
+
+// Whether the typed password opens the old ledger: it has none, or the typed
+// one equals its plain-text password regardless of ASCII letter case.
+Result<bool> oldLedgerPasswordOpens(const std::string& path, std::string_view typed);
+
+}  // namespace pennywren

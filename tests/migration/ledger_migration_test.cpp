@@ -1,0 +1,336 @@
+// Migrating old ledgers: everything carried over and opened by the program
+// as its own, odd rows kept and told, and nothing written or left behind
+// when a migration is refused, fails or is cancelled.
+#include "migration/ledger_migration.h"
+
+#include <sodium.h>
+
+#include <bit>
+#include <cstdint>
+
+#include "family/notepad.h"
+#include "ledger/current_ledger.h"
+#include "ledger/ledger_access.h"
+#include "ledger/month_totals.h"
+#include "ledger/templates.h"
+#include "ledger/text_helpers.h"
+#include "migration/migration_files.h"
+#include "migration/migration_fixture.h"
+#include "migration/old_ledger.h"
+#include "platform/password_hash.h"
+#include "support/scripted_prompts.h"
+
+namespace pennywren {
+namespace {
+
+using testing::MigrationTest;
+using testing::oldFile;
+using testing::readBytes;
+
+std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+std::string sha256(const Blob& bytes) {
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, bytes.data(), bytes.size());
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
+const std::string kEntries =
+    "SELECT 我的编号, 我的日期, 我的支出, 我的收入, 我的备注, 我的操作员, 我的日, 我的月, 我的年, "
+    "我的时间 FROM home_sz";
+
+class LedgerMigrationTest : public MigrationTest {
+  protected:
+    LedgerMigrationReport migrated(const std::string& path) {
+        auto report = migrateLedger(path, path, bak);
+        EXPECT_TRUE(report) << report.status().message();
+        return report ? *report : LedgerMigrationReport{};
+    }
+    // Opens the migrated ledger as the program opens its current ledger.
+    void open(const std::string& fileName) {
+        const Status opened = ledger.open(ledgers, fileName);
+        ASSERT_TRUE(opened) << opened.message();
+        // A ledger brought to the current layout was checked whole before.
+        if (auto verdict = ledger.integrityVerdict(); verdict.valid()) ASSERT_TRUE(verdict.get());
+    }
+    long long count(const std::string& sql) {
+        EXPECT_TRUE(ledger.cursor().query(sql));
+        return ledger.cursor().getInt("n");
+    }
+
+    CurrentLedger ledger;
+    testing::ScriptedPrompts prompts;
+};
+
+TEST_F(LedgerMigrationTest, TheFamilyLedgerComesOverWhole) {
+    const std::string path = inLedgers("family-ledger.mdb", "family.mdb");
+    const LedgerMigrationReport report = migrated(path);
+    EXPECT_EQ(report.ledgerPath, path);
+    EXPECT_EQ(report.originalPath, bak + "family 旧格式原件.mdb");
+    EXPECT_EQ(readBytes(report.originalPath), readBytes(oldFile("family-ledger.mdb")));
+    EXPECT_FALSE(isOldFormatFile(path));
+
+    EXPECT_EQ(report.entries, 296);
+    EXPECT_EQ(bitsOf(report.expensesBefore), 0x40e1e90c7ae147b0u);
+    EXPECT_EQ(bitsOf(report.incomesBefore), 0x40cedf999999999au);
+    EXPECT_EQ(bitsOf(report.expensesAfter), bitsOf(report.expensesBefore));
+    EXPECT_EQ(bitsOf(report.incomesAfter), bitsOf(report.incomesBefore));
+    EXPECT_EQ(report.name, "小明");
+    EXPECT_TRUE(report.hasPassword);
+    EXPECT_EQ(report.photoBytes, 7047);
+    EXPECT_TRUE(report.notepadHasText && report.notepadHasPassword);
+    EXPECT_EQ(report.notepadSaved, "2010/05/19 08:05:09");
+    const std::vector<std::pair<long long, long long>> lists = {
+        {10, 305}, {18, 238}, {7, 52}, {32, 251}, {9, 54}};
+    ASSERT_EQ(report.learnedLists.size(), lists.size());
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        EXPECT_EQ(report.learnedLists[i].values, lists[i].first) << report.learnedLists[i].title;
+        EXPECT_EQ(report.learnedLists[i].clicks, lists[i].second) << report.learnedLists[i].title;
+    }
+    EXPECT_TRUE(report.oddEntries.empty());
+    EXPECT_TRUE(report.oddCounts.empty());
+
+    // Every entry, gaps in the ids kept, every column as it was.
+    const auto before = oldRows(oldFile("family-ledger.mdb"), "home_sz", oldEntryTable().columns);
+    EXPECT_EQ(storedRows(path, kEntries), before);
+    for (const OldTable& table : oldLedgerTables()) {
+        if (table.name == "home_zbname" || table.name == "home_texts") continue;
+        std::string sql = "SELECT ";
+        for (std::string_view column : table.columns) sql += "\"" + std::string(column) + "\",";
+        sql.back() = ' ';
+        EXPECT_EQ(storedRows(path, sql + "FROM " + std::string(table.name)),
+                  oldRows(oldFile("family-ledger.mdb"), std::string(table.name), table.columns))
+            << table.name;
+    }
+
+    open("family.mdb");
+    EXPECT_EQ(ledger.profile().name, "小明");
+    EXPECT_EQ(ledger.profile().birth, "2008年1月1日15时");
+    EXPECT_EQ(ledger.profile().sex, "男");
+    for (const char* typed : {"abc123", "ABC123"})
+        EXPECT_TRUE(passwordAccepted(ledger.profile().password, typed));
+    EXPECT_FALSE(passwordAccepted(ledger.profile().password, "Abc1234"));
+    EXPECT_EQ(sha256(std::get<Blob>(
+                  storedRows(path, "SELECT id, pics FROM home_zbname").at(1)[1].variant())),
+              "86a026aa58cec1f49740fa7faa8b6e89140ff80d3fa8fd014e347ec6d9a5668c");
+
+    // The notepad opens with its password in any letter case and shows its text.
+    const auto notepad = readNotepad(ledger.cursor());
+    ASSERT_TRUE(notepad);
+    EXPECT_EQ(notepad->modifyTime, "2010/05/19 08:05:09");
+    prompts.textAnswers = {"XiaoMing2010"};
+    auto key = unlockNotepad(ledger, ledger.path(), prompts);
+    ASSERT_TRUE(key && *key);
+    EXPECT_EQ(
+        *(*key)->shown(notepad->text),
+        "宝宝的疫苗本放在书柜第二层。\r\n医保卡密码问爸爸。\r\n\r\n2009年目标:每月结余500元。");
+    EXPECT_EQ(notepad->text.find("疫苗"), std::string::npos);
+
+    // The month totals are settled and add up to the entries.
+    const auto totals = monthTotals(ledger.cursor());
+    ASSERT_TRUE(totals);
+    long long entries = 0;
+    for (const MonthTotal& month : *totals) entries += month.count;
+    EXPECT_EQ(entries, 296);
+    EXPECT_EQ(totals->size(), 36u);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM home_month_totals WHERE 待重算 <> 0"), 0);
+    EXPECT_EQ(count("SELECT sum(CAST(金额点击数 AS INTEGER)) AS n FROM home_cyjesr"), 54);
+}
+
+TEST_F(LedgerMigrationTest, OddRowsAreKeptAsTheyWereAndTold) {
+    const std::string path = inLedgers("odd-ledger.mdb");
+    const LedgerMigrationReport report = migrated(path);
+    EXPECT_EQ(report.entries, 14);
+    EXPECT_EQ(report.expensesAfter, 1000000000000142.5);
+    EXPECT_EQ(report.incomesAfter, 30.0);
+
+    using enum EntryOddity;
+    const std::map<long long, std::vector<EntryOddity>> odd = {
+        {2, {NullValues}},  {3, {NullValues}}, {4, {KeysDiffer, DateTimeDiffers}},
+        {5, {BothAmounts}}, {6, {NullValues}}, {11, {DateForm}}};
+    std::map<long long, std::vector<EntryOddity>> told;
+    for (const OddEntry& entry : report.oddEntries) told[entry.id] = entry.oddities;
+    EXPECT_EQ(told, odd);
+    ASSERT_EQ(report.oddEntries.size(), odd.size());
+    EXPECT_EQ(describeOddEntry(report.oddEntries[0]), "我的备注、我的操作员 为空值 (NULL)");
+    EXPECT_EQ(report.oddEntries[4].nullColumns.size(), 9u);
+    EXPECT_EQ(describeOddEntry(report.oddEntries[2]),
+              "我的日、我的月或我的年与我的日期不符; 我的时间不是我的日期当天的 0 点");
+
+    // Kept exactly: NULLs stay NULL, nothing is repaired.
+    const auto entries = storedRows(path, kEntries);
+    EXPECT_EQ(entries, oldRows(oldFile("odd-ledger.mdb"), "home_sz", oldEntryTable().columns));
+    EXPECT_TRUE(std::all_of(entries.at(6).begin() + 1, entries.at(6).end(),
+                            [](const SqlValue& value) { return value.isNull(); }));
+    EXPECT_EQ(std::get<std::string>(entries.at(4)[9].variant()), "2009-03-05 13:14:15");
+    EXPECT_EQ(std::get<std::string>(entries.at(16)[4].variant()).size(), 53778u);
+
+    // Counts that were no whole numbers: told, with what they became.
+    ASSERT_EQ(report.oddCounts.size(), 3u);
+    const std::pair<std::string, long long> counts[] = {{"abc", 0}, {" 12元", 12}, {"", 0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(report.oddCounts[i].table, "home_cyjesr");
+        EXPECT_EQ(report.oddCounts[i].text, counts[i].first);
+        EXPECT_EQ(report.oddCounts[i].count, counts[i].second);
+    }
+    const auto stored = storedRows(
+        path, "SELECT 我的编号, CAST(金额点击数 AS INTEGER), 金额点击数 FROM home_cyjesr");
+    const std::vector<SqlValue> expected = {1LL, 0LL, 12LL, 0LL, SqlValue(), 2LL};
+    for (long long id = 1; id <= 6; ++id) {
+        EXPECT_EQ(expected[id - 1].isNull() ? stored.at(id)[2] : stored.at(id)[1], expected[id - 1])
+            << id;
+    }
+
+    // Both profile rows; the first one names the ledger, every password is hashed.
+    EXPECT_EQ(report.profileRows, 2);
+    EXPECT_EQ(report.name, "小红");
+    EXPECT_FALSE(report.hasPassword);
+    const auto profile = storedRows(path, "SELECT id, name, pass, pics FROM home_zbname");
+    EXPECT_TRUE(profile.at(1)[2].isNull());
+    EXPECT_TRUE(verifyPassword(std::get<std::string>(profile.at(2)[2].variant()), "zzz"));
+    EXPECT_EQ(profile.at(2)[3], SqlValue(Blob{1, 2, 3}));
+    open("odd-ledger.mdb");
+}
+
+TEST_F(LedgerMigrationTest, TheTemplateBecomesAnEmptyLedgerOfTheCurrentLayout) {
+    const LedgerMigrationReport report = migrated(inLedgers("template-ledger.mdb"));
+    EXPECT_EQ(report.entries, 0);
+    EXPECT_EQ(report.name, "");
+    EXPECT_FALSE(report.hasPassword || report.notepadHasText || report.notepadHasPassword);
+    EXPECT_EQ(report.photoBytes, 0);
+
+    ASSERT_TRUE(writeLedgerTemplate(ledgers + "fresh.mdb"));
+    std::vector<std::string> layouts;
+    for (const char* name : {"fresh.mdb", "template-ledger.mdb"}) {
+        open(name);
+        ASSERT_TRUE(
+            ledger.cursor().query("SELECT group_concat(sql, ';') AS s FROM (SELECT sql FROM "
+                                  "sqlite_master ORDER BY name)"));
+        layouts.push_back(ledger.cursor().getText("s"));
+        EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0) << name;
+        EXPECT_EQ(count("SELECT count(*) AS n FROM home_zbname WHERE id = 1 AND name IS NULL"), 1);
+        EXPECT_EQ(count("SELECT count(*) AS n FROM home_texts WHERE id = 1 AND MyTexts IS NULL"),
+                  1);
+        ledger.close();
+    }
+    EXPECT_EQ(layouts[1], layouts[0]);
+}
+
+TEST_F(LedgerMigrationTest, NoLedgerAndDamagedFilesAreRefusedWithNothingWritten) {
+    const std::string family = readBytes(oldFile("family-ledger.mdb"));
+    testing::writeBytes(ledgers + "notes.mdb",
+                        "just some text, no database at all, but long enough");
+    ASSERT_TRUE(writeLedgerTemplate(ledgers + "new.mdb"));
+    inLedgers("BabyDiary.mdb");
+    testing::writeBytes(ledgers + "cut.mdb", family.substr(0, 4096 * 50));
+    // Page 63 holds entries: its row table now points past the page's end, so the
+    // damage shows after the first pages were copied.
+    std::string rows = family;
+    for (int i = 0; i < 20; ++i) rows.replace(63 * 4096 + 14 + 2 * i, 2, "\xff\x1f");
+    testing::writeBytes(ledgers + "rows.mdb", rows);
+    const auto before = everything();
+
+    const struct {
+        const char* name;
+        StatusCode code;
+    } cases[] = {{"notes.mdb", StatusCode::Refused},     {"new.mdb", StatusCode::Refused},
+                 {"BabyDiary.mdb", StatusCode::Refused}, {"cut.mdb", StatusCode::Damaged},
+                 {"rows.mdb", StatusCode::Damaged},      {"missing.mdb", StatusCode::Refused}};
+    for (const auto& c : cases) {
+        const std::string path = ledgers + c.name;
+        const auto report = migrateLedger(path, path, bak);
+        ASSERT_FALSE(report) << c.name;
+        EXPECT_EQ(report.status().code(), c.code) << c.name << ": " << report.status().message();
+        EXPECT_NE(report.status().message().find(path), std::string::npos)
+            << report.status().message();
+        EXPECT_EQ(everything(), before) << c.name;
+    }
+}
+
+TEST_F(LedgerMigrationTest, AFailureOrACancelMidwayLeavesTheOriginalAndNoNewLedger) {
+    const std::string path = inLedgers("family-ledger.mdb");
+    const auto before = everything();
+    long long told = 0;
+    const auto cancelled = migrateLedger(path, path, bak, [&](long long done, long long total) {
+        told = done;
+        EXPECT_EQ(total, 296 + 1 + 1 + 10 + 18 + 7 + 32 + 9);
+        return done < 256;
+    });
+    EXPECT_EQ(cancelled.status().code(), StatusCode::Cancelled);
+    EXPECT_EQ(told, 256);
+    EXPECT_EQ(everything(), before);
+
+    // The backup folder cannot be made: everything is built and then given up.
+    testing::writeBytes(folder.file("Bak"), "a file where the folder should be");
+    const auto after = everything();
+    const auto failed = migrateLedger(path, path, bak);
+    ASSERT_FALSE(failed);
+    EXPECT_NE(failed.status().message().find("原文件 " + path + " 保持不变"), std::string::npos)
+        << failed.status().message();
+    EXPECT_EQ(everything(), after);
+}
+
+TEST_F(LedgerMigrationTest, MigratingTheSameFileTwiceMakesNothingTwice) {
+    // In place: once migrated, the file is no longer of the old format.
+    const std::string path = inLedgers("family-ledger.mdb", "family.mdb");
+    migrated(path);
+    const auto once = everything();
+    EXPECT_EQ(migrateLedger(path, path, bak).status().code(), StatusCode::Refused);
+    EXPECT_EQ(everything(), once);
+
+    // Imported from elsewhere: the target is taken the second time.
+    const std::string outside = testing::copyOldFile(folder, "odd-ledger.mdb");
+    ASSERT_TRUE(migrateLedger(outside, ledgers + "odd.mdb", ""));
+    const auto imported = everything();
+    const auto again = migrateLedger(outside, ledgers + "odd.mdb", "");
+    EXPECT_EQ(again.status().code(), StatusCode::Refused) << again.status().message();
+    EXPECT_EQ(everything(), imported);
+
+    // Stopped after the original was kept, then run again: it is kept once.
+    const std::string other = inLedgers("template-ledger.mdb", "other.mdb");
+    ASSERT_TRUE(keepOriginal(other, bak));
+    EXPECT_EQ(migrated(other).originalPath, bak + "other 旧格式原件.mdb");
+    // Another old file of the same name is kept beside, numbered.
+    const std::string twin = inLedgers("odd-ledger.mdb", "other.mdb");
+    EXPECT_EQ(migrated(twin).originalPath, bak + "other 旧格式原件 (2).mdb");
+    EXPECT_EQ(listFilesWithExtension(bak, "*.mdb").size(), 3u);
+}
+
+TEST_F(LedgerMigrationTest, NewEntriesAreNumberedAfterTheOldFilesLastNumber) {
+    // The definition of home_sz (page 24) says its autonumber last gave 400.
+    std::string bytes = readBytes(oldFile("family-ledger.mdb"));
+    bytes.replace(24 * 4096 + 20, 4, std::string("\x90\x01\x00\x00", 4));
+    testing::writeBytes(ledgers + "family.mdb", bytes);
+    migrated(ledgers + "family.mdb");
+    open("family.mdb");
+    ASSERT_TRUE(ledger.cursor().query("INSERT INTO home_sz (我的备注) VALUES ('新的')"));
+    EXPECT_EQ(ledger.cursor().lastInsertId(), 401);
+}
+
+TEST(OldLedger, PeekAndPasswordFollowTheLettercaseRule) {
+    const std::string family = oldFile("family-ledger.mdb");
+    const auto peek = peekOldLedger(family);
+    ASSERT_TRUE(peek);
+    EXPECT_EQ(peek->name, "小明");
+    EXPECT_TRUE(peek->hasPassword);
+    EXPECT_EQ(peekOldLedger(oldFile("odd-ledger.mdb"))->name, "小红");
+    EXPECT_FALSE(peekOldLedger(oldFile("template-ledger.mdb"))->hasPassword);
+    EXPECT_EQ(peekOldLedger(oldFile("BabyDiary.mdb")).status().code(), StatusCode::Refused);
+
+    const struct {
+        const char* file;
+        const char* typed;
+        bool opens;
+    } cases[] = {{"family-ledger.mdb", "Abc123", true}, {"family-ledger.mdb", "aBC123", true},
+                 {"family-ledger.mdb", "Abc12", false}, {"family-ledger.mdb", "", false},
+                 {"template-ledger.mdb", "", true},     {"odd-ledger.mdb", "anything", true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(*oldLedgerPasswordOpens(oldFile(c.file), c.typed), c.opens)
+            << c.file << " " << c.typed;
+    }
+}
+
+}  // namespace
+}  // namespace pennywren
