@@ -18,6 +18,7 @@ bench: build
 	./bench/delete_undo.sh build
 	./bench/photo_memory.sh build
 	./bench/csv_import.sh build
+	./bench/migration.sh build
 
 install: build
 	cmake --install build --prefix $(PREFIX)
