@@ -33,6 +33,11 @@ std::string insertSql(const OldTable& table) {
 
 std::string* textIn(JetValue& value) { return std::get_if<std::string>(&value); }
 
+long long idOf(const std::vector<JetValue>& row) {
+    const auto* id = std::get_if<long long>(&row[0]);
+    return id ? *id : 0;
+}
+
 double amountOf(const JetValue& value) {
     if (const auto* number = std::get_if<double>(&value)) return *number;
     if (const auto* whole = std::get_if<long long>(&value)) return static_cast<double>(*whole);
@@ -97,9 +102,8 @@ class LedgerCopy {
         long long first = std::numeric_limits<long long>::max();
         return rows_.copy(oldProfileTable(), [&](std::vector<JetValue>& row) {
             ++report_.profileRows;
-            const long long id = std::get_if<long long>(&row[0]) ? std::get<long long>(row[0]) : 0;
-            if (id < first) {
-                first = id;
+            if (idOf(row) < first) {
+                first = idOf(row);
                 report_.name = textIn(row[1]) ? *textIn(row[1]) : "";
                 report_.hasPassword = textIn(row[2]) && !textIn(row[2])->empty();
                 const auto* photo = std::get_if<Blob>(&row[5]);
@@ -117,9 +121,8 @@ class LedgerCopy {
         return rows_.copy(oldNotepadTable(), [&](std::vector<JetValue>& row) {
             std::string* text = textIn(row[1]);
             std::string* password = textIn(row[3]);
-            const long long id = std::get_if<long long>(&row[0]) ? std::get<long long>(row[0]) : 0;
-            if (id < first) {
-                first = id;
+            if (idOf(row) < first) {
+                first = idOf(row);
                 report_.notepadHasText = text && !text->empty();
                 report_.notepadHasPassword = password && !password->empty();
                 report_.notepadSaved = textIn(row[2]) ? *textIn(row[2]) : "";
@@ -138,9 +141,9 @@ class LedgerCopy {
     Status learnedLists() {
         static const char* const kTitles[] = {"常用名字", "常用支出事件", "常用收入事件",
                                               "常用支出金额", "常用收入金额"};
-        const auto& tables = oldLedgerTables();
-        for (std::size_t i = 0; i < 5; ++i) {
-            const OldTable& table = tables[2 + i];
+        const auto lists = oldLearnedLists();
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const OldTable& table = lists[i];
             LearnedList list{std::string(table.name), kTitles[i]};
             const bool textCounts = table.name == schema::kIncomeAmountsTable;
             Status copied = rows_.copy(table, [&](std::vector<JetValue>& row) {
@@ -152,11 +155,13 @@ class LedgerCopy {
             if (!copied) return copied;
             report_.learnedLists.push_back(std::move(list));
         }
+        std::sort(report_.oddCounts.begin(), report_.oddCounts.end(),
+                  [](const OddCount& a, const OddCount& b) { return a.id < b.id; });
         return Status::ok();
     }
 
     Status phones() {
-        return rows_.copy(oldLedgerTables()[7], [&](std::vector<JetValue>&) {
+        return rows_.copy(oldPhonesTable(), [&](std::vector<JetValue>&) {
             ++report_.phoneRows;
             return Status::ok();
         });
@@ -220,8 +225,7 @@ class LedgerCopy {
         if (!text) return;
         const long long count = textToWholeNumber(*text);
         if (!isWholeNumber(*text)) {
-            const long long id = std::get_if<long long>(&row[0]) ? std::get<long long>(row[0]) : 0;
-            report_.oddCounts.push_back({std::string(table.name), id, *text, count});
+            report_.oddCounts.push_back({std::string(table.name), idOf(row), *text, count});
         }
         row[2] = count;
     }

@@ -142,33 +142,41 @@ Status BuildFile::putInPlace(const std::string& target, bool replacing) {
     return syncFolderOf(target);
 }
 
-Result<std::string> keepOriginal(const std::string& path, const std::string& folder) {
+Result<std::string> keepOriginal(const std::string& path, const std::string& folder,
+                                 bool asSecondName) {
     if (Status made = makeFolders(folder); !made) return made;
     const std::string stem =
         withBackslash(folder) + stripExtension(fileNamePart(path)) + " 旧格式原件";
-    std::string copy;  // made only when the folder cannot share the file
+    std::string copy;  // made when the file cannot, or must not, have a second name
+    const auto kept = [&](const std::string& name) -> Result<std::string> {
+        if (!copy.empty()) ::unlink(copy.c_str());
+        if (Status synced = syncFolderOf(name); !synced) return synced;
+        return name;
+    };
     for (int number = 1; number <= kMostNumbers; ++number) {
         const std::string name =
             stem + (number == 1 ? "" : " (" + std::to_string(number) + ")") + ".mdb";
         if (fileExists(name)) {
-            if (sameBytes(path, name)) return name;
+            if (sameBytes(path, name)) return kept(name);
             continue;
         }
-        auto named = nameWithoutReplacing(copy.empty() ? path : copy, name, copy.empty());
-        if (!named && copy.empty() && named.status().code() == StatusCode::IoError) {
+        if (asSecondName && copy.empty()) {
+            // A folder on another disk cannot hold a second name: a copy, then.
+            auto named = nameWithoutReplacing(path, name, true);
+            if (named && *named) return kept(name);
+            if (named) continue;
+        }
+        if (copy.empty()) {
             auto copied = flushedCopy(path, folder);
             if (!copied) return copied.status();
             copy = *copied;
-            named = nameWithoutReplacing(copy, name, false);
         }
+        auto named = nameWithoutReplacing(copy, name, false);
+        if (named && *named) return kept(name);
         if (!named) {
-            if (!copy.empty()) ::unlink(copy.c_str());
+            ::unlink(copy.c_str());
             return named.status();
         }
-        if (!*named) continue;
-        if (!copy.empty()) ::unlink(copy.c_str());
-        if (Status synced = syncFolderOf(name); !synced) return synced;
-        return name;
     }
     if (!copy.empty()) ::unlink(copy.c_str());
     return Status::refused("备份文件夹 " + folder + " 中已有太多同名的旧格式原件。");

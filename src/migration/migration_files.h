@@ -29,10 +29,13 @@ class BuildFile {
 };
 
 // Keeps the old file's bytes in the folder as "<name> 旧格式原件.mdb", or
-// "<name> 旧格式原件 (2).mdb" and so on when another file has the name: a second
-// name of the same file when the folder is on the same disk, else a copy
-// flushed to the disk. A file already there with the same bytes (a migration
-// stopped after this step and run again) is used as it is. Gives its path.
-Result<std::string> keepOriginal(const std::string& path, const std::string& folder);
+// "<name> 旧格式原件 (2).mdb" and so on when another file has the name. With
+// `asSecondName` (the old file is about to be replaced) it is a second name of
+// the same file where the folder is on the same disk; otherwise, and on
+// another disk, a copy flushed to the disk. A file already there with the same
+// bytes (a migration stopped after this step and run again) is used as it is.
+// Gives its path.
+Result<std::string> keepOriginal(const std::string& path, const std::string& folder,
+                                 bool asSecondName);
 
 }  // namespace pennywren

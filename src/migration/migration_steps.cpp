@@ -52,7 +52,7 @@ Result<PlacedFile> buildAndPlace(const std::string& oldPath, const std::string& 
 
     PlacedFile placed{targetPath, ""};
     if (!bakFolder.empty()) {
-        auto kept = keepOriginal(oldPath, bakFolder);
+        auto kept = keepOriginal(oldPath, bakFolder, replacing);
         if (!kept) return kept.status().withContext(failed);
         placed.originalPath = *kept;
     }

@@ -57,7 +57,11 @@ const std::vector<OldTable>& oldLedgerTables() {
 
 const OldTable& oldProfileTable() { return oldLedgerTables()[0]; }
 const OldTable& oldNotepadTable() { return oldLedgerTables()[1]; }
-const OldTable& oldEntryTable() { return oldLedgerTables().back(); }
+std::span<const OldTable> oldLearnedLists() {
+    return std::span<const OldTable>(oldLedgerTables()).subspan(2, 5);
+}
+const OldTable& oldPhonesTable() { return oldLedgerTables()[7]; }
+const OldTable& oldEntryTable() { return oldLedgerTables()[8]; }
 
 Result<JetFile> openOldLedger(const std::string& path) {
     auto file = JetFile::open(path);

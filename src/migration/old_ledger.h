@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,12 @@ struct OldTable {
 // Every table of an old ledger in the order they are carried over: the
 // profile, the notepad, the five learned lists, the phones, the entries.
 const std::vector<OldTable>& oldLedgerTables();
-const OldTable& oldEntryTable();
 const OldTable& oldProfileTable();
 const OldTable& oldNotepadTable();
+// The names, expense notes, income notes, expense amounts, income amounts.
+std::span<const OldTable> oldLearnedLists();
+const OldTable& oldPhonesTable();
+const OldTable& oldEntryTable();
 
 // Opens the file as an old ledger: refused, naming it, unless it is a Jet 3/4
 // database holding the entry and profile tables. Tables of an older program

@@ -53,7 +53,9 @@ class LedgerMigrationTest : public MigrationTest {
         const Status opened = ledger.open(ledgers, fileName);
         ASSERT_TRUE(opened) << opened.message();
         // A ledger brought to the current layout was checked whole before.
-        if (auto verdict = ledger.integrityVerdict(); verdict.valid()) ASSERT_TRUE(verdict.get());
+        if (auto verdict = ledger.integrityVerdict(); verdict.valid()) {
+            ASSERT_TRUE(verdict.get());
+        }
     }
     long long count(const std::string& sql) {
         EXPECT_TRUE(ledger.cursor().query(sql));
@@ -288,14 +290,22 @@ TEST_F(LedgerMigrationTest, MigratingTheSameFileTwiceMakesNothingTwice) {
     EXPECT_EQ(again.status().code(), StatusCode::Refused) << again.status().message();
     EXPECT_EQ(everything(), imported);
 
+    // Imported with a backup: the kept original is a copy of its own, which
+    // later changes of the file outside do not reach.
+    const std::string elsewhere = testing::copyOldFile(folder, "template-ledger.mdb");
+    const auto copied = migrateLedger(elsewhere, ledgers + "template.mdb", bak);
+    ASSERT_TRUE(copied) << copied.status().message();
+    testing::writeBytes(elsewhere, "changed outside");
+    EXPECT_EQ(readBytes(copied->originalPath), readBytes(oldFile("template-ledger.mdb")));
+
     // Stopped after the original was kept, then run again: it is kept once.
     const std::string other = inLedgers("template-ledger.mdb", "other.mdb");
-    ASSERT_TRUE(keepOriginal(other, bak));
+    ASSERT_TRUE(keepOriginal(other, bak, true));
     EXPECT_EQ(migrated(other).originalPath, bak + "other 旧格式原件.mdb");
     // Another old file of the same name is kept beside, numbered.
     const std::string twin = inLedgers("odd-ledger.mdb", "other.mdb");
     EXPECT_EQ(migrated(twin).originalPath, bak + "other 旧格式原件 (2).mdb");
-    EXPECT_EQ(listFilesWithExtension(bak, "*.mdb").size(), 3u);
+    EXPECT_EQ(listFilesWithExtension(bak, "*.mdb").size(), 4u);
 }
 
 TEST_F(LedgerMigrationTest, NewEntriesAreNumberedAfterTheOldFilesLastNumber) {
