@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ledger/conversions.h"
+#include "ledger/ledger_access.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/month_totals.h"
 #include "ledger/schema_version.h"
@@ -13,7 +14,6 @@
 #include "migration/entry_oddities.h"
 #include "migration/migration_steps.h"
 #include "migration/old_ledger.h"
-#include "platform/password_hash.h"
 #include "platform/sealed_text.h"
 
 namespace pennywren {
@@ -47,8 +47,8 @@ double amountOf(const JetValue& value) {
 // A password as the program stores it: the hash of its lower-cased text.
 Status hashPasswordIn(JetValue& value) {
     std::string* plain = textIn(value);
-    if (!plain || plain->empty()) return Status::ok();
-    auto hash = hashPassword(lowerCase(*plain));
+    if (!plain) return Status::ok();
+    auto hash = storedPasswordFor(*plain);
     wipeSecret(*plain);
     if (!hash) return hash.status();
     value = std::move(hash).value();
