@@ -2,6 +2,7 @@
 
 #include "family/diary.h"
 #include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
 #include "ledger/templates.h"
 #include "migration/jet_file.h"
 #include "migration/migration_steps.h"
@@ -9,9 +10,6 @@
 namespace pennywren {
 
 namespace {
-
-constexpr const char* kInsertNote =
-    "INSERT INTO DiaryList (id, DiaryContent, CreatDate, LastModifyTime) VALUES (?, ?, ?, ?)";
 
 Status copyNotes(JetFile& old, LedgerStore& store, const MigrationProgress& progress,
                  DiaryMigrationReport& report) {
@@ -21,6 +19,9 @@ Status copyNotes(JetFile& old, LedgerStore& store, const MigrationProgress& prog
     if (!counts) return counts.status();
     ProgressTicker ticker(progress, counts->rows);
     if (Status told = ticker.tell(); !told) return told;
+    const std::string insert =
+        sqlText({"INSERT INTO ", schema::kDiaryTable,
+                 " (id, DiaryContent, CreatDate, LastModifyTime) VALUES (?, ?, ?, ?)"});
     Status copied = store.inTransaction([&] {
         std::vector<SqlValue> values(4);
         Status read = old.forEachRow(
@@ -35,7 +36,7 @@ Status copyNotes(JetFile& old, LedgerStore& store, const MigrationProgress& prog
                     }
                     report.lastCreated = std::max(report.lastCreated, *created);
                 }
-                if (Status inserted = cursor.query(kInsertNote, values); !inserted) return inserted;
+                if (Status inserted = cursor.query(insert, values); !inserted) return inserted;
                 return ticker.step();
             });
         if (read) read = continueAutonumber(cursor, schema::kDiaryTable, counts->lastAutonumber);
@@ -56,7 +57,8 @@ Result<DiaryMigrationReport> migrateDiary(const std::string& oldPath, const std:
     auto old = JetFile::open(oldPath);
     if (!old) return old.status();
     if (!old->hasTable(schema::kDiaryTable)) {
-        return Status::refused("旧格式文件 " + oldPath + " 不是日记本: 缺少数据表 DiaryList。");
+        return Status::refused("旧格式文件 " + oldPath + " 不是日记本: 缺少数据表 " +
+                               std::string(schema::kDiaryTable) + "。");
     }
     DiaryMigrationReport report;
     auto placed =

@@ -10,6 +10,7 @@
 #include "ledger/ledger_schema.h"
 #include "ledger/month_totals.h"
 #include "ledger/schema_version.h"
+#include "ledger/sql_text.h"
 #include "ledger/text_helpers.h"
 #include "migration/entry_oddities.h"
 #include "migration/migration_steps.h"
@@ -249,13 +250,14 @@ long long rowsToCopy(JetFile& old) {
 // The new ledger's entries added up as the summary adds them.
 Status checkSums(LedgerCursor& cursor, LedgerMigrationReport& report) {
     long long entries = -1;
-    const Status read =
-        cursor.forEachRow("SELECT count(*), total(\"我的支出\"), total(\"我的收入\") FROM home_sz",
-                          {}, [&](const RowReader& row) {
-                              entries = row.whole(0);
-                              report.expensesAfter = row.number(1);
-                              report.incomesAfter = row.number(2);
-                          });
+    const Status read = cursor.forEachRow(
+        sqlText({"SELECT count(*), total(", quoted(schema::entry::kExpense), "), total(",
+                 quoted(schema::entry::kIncome), ") FROM ", schema::kEntryTable}),
+        {}, [&](const RowReader& row) {
+            entries = row.whole(0);
+            report.expensesAfter = row.number(1);
+            report.incomesAfter = row.number(2);
+        });
     if (!read) return read;
     const auto same = [](double a, double b) {
         return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
