@@ -81,6 +81,18 @@ Result<OldLedgerPeek> peekOldLedger(const std::string& path) {
     return readPeek(*file, nullptr);
 }
 
+std::vector<CatalogueRow> listOldLedgers(const std::string& folder) {
+    std::vector<CatalogueRow> rows;
+    for (const std::string& path : listFilesWithExtension(folder, "*.mdb")) {
+        const auto peek = peekOldLedger(path);
+        if (!peek) continue;
+        const std::string fileName = fileNamePart(path);
+        rows.push_back({peek->name.empty() ? fileName : peek->name, fileName,
+                        peek->hasPassword ? "已加密" : "未加密", path});
+    }
+    return rows;
+}
+
 Result<bool> oldLedgerPasswordOpens(const std::string& path, std::string_view typed) {
     auto file = openOldLedger(path);
     if (!file) return file.status();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/ledger_catalogue.h"
 #include "migration/jet_file.h"
 #include "platform/status.h"
 
@@ -39,6 +40,11 @@ struct OldLedgerPeek {
     bool hasPassword = false;
 };
 Result<OldLedgerPeek> peekOldLedger(const std::string& path);
+
+// The old ledgers in the folder, as the catalogue lists ledgers (listLedgers):
+// sorted by file name, one without a name under its file name, files that are
+// no old ledger left out.
+std::vector<CatalogueRow> listOldLedgers(const std::string& folder);
 
 // Whether the typed password opens the old ledger: it has none, or the typed
 // one equals its plain-text password regardless of ASCII letter case.

@@ -319,6 +319,25 @@ TEST_F(LedgerMigrationTest, NewEntriesAreNumberedAfterTheOldFilesLastNumber) {
     EXPECT_EQ(ledger.cursor().lastInsertId(), 401);
 }
 
+TEST_F(LedgerMigrationTest, OldLedgersAreListedAsTheCatalogueListsLedgers) {
+    inLedgers("family-ledger.mdb");
+    inLedgers("odd-ledger.mdb");
+    inLedgers("template-ledger.mdb");
+    inLedgers("BabyDiary.mdb");
+    ASSERT_TRUE(writeLedgerTemplate(ledgers + "baby.mdb"));
+    const auto rows = listOldLedgers(ledgers);
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"小明", "family-ledger.mdb", "已加密"},
+        {"小红", "odd-ledger.mdb", "未加密"},
+        {"template-ledger.mdb", "template-ledger.mdb", "未加密"}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ((std::vector<std::string>{rows[i].name, rows[i].fileName, rows[i].protection}),
+                  expected[i]);
+        EXPECT_EQ(rows[i].path, ledgers + rows[i].fileName);
+    }
+}
+
 TEST(OldLedger, PeekAndPasswordFollowTheLettercaseRule) {
     const std::string family = oldFile("family-ledger.mdb");
     const auto peek = peekOldLedger(family);
