@@ -22,7 +22,8 @@ namespace pennywren {
 // original instead of keeping a second one.
 //
 // Refused, with nothing written, when the old file is no Jet 3/4 ledger or is
-// damaged; Cancelled when `progress` says stop. Any failure or a cancel
+// damaged; Cancelled when `progress` says stop. It may run on a worker thread,
+// which then also calls `progress`; it takes no state of the program. Any failure or a cancel
 // leaves the old file and the target untouched and no new file.
 Result<LedgerMigrationReport> migrateLedger(const std::string& oldPath,
                                             const std::string& targetPath,
