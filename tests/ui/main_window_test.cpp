@@ -355,11 +355,26 @@ class MainWindowTest : public QObject {
             }
             return texts;
         };
-        QCOMPARE(
-            captions(program.find<QMenu>("quickMenu")),
-            (QStringList{"帐户管理", "设置宝宝信息", "私密记事本", "-", "统计报表", "宝宝日记", "-",
-                         "软件选项", "检查更新", "-", "联系我们", "软件主页", "-", "回收站",
-                         "恢复备份...", "导出为CSV文件...", "从CSV文件导入...", "-", "退出软件"}));
+        QCOMPARE(captions(program.find<QMenu>("quickMenu")), (QStringList{"帐户管理",
+                                                                          "设置宝宝信息",
+                                                                          "私密记事本",
+                                                                          "-",
+                                                                          "统计报表",
+                                                                          "宝宝日记",
+                                                                          "-",
+                                                                          "软件选项",
+                                                                          "检查更新",
+                                                                          "-",
+                                                                          "联系我们",
+                                                                          "软件主页",
+                                                                          "-",
+                                                                          "回收站",
+                                                                          "恢复备份...",
+                                                                          "导出为CSV文件...",
+                                                                          "从CSV文件导入...",
+                                                                          "导入旧格式帐本...",
+                                                                          "-",
+                                                                          "退出软件"}));
         QCOMPARE(captions(program.find<QMenu>("tableMenu")),
                  (QStringList{"编辑", "删除", "刷新", "-", "撤销", "重做", "-", "指定日期范围显示",
                               "以网页形式显示", "以文本形式显示", "导出为CSV文件..."}));

@@ -5,10 +5,13 @@
 
 #include "app/backups.h"
 #include "app/program_state.h"
+#include "app/ui/old_format_migration.h"
 #include "app/ui/restore_backup_window.h"
 #include "entries/recycle_bin.h"
 #include "ledger/ledger_catalogue.h"
 #include "ledger/ui/catalogue_window.h"
+#include "migration/jet_file.h"
+#include "migration/old_ledger.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
 
@@ -19,7 +22,19 @@ LedgerSwitching::LedgerSwitching(ProgramState& state, Dialogs& dialogs, const Cl
     : QObject(window), state_(state), dialogs_(dialogs), clock_(clock), window_(window) {}
 
 void LedgerSwitching::openCatalogue() {
-    auto* catalogue = new CatalogueWindow(state_.ledger, state_.settings(), dialogs_, window_);
+    OldLedgers old;
+    // Listed apart: they open only once migrated.
+    old.list = [](const std::string& folder) {
+        std::vector<CatalogueRow> rows = listOldLedgers(folder);
+        for (CatalogueRow& row : rows) row.protection = "旧格式帐本 (" + row.protection + ")";
+        return rows;
+    };
+    old.migrate = [this](const std::string& path) {
+        return OldFormatMigration(dialogs_, window_)
+            .askAndMigrate(path, backupFolderOf(state_.dataFolder));
+    };
+    auto* catalogue =
+        new CatalogueWindow(state_.ledger, state_.settings(), dialogs_, window_, std::move(old));
     catalogue->setAttribute(Qt::WA_DeleteOnClose);
     connect(catalogue, &CatalogueWindow::ledgerSwitched, this, &LedgerSwitching::ledgerChanged);
     // A switch that failed may have left no ledger open: the caption and the list say so.
@@ -34,23 +49,36 @@ void LedgerSwitching::openCatalogue() {
     catalogue->open();
 }
 
+void LedgerSwitching::migrateIfOld(const std::string& path) {
+    if (!isOldFormatFile(path)) return;
+    OldFormatMigration(dialogs_, window_).askAndMigrate(path, backupFolderOf(state_.dataFolder));
+}
+
+void LedgerSwitching::importOldLedger() {
+    const auto imported = OldFormatMigration(dialogs_, window_).importChosen(state_.ledgerFolder());
+    if (!imported) return;
+    offerSwitchTo(*imported,
+                  QStringLiteral("旧格式帐本已导入为新帐本:\n%1\n\n是否现在打开这个帐本?")
+                      .arg(QString::fromStdString(*imported)));
+}
+
+void LedgerSwitching::offerSwitchTo(const std::string& path, const QString& question) {
+    if (!dialogs_.askYesNo(window_, QStringLiteral("询问"), question, MessageIcon::Question))
+        return;
+    DialogPrompts prompts(dialogs_, window_);
+    const auto switched = switchLedger(state_.ledger, state_.settings(), path, prompts);
+    if (!switched) dialogs_.showFailure(window_, switched.status().message());
+    watchIntegrity();
+    emit ledgerChanged();
+}
+
 void LedgerSwitching::openRestoreBackup() {
     auto* restore = new RestoreBackupWindow(backupFolderOf(state_.dataFolder),
                                             state_.ledgerFolder(), dialogs_, window_);
     restore->setAttribute(Qt::WA_DeleteOnClose);
     connect(restore, &RestoreBackupWindow::restored, this, [this](const QString& path) {
-        const QString question =
-            QStringLiteral("备份已恢复为新帐本:\n%1\n\n是否现在打开这个帐本?").arg(path);
-        if (!dialogs_.askYesNo(window_, QStringLiteral("恢复备份"), question,
-                               MessageIcon::Question)) {
-            return;
-        }
-        DialogPrompts prompts(dialogs_, window_);
-        const auto switched =
-            switchLedger(state_.ledger, state_.settings(), path.toStdString(), prompts);
-        if (!switched) dialogs_.showFailure(window_, switched.status().message());
-        watchIntegrity();
-        emit ledgerChanged();
+        offerSwitchTo(path.toStdString(),
+                      QStringLiteral("备份已恢复为新帐本:\n%1\n\n是否现在打开这个帐本?").arg(path));
     });
     restore->open();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <string>
 
 class QWidget;
 
@@ -19,6 +20,12 @@ class LedgerSwitching : public QObject {
     LedgerSwitching(ProgramState& state, Dialogs& dialogs, const Clock& clock, QWidget* window);
 
     void openCatalogue();
+    // At start, before the ledger opens: an old-format ledger at the path is
+    // offered for migration.
+    void migrateIfOld(const std::string& path);
+    // "导入旧格式帐本...": an old ledger chosen anywhere becomes one in the
+    // ledgers' folder, which may become current.
+    void importOldLedger();
     // "恢复备份...": a backup restored as a new ledger, which may become current.
     void openRestoreBackup();
     // Follows the check for damage started when the current ledger opened: a
@@ -33,6 +40,9 @@ class LedgerSwitching : public QObject {
     void captionChanged();
 
   private:
+    // Makes the ledger at the path current after asking; says why not.
+    void offerSwitchTo(const std::string& path, const QString& question);
+
     ProgramState& state_;
     Dialogs& dialogs_;
     const Clock& clock_;

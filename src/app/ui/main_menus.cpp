@@ -38,6 +38,7 @@ QMenu* buildQuickMenu(QWidget* window, const ProgramCommands& c) {
     addItem(menu, QStringLiteral("恢复备份..."), "restoreBackupAction", c.restoreBackup);
     addItem(menu, QStringLiteral("导出为CSV文件..."), "exportAllCsvAction", c.exportLedgerCsv);
     addItem(menu, QStringLiteral("从CSV文件导入..."), "importCsvAction", c.importCsv);
+    addItem(menu, QStringLiteral("导入旧格式帐本..."), "importOldLedgerAction", c.importOldLedger);
     menu->addSeparator();
     QAction* exit = addItem(menu, QStringLiteral("退出软件"), "exitAction", c.exit);
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -14,7 +14,7 @@ using Command = std::function<void()>;
 struct ProgramCommands {
     Command openCatalogue, openChildSetup, openNotepad, openStatistics, openDiary, openOptions,
         checkForUpdate, openContact, openHomePage, openRecycleBin, restoreBackup, exportLedgerCsv,
-        importCsv, showEntries, exit;
+        importCsv, importOldLedger, showEntries, exit;
 };
 
 // "快速菜单▼". Its "退出软件" also answers Ctrl+Q in the window while the menu is closed.

@@ -165,6 +165,7 @@ void MainWindow::buildMenus() {
     program.restoreBackup = [this] { switching_->openRestoreBackup(); };
     program.exportLedgerCsv = [this] { exportListAsCsv(CsvScope::WholeLedger); };
     program.importCsv = [this] { importEntriesFromCsv(); };
+    program.importOldLedger = [this] { switching_->importOldLedger(); };
     program.showEntries = [this] { showEntries(); };
     program.exit = [this] { close(); };
     quickMenu_ = buildQuickMenu(this, program);
@@ -216,6 +217,7 @@ QSize MainWindow::minimumLayoutSize() const {
 }
 
 void MainWindow::startUp() {
+    switching_->migrateIfOld(startLedgerPath(state_));
     const StartLedger start = openStartLedger(state_);
     if (!start.notice.empty()) dialogs_.showFailure(this, start.notice);
     if (!start.opened) {

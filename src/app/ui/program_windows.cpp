@@ -6,6 +6,7 @@
 #include "app/data_places.h"
 #include "app/program_state.h"
 #include "app/ui/contact_window.h"
+#include "app/ui/old_format_migration.h"
 #include "app/ui/options_window.h"
 #include "app/ui/unsaved_work.h"
 #include "entries/recycle_bin.h"
@@ -123,8 +124,14 @@ DiaryWindow* ProgramWindows::openDiary() {
     return raiseOrOpen(
         diary_,
         [this]() -> DiaryWindow* {
+            const std::string diaryPath = state_.dataFolder + "/" + kDiaryFileName;
+            // An old-format diary becomes the program's before it opens.
+            if (!OldFormatMigration(dialogs_, owner_)
+                     .migrateDiaryIfOld(diaryPath, backupFolderOf(state_.dataFolder))) {
+                return nullptr;
+            }
             auto* diary =
-                DiaryWindow::open(state_.dataFolder + "/" + kDiaryFileName, state_.dataFolder + "/",
+                DiaryWindow::open(diaryPath, state_.dataFolder + "/",
                                   binKeepDays(state_.settings()), dialogs_, clock_, owner_);
             if (!diary) return nullptr;
             diary->view()->markPaints("diary");
