@@ -1,0 +1,57 @@
+#include "migration/migration_summary.h"
+
+#include <gtest/gtest.h>
+
+#include "migration/diary_migration.h"
+#include "migration/ledger_migration.h"
+#include "migration/migration_fixture.h"
+
+namespace pennywren {
+namespace {
+
+using testing::MigrationTest;
+
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(MigrationTest, TheSummaryTellsWhatCameOverAndWhereTheOriginalWent) {
+    const std::string path = inLedgers("family-ledger.mdb");
+    const auto report = migrateLedger(path, path, bak);
+    ASSERT_TRUE(report) << report.status().message();
+    const std::string summary = ledgerMigrationSummary(*report);
+    for (const std::string& part :
+         {std::string("记录: 296 条"), std::string("支出合计: 转换前 36680.39, 转换后 36680.39"),
+          std::string("收入合计: 转换前 15807.2, 转换后 15807.2"), std::string("帐本密码: 已保留"),
+          std::string("宝宝照片: 已保留"), std::string("密码已保留"),
+          std::string("原文件保存在: ") + report->originalPath}) {
+        EXPECT_TRUE(holds(summary, part)) << part << "\n" << summary;
+    }
+    EXPECT_FALSE(holds(summary, "不合常规")) << summary;
+}
+
+TEST_F(MigrationTest, TheSummaryListsTheOddRowsKeptAsTheyWere) {
+    const std::string path = inLedgers("odd-ledger.mdb");
+    const auto report = migrateLedger(path, path, bak);
+    ASSERT_TRUE(report) << report.status().message();
+    const std::string summary = ledgerMigrationSummary(*report);
+    EXPECT_TRUE(holds(
+        summary, "不合常规的记录 " + std::to_string(report->oddEntries.size()) + " 条, 已原样保留"))
+        << summary;
+    for (const OddEntry& odd : report->oddEntries) {
+        EXPECT_TRUE(holds(summary, "编号 " + std::to_string(odd.id) + ": " + describeOddEntry(odd)))
+            << summary;
+    }
+}
+
+TEST_F(MigrationTest, TheDiarySummaryCountsTheNotes) {
+    const std::string path = inLedgers("BabyDiary.mdb");
+    const auto report = migrateDiary(path, path, bak);
+    ASSERT_TRUE(report) << report.status().message();
+    const std::string summary = diaryMigrationSummary(*report);
+    EXPECT_TRUE(holds(summary, "日记: 50 篇")) << summary;
+    EXPECT_TRUE(holds(summary, report->originalPath)) << summary;
+}
+
+}  // namespace
+}  // namespace pennywren

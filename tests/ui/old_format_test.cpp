@@ -1,0 +1,109 @@
+// Old-format ledgers and diaries as a user meets them: at start, in the
+// catalogue and in the diary, asked, migrated and summed up.
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "family/diary.h"
+#include "ledger/ui/catalogue_window.h"
+#include "migration/jet_file.h"
+#include "migration/old_files.h"
+#include "support/started_program.h"
+
+namespace pennywren {
+
+using testing::StartedProgram;
+
+class OldFormatTest : public QObject {
+    Q_OBJECT
+
+    // The program with the old ledger put where its start ledger is.
+    static void putOldLedger(StartedProgram& program, const std::string& fileName) {
+        program.state.ledger.close();
+        testing::writeBytes(program.state.ledgerFolder() + fileName,
+                            testing::readBytes(testing::oldFile("family-ledger.mdb")));
+    }
+    static bool told(StartedProgram& program, const QString& part) {
+        for (const auto& message : program.dialogs.messages()) {
+            if (message.text.contains(part)) return true;
+        }
+        return false;
+    }
+
+  private slots:
+    void theStartLedgerOfTheOldFormatIsMigratedAfterTheQuestionAndItsPassword() {
+        StartedProgram program;
+        putOldLedger(program, "baby.mdb");
+        QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
+        program.dialogs.yesNoAnswers = {true};
+        program.dialogs.textAnswers = {QStringLiteral("ABC123"), QStringLiteral("abc123")};
+        program.start();
+
+        const auto questions = program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo);
+        QVERIFY(!questions.empty());
+        QVERIFY(questions.front().text.startsWith(
+            QStringLiteral("此帐本是旧格式, 是否转换为新格式? 原文件将保存在 Bak 文件夹中。")));
+        QVERIFY(told(program, QStringLiteral("记录: 296 条")));
+        QVERIFY(told(program, QStringLiteral("支出合计: 转换前 36680.39, 转换后 36680.39")));
+        QVERIFY(program.state.ledger.isOpen());
+        QVERIFY(!isOldFormatFile(program.state.ledger.path()));
+        QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 296 + 2);
+        QVERIFY(std::filesystem::exists(program.state.dataFolder + "/Bak/baby 旧格式原件.mdb"));
+    }
+
+    void aWrongPasswordMigratesNothing() {
+        StartedProgram program;
+        putOldLedger(program, "baby.mdb");
+        const std::string before = testing::readBytes(program.state.ledgerFolder() + "baby.mdb");
+        program.dialogs.yesNoAnswers = {true};
+        program.dialogs.textAnswers = {QStringLiteral("wrong")};
+        program.start();
+        QVERIFY(told(program, QStringLiteral("对不起,密码错误")));
+        QCOMPARE(testing::readBytes(program.state.ledgerFolder() + "baby.mdb"), before);
+        QVERIFY(!program.state.ledger.isOpen());
+    }
+
+    void theCatalogueListsAnOldLedgerAndMigratesItWhenChosen() {
+        StartedProgram program;
+        program.start();
+        testing::writeBytes(program.state.ledgerFolder() + "grandma.mdb",
+                            testing::readBytes(testing::oldFile("family-ledger.mdb")));
+        program.trigger("catalogueAction");
+        auto* catalogue = program.window->findChild<CatalogueWindow*>();
+        QVERIFY(catalogue);
+        auto* list = catalogue->findChild<QTreeWidget*>("ledgerList");
+        QTreeWidgetItem* old = nullptr;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(1) == QStringLiteral("grandma.mdb")) {
+                old = list->topLevelItem(row);
+            }
+        }
+        QVERIFY(old);
+        QVERIFY(old->text(2).startsWith(QStringLiteral("旧格式帐本")));
+        list->setCurrentItem(old);
+        QVERIFY(!catalogue->findChild<QPushButton*>("editButton")->isEnabled());
+        program.dialogs.yesNoAnswers = {true};
+        program.dialogs.textAnswers = {QStringLiteral("abc123"), QStringLiteral("abc123")};
+        catalogue->findChild<QPushButton*>("switchButton")->click();
+        QVERIFY(told(program, QStringLiteral("记录: 296 条")));
+        QCOMPARE(program.state.ledger.path(), program.state.ledgerFolder() + "grandma.mdb");
+        QTRY_COMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 100 + 2);
+    }
+
+    void anOldDiaryIsMigratedWhenItOpens() {
+        StartedProgram program;
+        program.start();
+        const std::string diary = program.state.dataFolder + "/" + kDiaryFileName;
+        testing::writeBytes(diary, testing::readBytes(testing::oldFile("BabyDiary.mdb")));
+        program.trigger("diaryAction");
+        QVERIFY(told(program, QStringLiteral("日记: 50 篇")));
+        QVERIFY(!isOldFormatFile(diary));
+        QVERIFY(program.window->findChild<QWidget*>("diaryWindow"));
+    }
+};
+
+}  // namespace pennywren
+
+QTEST_MAIN(pennywren::OldFormatTest)
+#include "old_format_test.moc"
