@@ -9,6 +9,7 @@
 #include "ledger/ui/catalogue_window.h"
 #include "migration/jet_file.h"
 #include "migration/old_files.h"
+#include "platform/files.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -60,6 +61,7 @@ class OldFormatTest : public QObject {
         program.dialogs.textAnswers = {QStringLiteral("wrong")};
         program.start();
         QVERIFY(told(program, QStringLiteral("对不起,密码错误")));
+        QVERIFY(told(program, QStringLiteral("此帐本是旧格式, 没有转换为新格式, 所以没有打开")));
         QCOMPARE(testing::readBytes(program.state.ledgerFolder() + "baby.mdb"), before);
         QVERIFY(!program.state.ledger.isOpen());
     }
@@ -89,6 +91,24 @@ class OldFormatTest : public QObject {
         QVERIFY(told(program, QStringLiteral("记录: 296 条")));
         QCOMPARE(program.state.ledger.path(), program.state.ledgerFolder() + "grandma.mdb");
         QTRY_COMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 100 + 2);
+    }
+
+    void anOldLedgerChosenAnywhereIsImportedAndItsOriginalStays() {
+        StartedProgram program;
+        program.start();
+        const std::string chosen = program.folder.file("elsewhere/family.mdb");
+        QVERIFY(makeFolders(program.folder.file("elsewhere/")).isOk());
+        testing::writeBytes(chosen, testing::readBytes(testing::oldFile("family-ledger.mdb")));
+        const std::string before = testing::readBytes(chosen);
+        program.dialogs.fileAnswers = {QString::fromStdString(chosen)};
+        program.dialogs.textAnswers = {QStringLiteral("abc123"), QStringLiteral("abc123")};
+        program.dialogs.yesNoAnswers = {true};  // open it now
+        program.trigger("importOldLedgerAction");
+        QVERIFY(told(program, QStringLiteral("记录: 296 条")));
+        QVERIFY(told(program, QStringLiteral("原文件仍在原来的位置")));
+        QCOMPARE(testing::readBytes(chosen), before);
+        QCOMPARE(program.state.ledger.path(), program.state.ledgerFolder() + "family.mdb");
+        QVERIFY(program.state.ledger.isOpen());
     }
 
     void anOldDiaryIsMigratedWhenItOpens() {

@@ -49,9 +49,10 @@ void LedgerSwitching::openCatalogue() {
     catalogue->open();
 }
 
-void LedgerSwitching::migrateIfOld(const std::string& path) {
-    if (!isOldFormatFile(path)) return;
-    OldFormatMigration(dialogs_, window_).askAndMigrate(path, backupFolderOf(state_.dataFolder));
+bool LedgerSwitching::migrateIfOld(const std::string& path) {
+    if (!isOldFormatFile(path)) return true;
+    return OldFormatMigration(dialogs_, window_)
+        .askAndMigrate(path, backupFolderOf(state_.dataFolder));
 }
 
 void LedgerSwitching::importOldLedger() {

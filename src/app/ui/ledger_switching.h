@@ -21,8 +21,8 @@ class LedgerSwitching : public QObject {
 
     void openCatalogue();
     // At start, before the ledger opens: an old-format ledger at the path is
-    // offered for migration.
-    void migrateIfOld(const std::string& path);
+    // offered for migration. False when it stays old (declined, cancelled, failed).
+    bool migrateIfOld(const std::string& path);
     // "导入旧格式帐本...": an old ledger chosen anywhere becomes one in the
     // ledgers' folder, which may become current.
     void importOldLedger();

@@ -217,14 +217,18 @@ QSize MainWindow::minimumLayoutSize() const {
 }
 
 void MainWindow::startUp() {
-    switching_->migrateIfOld(startLedgerPath(state_));
+    const std::string startPath = startLedgerPath(state_);
+    const bool leftOld = !switching_->migrateIfOld(startPath);
     const StartLedger start = openStartLedger(state_);
     if (!start.notice.empty()) dialogs_.showFailure(this, start.notice);
     if (!start.opened) {
-        dialogs_.showMessage(this, QStringLiteral("提示"),
-                             QStringLiteral("帐本文件无法打开:\n%1")
-                                 .arg(QString::fromStdString(start.opened.message())),
-                             MessageIcon::Critical);
+        const QString why = leftOld ? QStringLiteral(
+                                          "此帐本是旧格式, 没有转换为新格式, 所以没有打开:\n%1\n"
+                                          "在\"帐户管理\"中选择它可以再转换。")
+                                          .arg(QString::fromStdString(startPath))
+                                    : QStringLiteral("帐本文件无法打开:\n%1")
+                                          .arg(QString::fromStdString(start.opened.message()));
+        dialogs_.showMessage(this, QStringLiteral("提示"), why, MessageIcon::Critical);
     }
     banner_.date->setText(QString::fromStdString(todayText(clock_.now())));
     updateTitle();
