@@ -26,7 +26,7 @@ void LedgerSwitching::openCatalogue() {
     // Listed apart: they open only once migrated.
     old.list = [](const std::string& folder) {
         std::vector<CatalogueRow> rows = listOldLedgers(folder);
-        for (CatalogueRow& row : rows) row.protection = "旧格式帐本 (" + row.protection + ")";
+        for (CatalogueRow& row : rows) row.protection = "旧格式帐本";
         return rows;
     };
     old.migrate = [this](const std::string& path) {
