@@ -7,14 +7,6 @@
 
 namespace pennywren {
 
-namespace {
-
-// A list places up to this many changed Entries row by row; beyond, it lists
-// again, so their earlier states need not be held.
-constexpr std::size_t kPlacedChanges = 1000;
-
-}  // namespace
-
 Result<std::unique_ptr<EntryWrite>> EntryWrite::begin(CurrentLedger& ledger,
                                                       const std::string& ledgerPath) {
     if (Status current = ledger.confirm(ledgerPath); !current) return current;

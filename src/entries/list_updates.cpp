@@ -12,10 +12,6 @@ namespace pennywren {
 
 namespace {
 
-// A list places up to this many changed Entries row by row; beyond, listing
-// again costs less than finding each row.
-constexpr std::size_t kPlacedChanges = 1000;
-
 // Where an Entry stands in the list's order.
 using ListKey = std::pair<std::string, int>;  // its timestamp text, its number
 

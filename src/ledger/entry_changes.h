@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,11 @@
 #include "ledger/entry.h"
 
 namespace pennywren {
+
+// A list places up to this many changed Entries row by row; beyond, listing
+// again costs less than finding each row, and their earlier states need not
+// be held in the change set.
+inline constexpr std::size_t kPlacedChanges = 1000;
 
 // What one committed write did to a ledger's Entries, by their numbers.
 struct EntryChanges {
