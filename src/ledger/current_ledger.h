@@ -55,6 +55,10 @@ class CurrentLedger {
     // The slow hash is verified once per stored hash and remembered password.
     bool rememberedPasswordOpens(const std::string& storedHash);
     const std::string& rememberedPassword() const { return rememberedPassword_; }
+    // Remembers a password the user typed elsewhere for a ledger about to
+    // open (an old ledger's, checked before it was migrated), so it is not
+    // asked for twice.
+    void rememberTypedPassword(const std::string& password) { rememberPassword(password); }
 
     bool isOpen() const { return store_.isConnected(); }
     const std::string& folder() const { return folder_; }

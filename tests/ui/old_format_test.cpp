@@ -38,7 +38,7 @@ class OldFormatTest : public QObject {
         putOldLedger(program, "baby.mdb");
         QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
         program.dialogs.yesNoAnswers = {true};
-        program.dialogs.textAnswers = {QStringLiteral("ABC123"), QStringLiteral("abc123")};
+        program.dialogs.textAnswers = {QStringLiteral("ABC123")};  // asked once
         program.start();
 
         const auto questions = program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo);
@@ -47,6 +47,7 @@ class OldFormatTest : public QObject {
             QStringLiteral("此帐本是旧格式, 是否转换为新格式? 原文件将保存在 Bak 文件夹中。")));
         QVERIFY(told(program, QStringLiteral("记录: 296 条")));
         QVERIFY(told(program, QStringLiteral("支出合计: 转换前 36680.39, 转换后 36680.39")));
+        QCOMPARE(program.dialogs.unanswered, 0);
         QVERIFY(program.state.ledger.isOpen());
         QVERIFY(!isOldFormatFile(program.state.ledger.path()));
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 296 + 2);
@@ -86,10 +87,11 @@ class OldFormatTest : public QObject {
         list->setCurrentItem(old);
         QVERIFY(!catalogue->findChild<QPushButton*>("editButton")->isEnabled());
         program.dialogs.yesNoAnswers = {true};
-        program.dialogs.textAnswers = {QStringLiteral("abc123"), QStringLiteral("abc123")};
+        program.dialogs.textAnswers = {QStringLiteral("abc123")};  // asked once
         catalogue->findChild<QPushButton*>("switchButton")->click();
         QVERIFY(told(program, QStringLiteral("记录: 296 条")));
         QCOMPARE(program.state.ledger.path(), program.state.ledgerFolder() + "grandma.mdb");
+        QCOMPARE(program.dialogs.unanswered, 0);  // the password was asked once
         QTRY_COMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 100 + 2);
     }
 
@@ -101,8 +103,8 @@ class OldFormatTest : public QObject {
         testing::writeBytes(chosen, testing::readBytes(testing::oldFile("family-ledger.mdb")));
         const std::string before = testing::readBytes(chosen);
         program.dialogs.fileAnswers = {QString::fromStdString(chosen)};
-        program.dialogs.textAnswers = {QStringLiteral("abc123"), QStringLiteral("abc123")};
-        program.dialogs.yesNoAnswers = {true};  // open it now
+        program.dialogs.textAnswers = {QStringLiteral("abc123")};  // asked once
+        program.dialogs.yesNoAnswers = {true};                     // open it now
         program.trigger("importOldLedgerAction");
         QVERIFY(told(program, QStringLiteral("记录: 296 条")));
         QVERIFY(told(program, QStringLiteral("原文件仍在原来的位置")));

@@ -30,7 +30,7 @@ void LedgerSwitching::openCatalogue() {
         return rows;
     };
     old.migrate = [this](const std::string& path) {
-        return OldFormatMigration(dialogs_, window_)
+        return OldFormatMigration(state_.ledger, dialogs_, window_)
             .askAndMigrate(path, backupFolderOf(state_.dataFolder));
     };
     auto* catalogue =
@@ -51,12 +51,13 @@ void LedgerSwitching::openCatalogue() {
 
 bool LedgerSwitching::migrateIfOld(const std::string& path) {
     if (!isOldFormatFile(path)) return true;
-    return OldFormatMigration(dialogs_, window_)
+    return OldFormatMigration(state_.ledger, dialogs_, window_)
         .askAndMigrate(path, backupFolderOf(state_.dataFolder));
 }
 
 void LedgerSwitching::importOldLedger() {
-    const auto imported = OldFormatMigration(dialogs_, window_).importChosen(state_.ledgerFolder());
+    const auto imported =
+        OldFormatMigration(state_.ledger, dialogs_, window_).importChosen(state_.ledgerFolder());
     if (!imported) return;
     offerSwitchTo(*imported,
                   QStringLiteral("旧格式帐本已导入为新帐本:\n%1\n\n是否现在打开这个帐本?")

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ledger/current_ledger.h"
 #include "migration/diary_migration.h"
 #include "migration/jet_file.h"
 #include "migration/ledger_migration.h"
@@ -56,8 +57,8 @@ Result<Report> runWithProgress(QWidget* window, const QString& title, Run run) {
 
 }  // namespace
 
-OldFormatMigration::OldFormatMigration(Dialogs& dialogs, QWidget* window)
-    : dialogs_(dialogs), window_(window) {}
+OldFormatMigration::OldFormatMigration(CurrentLedger& ledger, Dialogs& dialogs, QWidget* window)
+    : ledger_(ledger), dialogs_(dialogs), window_(window) {}
 
 bool OldFormatMigration::passwordGiven(const std::string& path) {
     const auto peek = peekOldLedger(path);
@@ -77,8 +78,10 @@ bool OldFormatMigration::passwordGiven(const std::string& path) {
     if (!*opens) {
         dialogs_.showMessage(window_, QStringLiteral("提示"), QStringLiteral("对不起,密码错误"),
                              MessageIcon::Warning);
+        return false;
     }
-    return *opens;
+    ledger_.rememberTypedPassword(typed.toStdString());
+    return true;
 }
 
 bool OldFormatMigration::askAndMigrate(const std::string& path, const std::string& bakFolder) {

@@ -7,6 +7,7 @@ class QWidget;
 
 namespace pennywren {
 
+class CurrentLedger;
 class Dialogs;
 
 // Old-format (".mdb" of the Jet engine) ledgers and diaries as a user meets
@@ -14,7 +15,9 @@ class Dialogs;
 // worker thread behind a progress window that cancels, and the summary.
 class OldFormatMigration {
   public:
-    OldFormatMigration(Dialogs& dialogs, QWidget* window);
+    // A password given for an old ledger is remembered by `ledger`, which
+    // opens the migrated ledger next.
+    OldFormatMigration(CurrentLedger& ledger, Dialogs& dialogs, QWidget* window);
 
     // The ledger at the path is old: asks "此帐本是旧格式, 是否转换为新格式? ...",
     // then its password when it has one, and turns it into a ledger of the
@@ -36,6 +39,7 @@ class OldFormatMigration {
     bool migrateShowingProgress(const std::string& oldPath, const std::string& targetPath,
                                 const std::string& bakFolder);
 
+    CurrentLedger& ledger_;
     Dialogs& dialogs_;
     QWidget* window_;
 };

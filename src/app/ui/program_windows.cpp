@@ -126,7 +126,7 @@ DiaryWindow* ProgramWindows::openDiary() {
         [this]() -> DiaryWindow* {
             const std::string diaryPath = state_.dataFolder + "/" + kDiaryFileName;
             // An old-format diary becomes the program's before it opens.
-            if (!OldFormatMigration(dialogs_, owner_)
+            if (!OldFormatMigration(state_.ledger, dialogs_, owner_)
                      .migrateDiaryIfOld(diaryPath, backupFolderOf(state_.dataFolder))) {
                 return nullptr;
             }
