@@ -111,6 +111,23 @@ class OldFormatTest : public QObject {
         QCOMPARE(testing::readBytes(chosen), before);
         QCOMPARE(program.state.ledger.path(), program.state.ledgerFolder() + "family.mdb");
         QVERIFY(program.state.ledger.isOpen());
+
+        // The same file again makes no second ledger.
+        const std::string imported =
+            testing::readBytes(program.state.ledgerFolder() + "family.mdb");
+        program.dialogs.fileAnswers = {QString::fromStdString(chosen)};
+        program.dialogs.textAnswers = {QStringLiteral("abc123")};
+        program.trigger("importOldLedgerAction");
+        QVERIFY(told(program, QStringLiteral("帐本目录中已有同名的帐本")));
+        QCOMPARE(testing::readBytes(program.state.ledgerFolder() + "family.mdb"), imported);
+        QStringList ledgers;
+        for (const auto& file : std::filesystem::directory_iterator(program.state.ledgerFolder())) {
+            if (file.path().extension() == ".mdb") {
+                ledgers << QString::fromStdString(file.path().filename().string());
+            }
+        }
+        ledgers.sort();
+        QCOMPARE(ledgers, (QStringList{QStringLiteral("baby.mdb"), QStringLiteral("family.mdb")}));
     }
 
     void anOldDiaryIsMigratedWhenItOpens() {

@@ -108,11 +108,12 @@ std::optional<std::string> OldFormatMigration::importChosen(const std::string& l
         return std::nullopt;
     }
     if (!passwordGiven(oldPath)) return std::nullopt;
-    const QFileInfo file(chosen);
-    std::string target = ledgerFolder + file.fileName().toStdString();
-    for (int number = 2; std::filesystem::exists(target); ++number) {
-        target = ledgerFolder + file.completeBaseName().toStdString() + " (" +
-                 std::to_string(number) + ")." + file.suffix().toStdString();
+    // Under its own name, so the same file imported again cannot make a second ledger.
+    const std::string target = ledgerFolder + QFileInfo(chosen).fileName().toStdString();
+    if (std::filesystem::exists(target)) {
+        dialogs_.showFailure(
+            window_, "帐本目录中已有同名的帐本 " + target + ", 没有导入。请先改名或删除其中一个。");
+        return std::nullopt;
     }
     if (!migrateShowingProgress(oldPath, target, {})) return std::nullopt;
     return target;

@@ -25,8 +25,8 @@ class OldFormatMigration {
     // the ledger at the path is now the program's.
     bool askAndMigrate(const std::string& path, const std::string& bakFolder);
     // "导入旧格式帐本...": an old ledger chosen anywhere becomes a ledger in
-    // `ledgerFolder` under its file name (numbered when taken); the chosen
-    // file stays where it was. The new ledger's path, or none.
+    // `ledgerFolder` under its file name, refused when the name is taken; the
+    // chosen file stays where it was. The new ledger's path, or none.
     std::optional<std::string> importChosen(const std::string& ledgerFolder);
     // The diary at the path, when old, becomes the program's, its original
     // kept in `bakFolder`; the user is told. False when it is still old.
