@@ -84,7 +84,7 @@ for run in $(seq "$runs"); do
   xdotool key Return
   listed=$(mark "$log" listed 2 300)
   after=$(cpu "$pid")
-  peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+  peak=$(peakMemory)
   count=$(sqlite3 "$root/Pennywren/Data/baby.mdb" 'SELECT count(*) FROM home_sz')
   [ "$count" = "$rows" ] || { echo "$count of $rows rows in the ledger" >&2; exit 1; }
   kill -TERM "$pid"

@@ -4,26 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "migration/ledger_migration.h"
+#include "peak_memory.h"
 #include "platform/files.h"
 
 using namespace pennywren;
-
-namespace {
-
-// Peak resident memory of this process so far, in MiB.
-long peakMiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
-    }
-    return -1;
-}
-
-}  // namespace
+using bench::peakMiB;
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -7,23 +7,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "family/ui/child_photo.h"
+#include "peak_memory.h"
 
 using namespace pennywren;
+using bench::peakMiB;
 
 namespace {
-
-// Peak resident memory of this process so far, in MiB.
-long peakMiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
-    }
-    return -1;
-}
 
 // A picture with the noise and detail of a photo, which compresses as one does.
 QImage phonePhoto() {

@@ -45,12 +45,10 @@ Result<EntryAction> writeEntry(EntryWrite& write, const Entry& entry) {
     EntryAction action;
     int id = entry.id;
     if (id > 0) {
-        auto before = readEntry(write.cursor(), id);
+        auto before = write.change(entry);
         if (!before) return before.status();
-        if (!*before) return Status::notFound(kEntryGone);
         action.kind = EntryActionKind::Change;
-        action.before.push_back(std::move(**before));
-        if (Status changed = write.change(entry); !changed) return changed;
+        action.before.push_back(std::move(before).value());
     } else {
         auto added = write.add(entry);
         if (!added) return added.status();

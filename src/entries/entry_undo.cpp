@@ -39,7 +39,7 @@ Result<bool> changeAll(EntryWrite& write, const std::vector<Entry>& expected,
     auto still = entriesAreStill(write.cursor(), expected);
     if (!still || !*still) return still;
     for (const Entry& entry : wanted) {
-        if (Status changed = write.change(entry); !changed) return changed;
+        if (auto changed = write.change(entry); !changed) return changed.status();
     }
     return true;
 }

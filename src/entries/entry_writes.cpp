@@ -52,13 +52,13 @@ Result<int> EntryWrite::putBack(const Entry& entry) {
     return id;
 }
 
-Status EntryWrite::change(const Entry& entry) {
+Result<Entry> EntryWrite::change(const Entry& entry) {
     auto before = readEntry(cursor(), entry.id);
     if (!before) return before.status();
     if (!*before) return Status::notFound(kEntryGone);
     if (Status changed = changeEntry(cursor(), entry); !changed) return changed;
     noteChanged(**before);
-    return Status::ok();
+    return std::move(**before);
 }
 
 Status EntryWrite::remove(int id) {

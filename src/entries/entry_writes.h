@@ -48,8 +48,9 @@ class EntryWrite {
     // Adds the Entry again under its own number when that is free, else under
     // a new one; the number it got.
     Result<int> putBack(const Entry& entry);
-    // Writes every column of the Entry with the same number; fails when it is gone.
-    Status change(const Entry& entry);
+    // Writes every column of the Entry with the same number; the Entry as it
+    // was. Fails when it is gone.
+    Result<Entry> change(const Entry& entry);
     // Removes the Entry for good.
     Status remove(int id);
     // Removes the run's Entries for good.

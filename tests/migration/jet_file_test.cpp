@@ -20,6 +20,7 @@ namespace pennywren {
 namespace {
 
 using testing::oldFile;
+using testing::sha256;
 
 const std::vector<std::string_view> kEntryColumns = {
     "我的编号",   "我的日期", "我的支出", "我的收入", "我的备注",
@@ -37,14 +38,6 @@ std::vector<std::vector<JetValue>> rowsOf(JetFile& file, std::string_view table,
 }
 
 const std::string& textOf(const JetValue& value) { return std::get<std::string>(value); }
-
-std::string sha256(const Blob& bytes) {
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, bytes.data(), bytes.size());
-    char hex[2 * sizeof digest + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
-}
 
 TEST(JetFile, ReadsTheFamilyLedgerEntriesExactly) {
     auto file = JetFile::open(oldFile("family-ledger.mdb"));

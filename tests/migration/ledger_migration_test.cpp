@@ -26,16 +26,9 @@ namespace {
 using testing::MigrationTest;
 using testing::oldFile;
 using testing::readBytes;
+using testing::sha256;
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
-
-std::string sha256(const Blob& bytes) {
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, bytes.data(), bytes.size());
-    char hex[2 * sizeof digest + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
-}
 
 const std::string kEntries =
     "SELECT 我的编号, 我的日期, 我的支出, 我的收入, 我的备注, 我的操作员, 我的日, 我的月, 我的年, "

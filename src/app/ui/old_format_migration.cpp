@@ -119,6 +119,19 @@ std::optional<std::string> OldFormatMigration::importChosen(const std::string& l
     return target;
 }
 
+bool OldFormatMigration::told(const Status& migrated, const std::string& summary) {
+    if (!migrated) {
+        // A cancel was the user's own choice: nothing to tell.
+        if (migrated.code() != StatusCode::Cancelled) {
+            dialogs_.showFailure(window_, migrated.message());
+        }
+        return false;
+    }
+    dialogs_.showMessage(window_, QStringLiteral("转换完成"), text(summary),
+                         MessageIcon::Information);
+    return true;
+}
+
 bool OldFormatMigration::migrateShowingProgress(const std::string& oldPath,
                                                 const std::string& targetPath,
                                                 const std::string& bakFolder) {
@@ -126,15 +139,7 @@ bool OldFormatMigration::migrateShowingProgress(const std::string& oldPath,
         window_, QStringLiteral("转换旧格式帐本"), [=](const MigrationProgress& progress) {
             return migrateLedger(oldPath, targetPath, bakFolder, progress);
         });
-    if (!report) {
-        if (report.status().code() != StatusCode::Cancelled) {
-            dialogs_.showFailure(window_, report.status().message());
-        }
-        return false;
-    }
-    dialogs_.showMessage(window_, QStringLiteral("转换完成"), text(ledgerMigrationSummary(*report)),
-                         MessageIcon::Information);
-    return true;
+    return told(report.status(), report ? ledgerMigrationSummary(*report) : std::string());
 }
 
 bool OldFormatMigration::migrateDiaryIfOld(const std::string& path, const std::string& bakFolder) {
@@ -143,15 +148,7 @@ bool OldFormatMigration::migrateDiaryIfOld(const std::string& path, const std::s
         window_, QStringLiteral("转换旧格式日记"), [=](const MigrationProgress& progress) {
             return migrateDiary(path, path, bakFolder, progress);
         });
-    if (!report) {
-        if (report.status().code() != StatusCode::Cancelled) {
-            dialogs_.showFailure(window_, report.status().message());
-        }
-        return false;
-    }
-    dialogs_.showMessage(window_, QStringLiteral("转换完成"), text(diaryMigrationSummary(*report)),
-                         MessageIcon::Information);
-    return true;
+    return told(report.status(), report ? diaryMigrationSummary(*report) : std::string());
 }
 
 }  // namespace pennywren

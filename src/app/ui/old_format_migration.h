@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/status.h"
+
 class QWidget;
 
 namespace pennywren {
@@ -35,6 +37,8 @@ class OldFormatMigration {
   private:
     // The password of a protected old ledger; false when it was not given right.
     bool passwordGiven(const std::string& path);
+    // Tells how a migration ended: its summary, or why it failed; true when done.
+    bool told(const Status& migrated, const std::string& summary);
     // Migrates the ledger, showing the progress and then the summary.
     bool migrateShowingProgress(const std::string& oldPath, const std::string& targetPath,
                                 const std::string& bakFolder);
