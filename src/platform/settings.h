@@ -28,6 +28,8 @@ inline constexpr SettingKey kBackupOncePerDay{"每天只备份一次", "真"};
 inline constexpr SettingKey kDeleteOldBackups{"自动删除七天前备份", "真"};
 inline constexpr SettingKey kLastBackupDate{"上次备份日期", ""};
 inline constexpr SettingKey kSummaryPanelShown{"切换外观", "假"};
+// Made on first use (global_ids.h); names this computer's changes.
+inline constexpr SettingKey kComputerId{"电脑编号", ""};
 }  // namespace setting
 
 // Only "真" means yes; every other text, "true" included, means no.

@@ -22,6 +22,7 @@ TEST(Settings, MissingFileGivesEveryDefault) {
         {setting::kKeepEditorOpen, "假"},   {setting::kBackupOnExit, "真"},
         {setting::kBackupOncePerDay, "真"}, {setting::kDeleteOldBackups, "真"},
         {setting::kLastBackupDate, ""},     {setting::kSummaryPanelShown, "假"},
+        {setting::kComputerId, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(settings.readSetting(c.key), c.value) << c.key.name;
     EXPECT_EQ(settings.readSetting(setting::kWindowState.name, "2"), "2");
