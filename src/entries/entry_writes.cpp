@@ -3,6 +3,7 @@
 #include "ledger/conversions.h"
 #include "ledger/entry_bin.h"
 #include "ledger/entry_records.h"
+#include "ledger/entry_stamps.h"
 #include "ledger/month_totals.h"
 
 namespace pennywren {
@@ -11,7 +12,17 @@ Result<std::unique_ptr<EntryWrite>> EntryWrite::begin(CurrentLedger& ledger,
                                                       const std::string& ledgerPath) {
     if (Status current = ledger.confirm(ledgerPath); !current) return current;
     if (Status begun = ledger.store().beginTransaction(); !begun) return begun;
-    return std::unique_ptr<EntryWrite>(new EntryWrite(ledger));
+    auto last = readLedgerClock(ledger.cursor());
+    if (!last) {
+        (void)ledger.store().rollback();
+        return last.status();
+    }
+    return std::unique_ptr<EntryWrite>(new EntryWrite(ledger, *last));
+}
+
+EntryWrite::EntryWrite(CurrentLedger& ledger, const HybridTime& last)
+    : ledger_(ledger), clock_(ledger.computerId(), last) {
+    time_ = clock_.stamp(wallClockMillis());
 }
 
 EntryWrite::~EntryWrite() { abandon(); }
@@ -42,13 +53,19 @@ void EntryWrite::noteChanged(const Entry& before) {
 
 Result<int> EntryWrite::add(const Entry& entry) {
     auto id = addEntry(cursor(), entry);
-    if (id) noteAdded(*id);
+    if (id) {
+        noteAdded(*id);
+        stampedEntries_.insert(*id);
+    }
     return id;
 }
 
 Result<int> EntryWrite::putBack(const Entry& entry) {
     auto id = putEntryBack(cursor(), entry);
-    if (id) noteAdded(*id);
+    if (id) {
+        noteAdded(*id);
+        stampedEntries_.insert(*id);
+    }
     return id;
 }
 
@@ -58,6 +75,7 @@ Result<Entry> EntryWrite::change(const Entry& entry) {
     if (!*before) return Status::notFound(kEntryGone);
     if (Status changed = changeEntry(cursor(), entry); !changed) return changed;
     noteChanged(**before);
+    stampedEntries_.insert(entry.id);
     return std::move(**before);
 }
 
@@ -65,13 +83,22 @@ Status EntryWrite::remove(int id) {
     auto before = readEntry(cursor(), id);
     if (!before) return before.status();
     if (!*before) return Status::ok();
+    if (Status marked = markEntriesGone(cursor(), id, id, time_); !marked) return marked;
     if (Status removed = removeEntry(cursor(), id); !removed) return removed;
+    clockMoved_ = true;
+    stampedEntries_.erase(id);
     noteGone(id, &**before);
     return Status::ok();
 }
 
 Status EntryWrite::removeRun(const EntryRun& run) {
+    if (Status marked = markEntriesGone(cursor(), run.firstId, run.lastId, time_); !marked) {
+        return marked;
+    }
     if (Status removed = pennywren::removeRun(cursor(), run); !removed) return removed;
+    clockMoved_ = true;
+    stampedEntries_.erase(stampedEntries_.lower_bound(run.firstId),
+                          stampedEntries_.upper_bound(run.lastId));
     for (int id = run.firstId; id <= run.lastId; ++id) noteGone(id, nullptr);
     return Status::ok();
 }
@@ -86,7 +113,11 @@ Result<std::vector<long long>> EntryWrite::moveToBin(const std::vector<int>& ids
     }
     auto binned = pennywren::moveToBin(cursor(), ids, now);
     if (!binned) return binned;
-    for (const Entry& entry : moving) noteGone(entry.id, &entry);
+    for (const Entry& entry : moving) {
+        noteGone(entry.id, &entry);
+        stampedEntries_.erase(entry.id);
+    }
+    stampedBinned_.insert(binned->begin(), binned->end());
     binChanged_ = binChanged_ || !binned->empty();
     return binned;
 }
@@ -95,19 +126,32 @@ Result<int> EntryWrite::restoreFromBin(long long binId) {
     auto id = pennywren::restoreFromBin(cursor(), binId);
     if (!id) return id;
     noteAdded(*id);
+    stampedEntries_.insert(*id);
+    stampedBinned_.erase(binId);
     binChanged_ = true;
     return id;
 }
 
 Status EntryWrite::purgeFromBin(const std::vector<long long>& binIds) {
+    for (long long binId : binIds) {
+        if (Status marked = markBinnedGone(cursor(), binId, time_); !marked) return marked;
+        stampedBinned_.erase(binId);
+    }
     if (Status purged = pennywren::purgeFromBin(cursor(), binIds); !purged) return purged;
+    clockMoved_ = clockMoved_ || !binIds.empty();
     binChanged_ = binChanged_ || !binIds.empty();
     return Status::ok();
 }
 
 Status EntryWrite::purgeBinOlderThan(int days, const DateTime& now) {
+    if (Status marked = markBinGoneBefore(cursor(), binCutoff(days, now), time_); !marked) {
+        return marked;
+    }
     const Status purged = pennywren::purgeBinOlderThan(cursor(), days, now);
-    if (purged && cursor().changedRowCount() > 0) binChanged_ = true;
+    if (purged && cursor().changedRowCount() > 0) {
+        binChanged_ = true;
+        clockMoved_ = true;
+    }
     return purged;
 }
 
@@ -173,8 +217,29 @@ EntryChanges EntryWrite::changeSet() {
     return changes;
 }
 
+Status EntryWrite::stampTouched() {
+    if (Status stamped = forEachRun(
+            stampedEntries_,
+            [&](int first, int last) { return stampEntries(cursor(), first, last, time_); });
+        !stamped) {
+        return stamped;
+    }
+    if (Status stamped = forEachRun(stampedBinned_,
+                                    [&](long long first, long long last) {
+                                        return stampBinned(cursor(), first, last, time_);
+                                    });
+        !stamped) {
+        return stamped;
+    }
+    clockMoved_ = clockMoved_ || !stampedEntries_.empty() || !stampedBinned_.empty();
+    if (!clockMoved_) return Status::ok();
+    return keepLedgerClock(cursor(), clock_.last());
+}
+
 Result<EntryChanges> EntryWrite::commit(const std::function<void(EntryHistory&)>& recordHistory) {
-    auto settled = settleMonthTotals(cursor());
+    Status stamped = stampTouched();
+    auto settled =
+        stamped ? settleMonthTotals(cursor()) : Result<std::vector<std::string>>(stamped);
     Status written = settled.status();
     if (written) written = ledger_.store().commit();
     if (!written) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "ledger/entry_changes.h"
 #include "ledger/entry_history.h"
 #include "ledger/entry_run.h"
+#include "ledger/shared_entries.h"
 #include "platform/date_time.h"
+#include "platform/hybrid_clock.h"
 #include "platform/status.h"
 
 namespace pennywren {
@@ -32,7 +35,9 @@ namespace pennywren {
 class EntryWrite {
   public:
     // Starts the transaction; fails, writing nothing, unless the ledger at
-    // the path is current, open and found whole.
+    // the path is current, open and found whole. Every Entry the write adds,
+    // changes, bins, restores or removes is marked with one time of this
+    // computer's clock, later than any the ledger has seen.
     static Result<std::unique_ptr<EntryWrite>> begin(CurrentLedger& ledger,
                                                      const std::string& ledgerPath);
     // Takes back what was not committed.
@@ -62,6 +67,12 @@ class EntryWrite {
     Status purgeFromBin(const std::vector<long long>& binIds);
     Status purgeBinOlderThan(int days, const DateTime& now);
 
+    // Takes in what another computer did to an Entry when it is later than
+    // what this ledger holds (the later change wins; equal times cannot come
+    // from two computers): true when the ledger changed. An Entry new here
+    // counts in the learned lists as a save would.
+    Result<bool> applyShared(const SharedEntry& incoming);
+
     // Counts the inputs of one save: its amount, description and person.
     Status learnSave(EntryKind kind, double amount, const std::string& note,
                      const std::string& person);
@@ -76,7 +87,12 @@ class EntryWrite {
     void abandon();
 
   private:
-    explicit EntryWrite(CurrentLedger& ledger) : ledger_(ledger) {}
+    EntryWrite(CurrentLedger& ledger, const HybridTime& last);
+    Status takeIntoLedger(const SharedEntry& incoming, const std::optional<SharedEntry>& local);
+    Status takeIntoBin(const SharedEntry& incoming, const std::optional<SharedEntry>& local);
+    Status takeAsGone(const SharedEntry& incoming, const std::optional<SharedEntry>& local);
+    // Marks the Entries and bin rows this write touched with its time.
+    Status stampTouched();
     // Notes what happens to the Entry; `before` when it existed before the write.
     void noteAdded(int id);
     void noteGone(int id, const Entry* before);
@@ -89,6 +105,11 @@ class EntryWrite {
     std::map<int, Fate> fates_;
     std::map<int, Entry> before_;  // as they were, while few enough for a list to place
     bool binChanged_ = false;
+    HybridClock clock_;
+    HybridTime time_;                    // of this write's own changes
+    bool clockMoved_ = false;            // time_ was used, or another computer's time seen
+    std::set<int> stampedEntries_;       // numbers in the ledger to mark with time_
+    std::set<long long> stampedBinned_;  // numbers in the bin to mark with time_
 };
 
 }  // namespace pennywren

@@ -60,6 +60,11 @@ class CurrentLedger {
     // asked for twice.
     void rememberTypedPassword(const std::string& password) { rememberPassword(password); }
 
+    // The id of this computer, which stamps the changes made here (none in
+    // tests that do not share).
+    void setComputerId(std::string id) { computerId_ = std::move(id); }
+    const std::string& computerId() const { return computerId_; }
+
     bool isOpen() const { return store_.isConnected(); }
     const std::string& folder() const { return folder_; }
     const std::string& fileName() const { return fileName_; }
@@ -126,6 +131,7 @@ class CurrentLedger {
     LedgerCursor frequencyCursor_;
     LedgerProfile profile_;
     EntryHistory history_;
+    std::string computerId_;
     std::string rememberedPassword_;      // memory only, never written anywhere
     std::set<std::string> openedHashes_;  // hashes the remembered password opened
     struct Listeners {

@@ -8,10 +8,12 @@ namespace pennywren {
 
 namespace {
 
-// Every column of an Entry but its number, in the same order in both tables.
+// Every column of an Entry but its number, in the same order in both tables;
+// its identity goes with it into the bin and back.
 constexpr std::string_view kColumns =
     "\"我的日期\", \"我的支出\", \"我的收入\", \"我的备注\", \"我的操作员\", \"我的日\", "
-    "\"我的月\", \"我的年\", \"我的时间\"";
+    "\"我的月\", \"我的年\", \"我的时间\", \"全局编号\", \"修改毫秒\", \"修改计数\", "
+    "\"修改电脑\"";
 
 // Removes one row of the bin, by its number there.
 std::string binRowRemoval() {
@@ -89,10 +91,12 @@ Status purgeFromBin(LedgerCursor& cursor, const std::vector<long long>& binIds) 
     return Status::ok();
 }
 
+std::string binCutoff(int days, const DateTime& now) { return timestampText(addDays(now, -days)); }
+
 Status purgeBinOlderThan(LedgerCursor& cursor, int days, const DateTime& now) {
     return cursor.query(
         sqlText({"DELETE FROM ", schema::kEntryBinTable, " WHERE \"删除时间\" < ?"}),
-        {timestampText(addDays(now, -days))});
+        {binCutoff(days, now)});
 }
 
 }  // namespace pennywren

@@ -33,6 +33,9 @@ Result<int> restoreFromBin(LedgerCursor& cursor, long long binId);
 // Removes binned Entries for good.
 Status purgeFromBin(LedgerCursor& cursor, const std::vector<long long>& binIds);
 
+// The deletion time before which an Entry has been in the bin more than `days` days.
+std::string binCutoff(int days, const DateTime& now);
+
 // Removes what was deleted more than `days` days before now.
 Status purgeBinOlderThan(LedgerCursor& cursor, int days, const DateTime& now);
 

@@ -12,6 +12,9 @@ namespace pennywren {
 
 namespace {
 
+// 128 random bits as 32 lower-case hexadecimal characters, made by SQLite.
+constexpr std::string_view kNewGlobalId = "lower(hex(randomblob(16)))";
+
 // Marks the month of an Entry (NEW or OLD) stale, writing only when it is
 // not stale yet, so that a run of additions to one month costs one write.
 std::string markStale(const std::string& row) {
@@ -72,11 +75,75 @@ std::vector<std::string> version3() {
     };
 }
 
+// The identity columns of an Entry, in the order a table that holds Entries gets them.
+constexpr std::string_view kIdentityColumns[][2] = {
+    {"全局编号", "TEXT"},
+    {"修改毫秒", "INTEGER NOT NULL DEFAULT 0"},
+    {"修改计数", "INTEGER NOT NULL DEFAULT 0"},
+    {"修改电脑", "TEXT NOT NULL DEFAULT ''"},
+};
+
+// Adds the identity columns the table lacks (a file may have been given
+// some by an earlier upgrade of its own) and gives every row an id.
+Status addIdentity(LedgerCursor& cursor, std::string_view table) {
+    for (const auto& [column, kind] : kIdentityColumns) {
+        Status found = cursor.query("SELECT count(*) AS n FROM pragma_table_info(?) WHERE name = ?",
+                                    {table, column});
+        if (!found) return found;
+        if (cursor.getInt("n") > 0) continue;
+        if (Status added = cursor.query(
+                sqlText({"ALTER TABLE ", table, " ADD COLUMN \"", column, "\" ", kind}));
+            !added) {
+            return added;
+        }
+    }
+    const std::vector<std::string> steps = {
+        sqlText({"UPDATE ", table, " SET \"全局编号\" = ", kNewGlobalId,
+                 " WHERE \"全局编号\" IS NULL"}),
+        sqlText(
+            {"CREATE UNIQUE INDEX IF NOT EXISTS ", table, "_global ON ", table, " (\"全局编号\")"}),
+        // Whatever adds a row (a write, a copy, an old file's migration), the row
+        // gets an id.
+        sqlText({"CREATE TRIGGER IF NOT EXISTS ", table, "_global_given AFTER INSERT ON ", table,
+                 " WHEN NEW.\"全局编号\" IS NULL BEGIN UPDATE ", table,
+                 " SET \"全局编号\" = ", kNewGlobalId, " WHERE rowid = NEW.rowid; END"}),
+        // Sharing sends what this computer changed since it last sent.
+        sqlText({"CREATE INDEX IF NOT EXISTS ", table, "_changed ON ", table,
+                 " (\"修改电脑\", \"修改毫秒\", \"修改计数\")"}),
+    };
+    for (const std::string& sql : steps) {
+        if (Status ran = cursor.query(sql); !ran) return ran;
+    }
+    return Status::ok();
+}
+
+// Version 4: every Entry, in the ledger or the bin, has a global id and the
+// hybrid time of its last change, so that one ledger can be kept on several
+// computers; Entries removed for good leave their id and time behind.
+std::vector<std::string> version4() {
+    return {
+        sqlText({"CREATE TABLE IF NOT EXISTS ", schema::kGoneTable,
+                 " (\"全局编号\" TEXT PRIMARY KEY NOT NULL, \"修改毫秒\" INTEGER NOT NULL, "
+                 "\"修改计数\" INTEGER NOT NULL, \"修改电脑\" TEXT NOT NULL)"}),
+        sqlText({"CREATE INDEX IF NOT EXISTS home_sz_gone_changed ON ", schema::kGoneTable,
+                 " (\"修改电脑\", \"修改毫秒\", \"修改计数\")"}),
+        sqlText({"CREATE TABLE IF NOT EXISTS ", schema::kSyncTable,
+                 " (\"键\" TEXT PRIMARY KEY NOT NULL, \"值\" TEXT NOT NULL)"}),
+        sqlText({"CREATE TABLE IF NOT EXISTS ", schema::kMergedTable,
+                 " (\"电脑\" TEXT PRIMARY KEY NOT NULL, \"段\" INTEGER NOT NULL, "
+                 "\"位置\" INTEGER NOT NULL, \"下一序号\" INTEGER NOT NULL, "
+                 "\"最后修改\" TEXT NOT NULL DEFAULT '')"}),
+    };
+}
+
 Status runAll(LedgerCursor& cursor) {
-    for (const auto& steps : {version2(), version3()}) {
+    for (const auto& steps : {version2(), version3(), version4()}) {
         for (const std::string& sql : steps) {
             if (Status ran = cursor.query(sql); !ran) return ran;
         }
+    }
+    for (std::string_view table : {schema::kEntryTable, schema::kEntryBinTable}) {
+        if (Status given = addIdentity(cursor, table); !given) return given;
     }
     if (auto settled = settleMonthTotals(cursor); !settled) return settled.status();
     return cursor.query("PRAGMA user_version = " + std::to_string(kLedgerVersion));

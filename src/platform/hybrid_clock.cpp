@@ -1,11 +1,21 @@
 #include "platform/hybrid_clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace pennywren {
 
 HybridClock::HybridClock(std::string computer) { last_.computer = std::move(computer); }
+
+HybridClock::HybridClock(std::string computer, const HybridTime& last) : last_(last) {
+    last_.computer = std::move(computer);
+}
+
+std::int64_t wallClockMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 HybridTime HybridClock::stamp(std::int64_t physicalMillis) {
     if (physicalMillis > last_.millis) {

@@ -23,6 +23,8 @@ struct HybridTime {
 class HybridClock {
   public:
     explicit HybridClock(std::string computer);
+    // Goes on from the last time it handed out or took in, kept elsewhere.
+    HybridClock(std::string computer, const HybridTime& last);
 
     // The time of a change made here when the machine's clock says `physicalMillis`.
     HybridTime stamp(std::int64_t physicalMillis);
@@ -36,5 +38,8 @@ class HybridClock {
   private:
     HybridTime last_;
 };
+
+// The machine's clock in milliseconds since 1970 (UTC).
+std::int64_t wallClockMillis();
 
 }  // namespace pennywren

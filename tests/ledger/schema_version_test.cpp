@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "current_ledger_fixture.h"
 #include "ledger/entry_records.h"
 #include "ledger/month_totals.h"
@@ -12,13 +14,15 @@ namespace {
 using testing::CurrentLedgerTest;
 using testing::readBytes;
 
-// Every Entry row as one text, in id order.
+// Every Entry row as one text, in id order, with the columns of the first layout.
 std::string allRows(LedgerStore& store) {
     LedgerCursor cursor;
     store.bindCursor(cursor);
     std::string rows;
-    EXPECT_TRUE(
-        cursor.forEachRow("SELECT * FROM home_sz ORDER BY 我的编号", {}, [&](const RowReader& row) {
+    EXPECT_TRUE(cursor.forEachRow(
+        "SELECT 我的编号, 我的日期, 我的支出, 我的收入, 我的备注, 我的操作员, 我的日, 我的月, "
+        "我的年, 我的时间 FROM home_sz ORDER BY 我的编号",
+        {}, [&](const RowReader& row) {
             for (int c = 0; c < row.columnCount(); ++c) {
                 rows += std::string(row.text(c)) + "|";
             }
@@ -46,6 +50,16 @@ TEST_F(CurrentLedgerTest, AVersionOneLedgerIsUpgradedWhenOpenedAndKeepsEveryRow)
     ASSERT_TRUE(ledger.open(ledgers, "old.mdb"));
     EXPECT_EQ(ledgerVersion(ledger.store()).value(), kLedgerVersion);
     EXPECT_EQ(allRows(ledger.store()), rows);
+    // Each Entry got an id of its own, and one added later gets one too.
+    ASSERT_TRUE(addEntry(ledger.cursor(), makeEntry({2010, 6, 1, 9, 0, 0}, 0, 6, "新", "")));
+    std::set<std::string> ids;
+    EXPECT_TRUE(
+        ledger.cursor().forEachRow("SELECT 全局编号 FROM home_sz", {}, [&](const RowReader& row) {
+            EXPECT_EQ(row.text(0).size(), 32u);
+            ids.insert(std::string(row.text(0)));
+        }));
+    EXPECT_EQ(ids.size(), 6u);
+    ASSERT_TRUE(ledger.cursor().query("DELETE FROM home_sz WHERE 我的编号 = 6"));
     const auto months = monthTotals(ledger.cursor());
     ASSERT_TRUE(months);
     ASSERT_EQ(months->size(), 5u);

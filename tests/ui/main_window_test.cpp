@@ -116,9 +116,17 @@ class MainWindowTest : public QObject {
         testing::writeBytes(path, bytes);
 
         program.start();
-        QTRY_VERIFY(!program.dialogs.messages().empty());
-        QVERIFY(program.dialogs.messages().back().text.contains(QStringLiteral("已损坏")));
-        QVERIFY(program.dialogs.messages().back().text.contains(QString::fromStdString(path)));
+        // A list that reads the torn page says so first; the check names the file.
+        const auto namesTheDamagedFile = [&] {
+            for (const auto& message : program.dialogs.messages()) {
+                if (message.text.contains(QStringLiteral("已损坏")) &&
+                    message.text.contains(QString::fromStdString(path))) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(namesTheDamagedFile());
         QVERIFY(!program.state.ledger.isOpen());
         QVERIFY(program.window->windowTitle().endsWith(QStringLiteral("(未打开)")));
         QVERIFY(!program.find<QPushButton>("addButton")->isEnabled());

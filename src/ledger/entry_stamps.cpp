@@ -1,0 +1,95 @@
+#include "ledger/entry_stamps.h"
+
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
+
+namespace pennywren {
+
+namespace {
+
+constexpr std::string_view kClockMillis = "时钟毫秒";
+constexpr std::string_view kClockCounter = "时钟计数";
+
+Status ran(LedgerCursor& cursor, const std::string& sql, std::vector<SqlValue> params) {
+    const Status done = cursor.query(sql, std::move(params));
+    cursor.closeCursor();
+    return done;
+}
+
+std::vector<SqlValue> withTime(const HybridTime& when, std::vector<SqlValue> more) {
+    std::vector<SqlValue> params{static_cast<long long>(when.millis),
+                                 static_cast<long long>(when.counter), when.computer};
+    params.insert(params.end(), more.begin(), more.end());
+    return params;
+}
+
+// Copies the ids of the selected rows of `table` into the gone table with the time.
+std::string goneCopy(std::string_view table, std::string_view where) {
+    return sqlText(
+        {"INSERT OR REPLACE INTO ", schema::kGoneTable,
+         " (\"全局编号\", \"修改毫秒\", \"修改计数\", \"修改电脑\") SELECT \"全局编号\", "
+         "?, ?, ? FROM ",
+         table, " WHERE \"全局编号\" IS NOT NULL AND ", where});
+}
+
+}  // namespace
+
+Result<HybridTime> readLedgerClock(LedgerCursor& cursor) {
+    HybridTime last;
+    const Status read = cursor.forEachRow(
+        sqlText({"SELECT \"键\", \"值\" FROM ", schema::kSyncTable, " WHERE \"键\" IN ('",
+                 kClockMillis, "', '", kClockCounter, "')"}),
+        {}, [&](const RowReader& row) {
+            const long long value = std::stoll(std::string(row.text(1)));
+            if (row.text(0) == kClockMillis) {
+                last.millis = value;
+            } else {
+                last.counter = static_cast<std::uint32_t>(value);
+            }
+        });
+    if (!read) return read;
+    return last;
+}
+
+Status keepLedgerClock(LedgerCursor& cursor, const HybridTime& last) {
+    const std::string keep =
+        sqlText({"INSERT OR REPLACE INTO ", schema::kSyncTable, " (\"键\", \"值\") VALUES (?, ?)"});
+    if (Status kept = ran(cursor, keep, {kClockMillis, std::to_string(last.millis)}); !kept) {
+        return kept;
+    }
+    return ran(cursor, keep, {kClockCounter, std::to_string(last.counter)});
+}
+
+Status stampEntries(LedgerCursor& cursor, int first, int last, const HybridTime& when) {
+    static const std::string stamp =
+        sqlText({"UPDATE ", schema::kEntryTable,
+                 " SET \"修改毫秒\" = ?, \"修改计数\" = ?, \"修改电脑\" = ? "
+                 "WHERE \"我的编号\" BETWEEN ? AND ?"});
+    return ran(cursor, stamp, withTime(when, {first, last}));
+}
+
+Status stampBinned(LedgerCursor& cursor, long long first, long long last, const HybridTime& when) {
+    static const std::string stamp =
+        sqlText({"UPDATE ", schema::kEntryBinTable,
+                 " SET \"修改毫秒\" = ?, \"修改计数\" = ?, \"修改电脑\" = ? "
+                 "WHERE \"回收编号\" BETWEEN ? AND ?"});
+    return ran(cursor, stamp, withTime(when, {first, last}));
+}
+
+Status markEntriesGone(LedgerCursor& cursor, int first, int last, const HybridTime& when) {
+    static const std::string mark = goneCopy(schema::kEntryTable, "\"我的编号\" BETWEEN ? AND ?");
+    return ran(cursor, mark, withTime(when, {first, last}));
+}
+
+Status markBinnedGone(LedgerCursor& cursor, long long binId, const HybridTime& when) {
+    static const std::string mark = goneCopy(schema::kEntryBinTable, "\"回收编号\" = ?");
+    return ran(cursor, mark, withTime(when, {binId}));
+}
+
+Status markBinGoneBefore(LedgerCursor& cursor, const std::string& deletedBefore,
+                         const HybridTime& when) {
+    static const std::string mark = goneCopy(schema::kEntryBinTable, "\"删除时间\" < ?");
+    return ran(cursor, mark, withTime(when, {deletedBefore}));
+}
+
+}  // namespace pennywren
