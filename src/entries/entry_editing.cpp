@@ -5,6 +5,7 @@
 #include "entries/entry_writes.h"
 #include "ledger/conversions.h"
 #include "ledger/entry_records.h"
+#include "ledger/entry_stamps.h"
 #include "ledger/text_helpers.h"
 
 namespace pennywren {
@@ -22,11 +23,14 @@ std::optional<EntryTarget> editTargetFor(EditorPurpose purpose, const std::strin
     return EntryTarget{ledgerPath, selectedEntryId};
 }
 
-Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, const EntryTarget& target) {
+Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, EntryTarget& target) {
     if (Status current = ledger.confirm(target.ledgerPath); !current) return current;
     auto found = readEntry(ledger.cursor(), target.entryId);
     if (!found) return found.status();
     if (!*found) return Status::notFound(kEntryGone);
+    auto changed = readEntryChange(ledger.cursor(), target.entryId);
+    if (!changed) return changed.status();
+    target.seenChange = *changed;
     const Entry& entry = **found;
     EditorContents contents;
     const bool expense = isNonZeroAmount(entry.expense);
@@ -88,6 +92,14 @@ Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
     entry.id = target.isNew() ? 0 : target.entryId;
     auto write = EntryWrite::begin(ledger, target.ledgerPath);
     if (!write) return write.status();
+    if (target.seenChange && !target.isNew()) {
+        auto now = readEntryChange((*write)->cursor(), target.entryId);
+        if (!now) return now.status();
+        if (*now && **now != *target.seenChange && (*now)->computer != ledger.computerId()) {
+            prompts.showMessage("提示", kChangedElsewhere, MessageIcon::Information);
+            return SaveOutcome::Refused;
+        }
+    }
     auto action = writeEntry(**write, entry);
     if (!action) return action.status();
     if (Status learned = (*write)->learnSave(contents.kind, *amount, contents.note, person);

@@ -7,6 +7,7 @@
 #include "entries/frequency_learning.h"
 #include "ledger/current_ledger.h"
 #include "platform/date_time.h"
+#include "platform/hybrid_clock.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/status.h"
@@ -29,6 +30,9 @@ struct EditorContents {
 struct EntryTarget {
     std::string ledgerPath;
     int entryId = 0;  // 0: a new Entry
+    // The Entry's last change when the editor read it: a save refuses to
+    // overwrite a change made on another computer since.
+    std::optional<HybridTime> seenChange;
 
     bool isNew() const { return entryId <= 0; }
 };
@@ -45,9 +49,13 @@ std::string kindCaption(EntryKind kind);
 // "支出金额", "收入日期", ...: the kind's caption followed by the label's own part.
 std::string kindLabel(EntryKind kind, const std::string& ownPart);
 
-// Reads the Entry to change. Fails when it no longer exists. An Entry whose
-// amounts are both zero opens as an income of "0".
-Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, const EntryTarget& target);
+// Reads the Entry to change and notes in the target when it was last changed.
+// Fails when it no longer exists. An Entry whose amounts are both zero opens
+// as an income of "0".
+Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, EntryTarget& target);
+
+// Why a save of an Entry changed on another computer meanwhile was refused.
+inline constexpr const char* kChangedElsewhere = "此记录已在另一台电脑上修改, 您的修改没有保存。";
 
 // The largest amount an Entry takes, either way: the 13 digits the program
 // shows of a number still hold it to the cent.
@@ -62,7 +70,8 @@ Result<double> amountOf(const EditorContents& contents);
 enum class SaveOutcome { Refused, Saved };
 
 // Saves what the editor holds into its target and counts its inputs, in one
-// write. An amount amountOf refuses is refused with its message. Fails,
+// write. An amount amountOf refuses is refused with its message, and so is a
+// change of an Entry changed on another computer since it was read. Fails,
 // writing nothing, when the target's ledger is no longer current, its Entry
 // is gone or the counts cannot be written.
 Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,

@@ -60,6 +60,19 @@ Status keepLedgerClock(LedgerCursor& cursor, const HybridTime& last) {
     return ran(cursor, keep, {kClockCounter, std::to_string(last.counter)});
 }
 
+Result<std::optional<HybridTime>> readEntryChange(LedgerCursor& cursor, int id) {
+    std::optional<HybridTime> changed;
+    const Status read = cursor.forEachRow(
+        sqlText({"SELECT \"修改毫秒\", \"修改计数\", \"修改电脑\" FROM ", schema::kEntryTable,
+                 " WHERE \"我的编号\" = ?"}),
+        {id}, [&](const RowReader& row) {
+            changed = HybridTime{row.whole(0), static_cast<std::uint32_t>(row.whole(1)),
+                                 std::string(row.text(2))};
+        });
+    if (!read) return read;
+    return changed;
+}
+
 Status stampEntries(LedgerCursor& cursor, int first, int last, const HybridTime& when) {
     static const std::string stamp =
         sqlText({"UPDATE ", schema::kEntryTable,

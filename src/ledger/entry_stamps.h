@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace pennywren {
 // The last time this ledger's clock handed out or took in (none yet: zero).
 Result<HybridTime> readLedgerClock(LedgerCursor& cursor);
 Status keepLedgerClock(LedgerCursor& cursor, const HybridTime& last);
+
+// The time of the last change of the Entry with this number; none when it is gone.
+Result<std::optional<HybridTime>> readEntryChange(LedgerCursor& cursor, int id);
 
 // Marks the Entries numbered first..last that are in the ledger as changed at `when`.
 Status stampEntries(LedgerCursor& cursor, int first, int last, const HybridTime& when);

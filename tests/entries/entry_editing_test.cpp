@@ -123,7 +123,8 @@ TEST_F(EditingTest, AFailedChangeCountsNothing) {
 TEST_F(EditingTest, LoadingPicksTheKindAndFailsForAGoneEntry) {
     ASSERT_TRUE(saveEntry(ledger, target(0),
                           contents(EntryKind::Expense, "12.5", "it's 100% \"ok\""), prompts));
-    auto loaded = loadEntryForEditing(ledger, target(lastId()));
+    EntryTarget opened = target(lastId());
+    auto loaded = loadEntryForEditing(ledger, opened);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->kind, EntryKind::Expense);
     EXPECT_EQ(loaded->amountText, "12.5");
@@ -131,11 +132,13 @@ TEST_F(EditingTest, LoadingPicksTheKindAndFailsForAGoneEntry) {
     EXPECT_EQ(loaded->when, (DateTime{2010, 1, 5, 14, 3, 9}));
 
     ASSERT_TRUE(saveEntry(ledger, target(0), contents(EntryKind::Expense, "0"), prompts));
-    loaded = loadEntryForEditing(ledger, target(lastId()));
+    opened = target(lastId());
+    loaded = loadEntryForEditing(ledger, opened);
     EXPECT_EQ(loaded->kind, EntryKind::Income);  // both amounts zero
     EXPECT_EQ(loaded->amountText, "0");
 
-    EXPECT_FALSE(loadEntryForEditing(ledger, target(lastId() + 100)));
+    opened = target(lastId() + 100);
+    EXPECT_FALSE(loadEntryForEditing(ledger, opened));
 }
 
 TEST_F(EditingTest, TheTargetIsFixedWhenTheEditorOpensAndChecksItsLedger) {
@@ -150,7 +153,8 @@ TEST_F(EditingTest, TheTargetIsFixedWhenTheEditorOpensAndChecksItsLedger) {
     const auto refused = saveEntry(ledger, elsewhere, contents(EntryKind::Expense, "5"), prompts);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.status().code(), StatusCode::Refused);
-    EXPECT_FALSE(loadEntryForEditing(ledger, EntryTarget{ledgers + "other.mdb", 1}));
+    EntryTarget otherLedgers{ledgers + "other.mdb", 1};
+    EXPECT_FALSE(loadEntryForEditing(ledger, otherLedgers));
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0);
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_cyjezc"), 0);
 }

@@ -139,5 +139,25 @@ TEST_F(EntryMergesTest, TheLaterChangeOfAnEntryWinsOnBothComputersWhateverTheOrd
     EXPECT_FALSE(readEntry(ledger.cursor(), id).value());
 }
 
+TEST_F(EntryMergesTest, AnEditorDoesNotSaveOverAChangeMadeOnAnotherComputerSinceItOpened) {
+    const int id = save(ledger, 0, "12", "奶粉");
+    mergeInto(other, ledger);
+    EntryTarget editing{ledger.path(), id};
+    ASSERT_TRUE(loadEntryForEditing(ledger, editing));
+
+    save(other, statesOf(other).begin()->second.entry.id, "30", "奶粉 B");
+    mergeInto(ledger, other);
+    const EditorContents typed{EntryKind::Expense, "99", {2010, 5, 19, 8, 0, 0}, "我的", "妈妈"};
+    EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::Refused);
+    EXPECT_EQ(prompts.messages.back().text, kChangedElsewhere);
+    EXPECT_EQ(only(ledger).entry.note, "奶粉 B");
+
+    // Read again, it saves; so does an editor whose Entry only this computer changed.
+    ASSERT_TRUE(loadEntryForEditing(ledger, editing));
+    save(ledger, id, "40", "这台电脑");
+    EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::Saved);
+    EXPECT_EQ(only(ledger).entry.note, "我的");
+}
+
 }  // namespace
 }  // namespace pennywren

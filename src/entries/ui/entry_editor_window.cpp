@@ -65,10 +65,11 @@ EntryEditorWindow* EntryEditorWindow::open(CurrentLedger& ledger, Settings setti
                                            const EntryTarget& target, QWidget* owner,
                                            const EditorContents* draft) {
     EditorContents contents;
+    EntryTarget opened = target;
     if (target.isNew()) {
         contents.when = clock.now();
     } else {
-        auto loaded = loadEntryForEditing(ledger, target);
+        auto loaded = loadEntryForEditing(ledger, opened);
         if (!loaded) {
             dialogs.showMessage(owner, QStringLiteral("提示"), qt(loaded.status().message()),
                                 MessageIcon::Information);
@@ -76,7 +77,7 @@ EntryEditorWindow* EntryEditorWindow::open(CurrentLedger& ledger, Settings setti
         }
         contents = std::move(loaded).value();
     }
-    auto* editor = new EntryEditorWindow(ledger, std::move(settings), dialogs, target);
+    auto* editor = new EntryEditorWindow(ledger, std::move(settings), dialogs, opened);
     editor->display(contents);
     editor->saved_ = editor->contents();
     if (draft) editor->display(*draft);
