@@ -5,7 +5,6 @@
 #include "app/backups.h"
 #include "ledger/ledger_editor.h"
 #include "platform/files.h"
-#include "platform/global_ids.h"
 
 namespace pennywren {
 
@@ -47,7 +46,6 @@ std::string startLedgerPath(const ProgramState& state, std::string* notice) {
 StartLedger openStartLedger(ProgramState& state) {
     StartLedger start;
     const std::string path = startLedgerPath(state, &start.notice);
-    state.ledger.setComputerId(thisComputerId(state.settings()));
     start.opened =
         state.ledger.open(state.ledgerFolder(), path.substr(state.ledgerFolder().size()));
     if (const auto rotation = takeRotationFailure(state.settings())) {
