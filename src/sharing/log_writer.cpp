@@ -202,7 +202,8 @@ Status LogWriter::write(const std::string& records) {
         return Status::ioError("本机的共享记录 " + path + " 被别的程序改动了, 没有写入");
     }
     if (pwriteAll(fd, records, end_) && ::fsync(fd) == 0) {
-        return ::close(fd) == 0 ? Status::ok() : writeFailure(path);
+        ::close(fd);  // the records are on the disk whatever closing says
+        return Status::ok();
     }
     const Status failure = writeFailure(path);
     // None of the records counts: cut them off, or leave what is there to the

@@ -1,7 +1,9 @@
 #include "sharing/share_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "share_log_fixture.h"
@@ -196,6 +198,31 @@ TEST_F(ShareLog, TheComputersOfAShareAreItsFoldersNamedByAnId) {
     writeBytes(share_ + "/cccccccccccccccccccccccccccccccc", "");
     writeBytes(share_ + "/pennywren-share.ini", "");
     EXPECT_EQ(listShareComputers(share_), (std::vector<std::string>{kComputerA, kComputerB}));
+}
+
+// The file size limit makes the write stop part way, as a full disk would.
+TEST_F(ShareLog, AnAppendThatFailsPartWayLeavesNoneOfItsRecords) {
+    auto writer = LogWriter::open(share_, kLedger, kComputerA, key_);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->append({"一", "二"}));
+    const std::string path = segment(kComputerA, 1);
+    const std::string before = readBytes(path);
+
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = before.size() + recordBytes("三") + 20;  // the third fits, the fourth not
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto failed = writer->append({"三", "四"});
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(failed.status().code(), StatusCode::IoError);
+    EXPECT_EQ(writer->lastSequence(), 2u);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(*writer->append({"三'"}), 3u);
+    EXPECT_EQ(payloadsOf(*read(kComputerA)), (std::vector<std::string>{"一", "二", "三'"}));
 }
 
 TEST_F(ShareLog, AWriterIsRefusedWhatWouldGoAstray) {
