@@ -1,0 +1,329 @@
+#include "sharing/share_session.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "entries/entry_writes.h"
+#include "ledger/entry_stamps.h"
+#include "ledger/ledger_profile.h"
+#include "ledger/templates.h"
+#include "ledger/text_helpers.h"
+#include "platform/files.h"
+#include "platform/global_ids.h"
+#include "sharing/share_description.h"
+#include "sharing/share_key_file.h"
+#include "sharing/share_records.h"
+#include "sharing/share_state.h"
+
+namespace pennywren {
+
+namespace {
+
+// Records merged per write: a batch is one transaction and one announcement.
+constexpr std::size_t kRecordsPerMerge = 200;
+// Records written per flush while a large change is sent.
+constexpr std::size_t kRecordsPerFlush = 20;
+
+std::string keyPathOf(const ShareHome& home, const std::string& ledgerId) {
+    return home.keyFolder + ledgerId + ".key";
+}
+
+std::string joined(const std::string& parent, const std::string& name) {
+    return parent.empty() || parent.back() == '/' ? parent + name : parent + "/" + name;
+}
+
+// Runs the steps in one transaction of the ledger's store.
+Status inTransaction(CurrentLedger& ledger, const std::function<Status()>& steps) {
+    if (Status begun = ledger.store().beginTransaction(); !begun) return begun;
+    if (Status done = steps(); !done) {
+        (void)ledger.store().rollback();
+        return done;
+    }
+    return ledger.store().commit();
+}
+
+// The id of the share the ledger file belongs to; empty when it is not shared.
+std::string shareIdOfLedgerFile(const std::string& path) {
+    LedgerStore store;
+    if (!store.connect(path)) return {};
+    LedgerCursor cursor;
+    store.bindCursor(cursor);
+    const auto state = readShareState(cursor);
+    return state && *state ? (*state)->ledgerId : std::string();
+}
+
+// A file name in the folder for a ledger of this name that no file has yet.
+std::string freeLedgerFileName(const std::string& folder, std::string name) {
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }, '_');
+    if (name.empty() || name == "." || name == "..") name = "共享帐本";
+    std::string fileName = name + ".mdb";
+    for (int n = 2; fileExists(folder + fileName); ++n) {
+        fileName = name + " (" + std::to_string(n) + ").mdb";
+    }
+    return fileName;
+}
+
+}  // namespace
+
+ShareSession::ShareSession(CurrentLedger& ledger, std::string ledgerPath, std::string folder,
+                           std::string ledgerId, ShareHome home, ShareKey key, LogWriter writer)
+    : ledger_(ledger),
+      ledgerPath_(std::move(ledgerPath)),
+      folder_(std::move(folder)),
+      ledgerId_(std::move(ledgerId)),
+      home_(std::move(home)),
+      key_(std::move(key)),
+      writer_(std::move(writer)),
+      changes_(ledger_.onEntriesChanged([this](const EntryChanges&) {
+          const Status sent = publish();
+          publishProblem_ = sent ? std::string() : sent.message();
+      })) {}
+
+Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger,
+                                                           const std::string& ledgerPath,
+                                                           const ShareHome& home) {
+    if (Status current = ledger.confirm(ledgerPath); !current) return current;
+    auto state = readShareState(ledger.cursor());
+    if (!state) return state.status();
+    if (!*state) return std::unique_ptr<ShareSession>();
+    if (home.computerId.empty()) return Status::ioError("这台电脑的编号无法保存在设置中, 无法共享");
+    auto key = readKeptShareKey(keyPathOf(home, (*state)->ledgerId));
+    if (!key) {
+        return key.status().withContext("此帐本共享在 " + (*state)->folder +
+                                        ", 但这台电脑上的共享密钥无法使用: ");
+    }
+    ledger.setComputerId(home.computerId);
+    auto writer = LogWriter::open((*state)->folder, (*state)->ledgerId, home.computerId, *key);
+    if (!writer) {
+        return writer.status().withContext("共享文件夹 " + (*state)->folder + " 无法使用: ");
+    }
+    return std::unique_ptr<ShareSession>(new ShareSession(ledger, ledgerPath, (*state)->folder,
+                                                          (*state)->ledgerId, home, *key,
+                                                          std::move(writer).value()));
+}
+
+Result<std::unique_ptr<ShareSession>> ShareSession::shareInto(CurrentLedger& ledger,
+                                                              const std::string& ledgerPath,
+                                                              const std::string& parent,
+                                                              std::string_view passphrase,
+                                                              const ShareHome& home) {
+    if (Status current = ledger.confirm(ledgerPath); !current) return current;
+    if (passphrase.empty()) return Status::refused("共享密码不能为空。");
+    if (home.computerId.empty()) return Status::ioError("这台电脑的编号无法保存在设置中, 无法共享");
+    auto shared = readShareState(ledger.cursor());
+    if (!shared) return shared.status();
+    if (*shared) return Status::refused("此帐本已经共享在 " + (*shared)->folder + "。");
+
+    const std::string ledgerId = newGlobalId();
+    const std::string salt = ShareKey::newSalt();
+    auto key = ShareKey::derive(passphrase, salt);
+    if (!key) return key.status();
+    const std::string name =
+        ledger.profile().name.empty() ? stripExtension(ledger.fileName()) : ledger.profile().name;
+    auto description = describeNewShare(ledgerId, name, *key, salt);
+    if (!description) return description.status();
+    const std::string folder = joined(parent, shareFolderName(ledgerId));
+    if (Status written = writeShareDescription(folder, *description); !written) return written;
+    if (Status folders = makeFolders(home.keyFolder); !folders) return folders;
+    if (Status kept = keepShareKey(keyPathOf(home, ledgerId), *key); !kept) return kept;
+    if (Status kept = inTransaction(
+            ledger,
+            [&] {
+                return keepShareState(ledger.cursor(), {ledgerId, folder, HybridTime{}});
+            });
+        !kept) {
+        return kept;
+    }
+    auto session = attach(ledger, ledgerPath, home);
+    if (!session) return session.status();
+    // Everything the ledger holds goes out first, whoever changed it last.
+    auto sent = (*session)->send([&](const std::function<void(SharedEntry &&)>& visit) {
+        return forEachSharedEntry(ledger.cursor(), {}, {}, visit);
+    });
+    if (!sent) return sent.status();
+    auto last = readLedgerClock(ledger.cursor());
+    if (!last) return last.status();
+    if (Status kept =
+            inTransaction(ledger,
+                          [&] {
+                              return keepShareState(ledger.cursor(), {ledgerId, folder, *last});
+                          });
+        !kept) {
+        return kept;
+    }
+    return session;
+}
+
+Result<HybridTime> ShareSession::send(
+    const std::function<Status(const std::function<void(SharedEntry&&)>&)>& states) {
+    HybridTime latest;
+    std::vector<SharedEntry> batch;
+    std::vector<std::string> payloads;
+    Status appended = Status::ok();
+    const auto flush = [&] {
+        if (!batch.empty()) payloads.push_back(encodeEntryStates(batch));
+        batch.clear();
+        if (!payloads.empty() && appended) appended = writer_.append(payloads).status();
+        payloads.clear();
+    };
+    const Status listed = states([&](SharedEntry&& state) {
+        if (latest < state.changed) latest = state.changed;
+        batch.push_back(std::move(state));
+        if (batch.size() == kEntriesPerRecord) {
+            payloads.push_back(encodeEntryStates(batch));
+            batch.clear();
+            if (payloads.size() == kRecordsPerFlush) flush();
+        }
+    });
+    if (!listed) return listed;
+    flush();
+    if (!appended) return appended.withContext("无法写入共享文件夹 " + folder_ + ": ");
+    return latest;
+}
+
+Status ShareSession::publish() {
+    if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    auto state = readShareState(ledger_.cursor());
+    if (!state) return state.status();
+    if (!*state) return Status::refused("此帐本已不再共享。");
+    const HybridTime mark = (*state)->sent;
+    auto latest = send([&](const std::function<void(SharedEntry &&)>& visit) {
+        return forEachSharedEntry(ledger_.cursor(), home_.computerId, mark, visit);
+    });
+    if (!latest) return latest.status();
+    if (latest->millis == 0 && latest->counter == 0) return Status::ok();  // nothing new
+    ShareState sent = **state;
+    sent.sent = *latest;
+    return inTransaction(ledger_, [&] { return keepShareState(ledger_.cursor(), sent); });
+}
+
+Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& report) {
+    auto logs = readMergedLogs(ledger_.cursor());
+    if (!logs) return logs.status();
+    MergedLog merged = (*logs)[computer];
+    auto read = readLog(folder_, ledgerId_, computer, key_, merged.position, kRecordsPerMerge);
+    if (!read) return read.status();
+    for (std::string& ignored : read->ignored) {
+        if (std::find(report.ignored.begin(), report.ignored.end(), ignored) ==
+            report.ignored.end()) {
+            report.ignored.push_back(std::move(ignored));
+        }
+    }
+    if (read->records.empty()) return false;
+
+    auto write = EntryWrite::begin(ledger_, ledgerPath_);
+    if (!write) return write.status();
+    int changed = 0;
+    for (const LogRecord& record : read->records) {
+        auto states = decodeEntryStates(record.payload);
+        if (!states) {
+            return states.status().withContext("第 " + std::to_string(record.sequence) + " 条: ");
+        }
+        for (const SharedEntry& state : *states) {
+            auto applied = (*write)->applyShared(state);
+            if (!applied) return applied.status();
+            changed += *applied ? 1 : 0;
+            if (state.changed.computer == computer) {
+                merged.lastChangeMillis = std::max(merged.lastChangeMillis, state.changed.millis);
+            }
+        }
+    }
+    merged.position = read->next;
+    if (Status kept = keepMergedLog((*write)->cursor(), computer, merged); !kept) return kept;
+    if (auto committed = (*write)->commit(); !committed) return committed.status();
+    report.records += static_cast<int>(read->records.size());
+    report.entriesChanged += changed;
+    return true;
+}
+
+Result<MergeReport> ShareSession::merge() {
+    if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    MergeReport report;
+    for (const std::string& computer : listShareComputers(folder_)) {
+        if (computer == home_.computerId) continue;
+        for (;;) {
+            auto more = mergeBatch(computer, report);
+            if (!more) {
+                report.problems.push_back("电脑 " + computer.substr(0, 8) + ": " +
+                                          more.status().message());
+                break;
+            }
+            if (!*more) break;
+        }
+    }
+    lastMergeMillis_ = wallClockMillis();
+    return report;
+}
+
+Result<std::vector<ShareComputer>> ShareSession::computers() {
+    if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    auto logs = readMergedLogs(ledger_.cursor());
+    if (!logs) return logs.status();
+    auto last = readLedgerClock(ledger_.cursor());
+    if (!last) return last.status();
+    std::vector<ShareComputer> computers{{home_.computerId, true, last->millis}};
+    for (const std::string& id : listShareComputers(folder_)) {
+        if (id == home_.computerId) continue;
+        const auto found = logs->find(id);
+        computers.push_back({id, false, found == logs->end() ? 0 : found->second.lastChangeMillis});
+    }
+    return computers;
+}
+
+Status ShareSession::stop() {
+    if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    if (Status forgot = inTransaction(ledger_, [&] { return forgetShareState(ledger_.cursor()); });
+        !forgot) {
+        return forgot;
+    }
+    return forgetShareKey(keyPathOf(home_, ledgerId_));
+}
+
+Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
+                              const std::string& ledgerFolder, const ShareHome& home) {
+    auto description = readShareDescription(shareFolder);
+    if (!description) return description.status();
+    auto key = unlockShare(*description, passphrase);
+    if (!key) return key.status();
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(ledgerFolder, error)) {
+        const std::string path = file.path().string();
+        if (file.path().extension() == ".mdb" &&
+            shareIdOfLedgerFile(path) == description->ledgerId) {
+            return Status::refused("这个共享帐本已经加入过了: " + path);
+        }
+    }
+    const std::string fileName = freeLedgerFileName(ledgerFolder, description->name);
+    const std::string path = ledgerFolder + fileName;
+    if (Status made = writeLedgerTemplate(path); !made) return made;
+    const auto builtOrRemoved = [&](Status built) -> Result<std::string> {
+        if (built) return path;
+        (void)removeFileIfPresent(path);
+        (void)forgetShareKey(keyPathOf(home, description->ledgerId));
+        return built.withContext("没有加入共享帐本: ");
+    };
+    if (Status named = saveLedgerProfile(path, description->name, PasswordChange::Keep); !named) {
+        return builtOrRemoved(named);
+    }
+    CurrentLedger ledger;
+    if (Status opened = ledger.open(ledgerFolder, fileName); !opened) return builtOrRemoved(opened);
+    Status kept = makeFolders(home.keyFolder);
+    if (kept) kept = keepShareKey(keyPathOf(home, description->ledgerId), *key);
+    if (kept) {
+        kept = inTransaction(ledger, [&] {
+            return keepShareState(ledger.cursor(),
+                                  {description->ledgerId, shareFolder, HybridTime{}});
+        });
+    }
+    if (!kept) return builtOrRemoved(kept);
+    auto session = ShareSession::attach(ledger, path, home);
+    if (!session) return builtOrRemoved(session.status());
+    auto merged = (*session)->merge();
+    if (!merged) return builtOrRemoved(merged.status());
+    if (!merged->problems.empty()) return builtOrRemoved(Status::damaged(merged->problems.front()));
+    ledger.close();
+    return path;
+}
+
+}  // namespace pennywren

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledger/current_ledger.h"
+#include "ledger/shared_entries.h"
+#include "platform/status.h"
+#include "sharing/share_key.h"
+#include "sharing/share_log.h"
+
+namespace pennywren {
+
+// Where this computer keeps what sharing needs besides the ledger: its id and
+// the folder of the kept keys (never inside the shared folder).
+struct ShareHome {
+    std::string computerId;
+    std::string keyFolder;  // ends with "/"
+};
+
+// What a merge took in.
+struct MergeReport {
+    int records = 0;         // log records read
+    int entriesChanged = 0;  // Entries whose state changed here
+    // Damaged records, wrong keys, unreadable folders: one text per computer.
+    std::vector<std::string> problems;
+    // Files ignored in the folder (sync engines' temporary and conflict files).
+    std::vector<std::string> ignored;
+};
+
+// A computer taking part in the share, as this ledger knows it.
+struct ShareComputer {
+    std::string id;
+    bool isThisComputer = false;
+    std::int64_t lastChangeMillis = 0;  // its latest change this ledger holds; 0: none yet
+};
+
+// The sharing of one open ledger: captured with the ledger's path when it
+// starts, it sends this computer's changes into its own log in the shared
+// folder and takes in the other computers' logs through the write path.
+class ShareSession {
+  public:
+    // The sharing of the open ledger at the path; none when it is not shared.
+    // Fails when it is shared but its key or folder cannot be used.
+    static Result<std::unique_ptr<ShareSession>> attach(CurrentLedger& ledger,
+                                                        const std::string& ledgerPath,
+                                                        const ShareHome& home);
+    // Shares the open ledger: makes "Pennywren-<ledger id>" in `parent` with
+    // its description, derives the key from the passphrase, keeps it, and
+    // sends every Entry.
+    static Result<std::unique_ptr<ShareSession>> shareInto(CurrentLedger& ledger,
+                                                           const std::string& ledgerPath,
+                                                           const std::string& parent,
+                                                           std::string_view passphrase,
+                                                           const ShareHome& home);
+
+    const std::string& folder() const { return folder_; }
+    const std::string& ledgerPath() const { return ledgerPath_; }
+
+    // Sends what this computer changed since it last sent; the changes count
+    // as shared once this returns: they are flushed to the disk. Runs after
+    // every committed write of the ledger; a write that cannot be sent stays
+    // in the ledger and goes with the next one.
+    Status publish();
+    // Why the last send after a write failed; empty when it worked.
+    const std::string& publishProblem() const { return publishProblem_; }
+    // Takes in what the other computers wrote since the last merge, a batch
+    // of records per write.
+    Result<MergeReport> merge();
+    // When the last merge ran (ms since 1970); 0 before the first.
+    std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
+    // This computer and every other one that wrote into the folder.
+    Result<std::vector<ShareComputer>> computers();
+
+    // Stops sharing: the ledger keeps every Entry and forgets the folder, and
+    // this computer forgets the key. The folder is left as it is.
+    Status stop();
+
+  private:
+    ShareSession(CurrentLedger& ledger, std::string ledgerPath, std::string folder,
+                 std::string ledgerId, ShareHome home, ShareKey key, LogWriter writer);
+    // Takes in the next batch of the computer's records; false when none were left.
+    Result<bool> mergeBatch(const std::string& computer, MergeReport& report);
+    // Sends the states the visit hands over, a record per kEntriesPerRecord
+    // and a flushed write per batch; the latest time sent.
+    Result<HybridTime> send(
+        const std::function<Status(const std::function<void(SharedEntry&&)>&)>& states);
+
+    CurrentLedger& ledger_;
+    std::string ledgerPath_;
+    std::string folder_;
+    std::string ledgerId_;
+    ShareHome home_;
+    ShareKey key_;
+    LogWriter writer_;
+    std::int64_t lastMergeMillis_ = 0;
+    std::string publishProblem_;
+    CurrentLedger::Subscription changes_;
+};
+
+// Builds a new ledger in `ledgerFolder` from the share in `shareFolder` (a
+// "Pennywren-<id>" folder): checks the passphrase, keeps the key, and takes in
+// every computer's log. Gives the new ledger's path. A ledger of that share
+// already in the folder is refused, naming it.
+Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
+                              const std::string& ledgerFolder, const ShareHome& home);
+
+}  // namespace pennywren

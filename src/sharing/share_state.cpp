@@ -1,0 +1,93 @@
+#include "sharing/share_state.h"
+
+#include "ledger/ledger_schema.h"
+#include "ledger/sql_text.h"
+
+namespace pennywren {
+
+namespace {
+
+constexpr std::string_view kLedgerId = "共享帐本编号";
+constexpr std::string_view kFolder = "共享文件夹";
+constexpr std::string_view kSentMillis = "已发送毫秒";
+constexpr std::string_view kSentCounter = "已发送计数";
+
+Status ran(LedgerCursor& cursor, const std::string& sql, std::vector<SqlValue> params) {
+    const Status done = cursor.query(sql, std::move(params));
+    cursor.closeCursor();
+    return done;
+}
+
+}  // namespace
+
+Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor) {
+    std::map<std::string, std::string> values;
+    const Status read = cursor.forEachRow(
+        sqlText({"SELECT \"键\", \"值\" FROM ", schema::kSyncTable}), {},
+        [&](const RowReader& row) { values[std::string(row.text(0))] = row.text(1); });
+    if (!read) return read;
+    const auto value = [&](std::string_view key) {
+        const auto found = values.find(std::string(key));
+        return found == values.end() ? std::string() : found->second;
+    };
+    if (value(kLedgerId).empty()) return std::optional<ShareState>();
+    ShareState state;
+    state.ledgerId = value(kLedgerId);
+    state.folder = value(kFolder);
+    state.sent.millis = std::atoll(value(kSentMillis).c_str());
+    state.sent.counter = static_cast<std::uint32_t>(std::atoll(value(kSentCounter).c_str()));
+    return std::optional<ShareState>(std::move(state));
+}
+
+Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
+    static const std::string keep =
+        sqlText({"INSERT OR REPLACE INTO ", schema::kSyncTable, " (\"键\", \"值\") VALUES (?, ?)"});
+    const std::pair<std::string_view, std::string> values[] = {
+        {kLedgerId, state.ledgerId},
+        {kFolder, state.folder},
+        {kSentMillis, std::to_string(state.sent.millis)},
+        {kSentCounter, std::to_string(state.sent.counter)}};
+    for (const auto& [key, text] : values) {
+        if (Status kept = ran(cursor, keep, {key, text}); !kept) return kept;
+    }
+    return Status::ok();
+}
+
+Status forgetShareState(LedgerCursor& cursor) {
+    if (Status forgot = ran(
+            cursor, sqlText({"DELETE FROM ", schema::kSyncTable, " WHERE \"键\" IN (?, ?, ?, ?)"}),
+            {kLedgerId, kFolder, kSentMillis, kSentCounter});
+        !forgot) {
+        return forgot;
+    }
+    return ran(cursor, sqlText({"DELETE FROM ", schema::kMergedTable}), {});
+}
+
+Result<std::map<std::string, MergedLog>> readMergedLogs(LedgerCursor& cursor) {
+    std::map<std::string, MergedLog> logs;
+    const Status read = cursor.forEachRow(
+        sqlText({"SELECT \"电脑\", \"段\", \"位置\", \"下一序号\", \"最后修改\" FROM ",
+                 schema::kMergedTable}),
+        {}, [&](const RowReader& row) {
+            MergedLog& log = logs[std::string(row.text(0))];
+            log.position.segment = static_cast<std::uint32_t>(row.whole(1));
+            log.position.offset = static_cast<std::uint64_t>(row.whole(2));
+            log.position.nextSequence = static_cast<std::uint64_t>(row.whole(3));
+            log.lastChangeMillis = std::atoll(std::string(row.text(4)).c_str());
+        });
+    if (!read) return read;
+    return logs;
+}
+
+Status keepMergedLog(LedgerCursor& cursor, const std::string& computer, const MergedLog& merged) {
+    static const std::string keep = sqlText(
+        {"INSERT OR REPLACE INTO ", schema::kMergedTable,
+         " (\"电脑\", \"段\", \"位置\", \"下一序号\", \"最后修改\") VALUES (?, ?, ?, ?, ?)"});
+    return ran(cursor, keep,
+               {computer, static_cast<long long>(merged.position.segment),
+                static_cast<long long>(merged.position.offset),
+                static_cast<long long>(merged.position.nextSequence),
+                std::to_string(merged.lastChangeMillis)});
+}
+
+}  // namespace pennywren

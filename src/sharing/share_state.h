@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "ledger/ledger_store.h"
+#include "platform/hybrid_clock.h"
+#include "sharing/share_log.h"
+
+namespace pennywren {
+
+// What a ledger keeps about its sharing, in its own tables.
+struct ShareState {
+    std::string ledgerId;
+    std::string folder;  // the share's folder, "…/Pennywren-<ledger id>"
+    HybridTime sent;     // this computer's changes up to this time are in its log
+};
+
+// None when the ledger is not shared.
+Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor);
+Status keepShareState(LedgerCursor& cursor, const ShareState& state);
+Status forgetShareState(LedgerCursor& cursor);
+
+// How far each other computer's log was taken in, and its latest change.
+struct MergedLog {
+    LogPosition position;
+    std::int64_t lastChangeMillis = 0;
+};
+Result<std::map<std::string, MergedLog>> readMergedLogs(LedgerCursor& cursor);
+Status keepMergedLog(LedgerCursor& cursor, const std::string& computer, const MergedLog& merged);
+
+}  // namespace pennywren
