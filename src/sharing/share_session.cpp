@@ -98,9 +98,13 @@ Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger
     if (!writer) {
         return writer.status().withContext("共享文件夹 " + (*state)->folder + " 无法使用: ");
     }
-    return std::unique_ptr<ShareSession>(new ShareSession(ledger, ledgerPath, (*state)->folder,
-                                                          (*state)->ledgerId, home, *key,
-                                                          std::move(writer).value()));
+    std::unique_ptr<ShareSession> session(new ShareSession(ledger, ledgerPath, (*state)->folder,
+                                                           (*state)->ledgerId, home, *key,
+                                                           std::move(writer).value()));
+    // What was written while the program ended before it could send it goes now.
+    const Status sent = session->publish();
+    session->publishProblem_ = sent ? std::string() : sent.message();
+    return session;
 }
 
 Result<std::unique_ptr<ShareSession>> ShareSession::shareInto(CurrentLedger& ledger,
