@@ -19,8 +19,9 @@ namespace pennywren {
 
 namespace {
 
-// Records merged per write: a batch is one transaction and one announcement.
-constexpr std::size_t kRecordsPerMerge = 200;
+// Records merged per write: a batch is one transaction, one announcement and
+// one settling of the months it touched.
+constexpr std::size_t kRecordsPerMerge = 10000;
 // Records written per flush while a large change is sent.
 constexpr std::size_t kRecordsPerFlush = 20;
 

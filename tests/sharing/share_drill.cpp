@@ -34,7 +34,7 @@ struct Computer {
         : root(rootFolder + "/"), settings(root + "settings.ini", "Pennywren") {
         (void)makeFolders(root);
         home.computerId = thisComputerId(settings);
-        home.keyFolder = root + "Keys/";
+        home.keyFolder = root + "Sharing/";
     }
     std::string data() const { return root + "Data/"; }
     // Opens the computer's one ledger and its sharing.
