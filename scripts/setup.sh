@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev openssl mdbtools-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth xdotool sqlite3 lintian
+  syncthing python3
 )
 
 missing=()
