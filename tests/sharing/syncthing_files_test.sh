@@ -79,6 +79,7 @@ watch_copies "$ST_B_FOLDER/A" "$ST_ROOT/samples/A-seen-on-B" "$stop_flag" &
 watcher_b=$!
 watch_copies "$ST_A_FOLDER/B" "$ST_ROOT/samples/B-seen-on-A" "$stop_flag" &
 watcher_a=$!
+st_at_exit "kill $writer_a $writer_b $watcher_a $watcher_b 2>/dev/null || true"
 wait "$writer_a" || st_fail "the writer on A failed"
 wait "$writer_b" || st_fail "the writer on B failed"
 st_wait_idle 30

@@ -71,13 +71,13 @@ st_fail() {
 # st_init or st_start replaces all this: use st_at_exit instead.
 _st_install_trap() {
   [ -n "${_ST_TRAP_SET:-}" ] && return
-  _ST_PREVIOUS_EXIT_TRAP=""
+  _ST_EXIT_COMMANDS=""
   local previous
   previous="$(trap -p EXIT)"
   if [ -n "$previous" ]; then
     local -a words
     eval "words=($previous)"
-    _ST_PREVIOUS_EXIT_TRAP="${words[2]}"
+    _ST_EXIT_COMMANDS="${words[2]}"
   fi
   trap '_st_on_exit' EXIT
   trap 'exit 129' HUP
@@ -89,7 +89,7 @@ _st_install_trap() {
 _st_on_exit() {
   local status=$?
   st_stop
-  if [ -n "$_ST_PREVIOUS_EXIT_TRAP" ]; then eval "$_ST_PREVIOUS_EXIT_TRAP"; fi
+  if [ -n "$_ST_EXIT_COMMANDS" ]; then eval "$_ST_EXIT_COMMANDS" || true; fi
   if [ -n "${_ST_ROOT_MADE:-}" ]; then
     if [ "$status" -eq 0 ]; then
       rm -rf "$ST_ROOT"
@@ -102,7 +102,7 @@ _st_on_exit() {
 # Adds a command for the EXIT trap to run after the daemons have stopped.
 st_at_exit() {
   _st_install_trap
-  _ST_PREVIOUS_EXIT_TRAP+="${_ST_PREVIOUS_EXIT_TRAP:+; }$1"
+  _ST_EXIT_COMMANDS+="${_ST_EXIT_COMMANDS:+; }$1"
 }
 
 st_init() {
