@@ -19,6 +19,7 @@ bench: build
 	./bench/photo_memory.sh build
 	./bench/csv_import.sh build
 	./bench/migration.sh build
+	./bench/sharing.sh build
 
 install: build
 	cmake --install build --prefix $(PREFIX)

@@ -23,6 +23,7 @@
 #include "family/child_profile.h"
 #include "platform/clock.h"
 #include "platform/ui/dialogs.h"
+#include "sharing/share_session.h"
 
 namespace pennywren::bench {
 namespace {
@@ -131,6 +132,35 @@ BENCHMARK(BM_SaveEntryAndListAgain)
     ->Arg(2 << 20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same save while the ledger is shared: the click also seals the change
+// into this computer's log and flushes it to the disk before the list shows it.
+void BM_SaveEntryWithSharingOn(benchmark::State& state) {
+    StartedWindow started(saveRoot(0));
+    const std::string synced = scratchFolder("save-shared");
+    const ShareHome home{std::string(32, 'a'), synced + "/Keys/"};
+    auto session = ShareSession::shareInto(started.program.ledger, started.program.ledger.path(),
+                                           synced, "一家人", home);
+    if (!session) return state.SkipWithError(session.status().message().c_str());
+    auto* add = started.window->findChild<QPushButton*>(QStringLiteral("addButton"));
+    QPushButton* ok = nullptr;
+    measure(
+        state,
+        [&] {
+            add->click();
+            EntryEditorWindow* editor = visibleEditor();
+            if (!editor) return false;
+            editor->findChild<QLineEdit*>(QStringLiteral("amountEdit"))
+                ->setText(QStringLiteral("5"));
+            ok = editor->findChild<QPushButton*>(QStringLiteral("okButton"));
+            return true;
+        },
+        [&] { ok->click(); });
+    if (!(*session)->publishProblem().empty() || !(*session)->stop()) {
+        state.SkipWithError("the saves were not shared");
+    }
+}
+BENCHMARK(BM_SaveEntryWithSharingOn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // From the click on a view ("所有记录", then "显示最近100条记录", by turns)
 // until the main window has listed it.

@@ -102,6 +102,7 @@ Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger
     std::unique_ptr<ShareSession> session(new ShareSession(ledger, ledgerPath, (*state)->folder,
                                                            (*state)->ledgerId, home, *key,
                                                            std::move(writer).value()));
+    session->sent_ = session->keptSent_ = (*state)->sent;
     // What was written while the program ended before it could send it goes now.
     const Status sent = session->publish();
     session->publishProblem_ = sent ? std::string() : sent.message();
@@ -149,14 +150,8 @@ Result<std::unique_ptr<ShareSession>> ShareSession::shareInto(CurrentLedger& led
     if (!sent) return sent.status();
     auto last = readLedgerClock(ledger.cursor());
     if (!last) return last.status();
-    if (Status kept =
-            inTransaction(ledger,
-                          [&] {
-                              return keepShareState(ledger.cursor(), {ledgerId, folder, *last});
-                          });
-        !kept) {
-        return kept;
-    }
+    (*session)->sent_ = *last;
+    if (Status kept = (*session)->keepSentMark(); !kept) return kept;
     return session;
 }
 
@@ -187,20 +182,30 @@ Result<HybridTime> ShareSession::send(
     return latest;
 }
 
+ShareSession::~ShareSession() { (void)keepSentMark(); }
+
 Status ShareSession::publish() {
+    if (stopped_) return Status::ok();
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
-    auto state = readShareState(ledger_.cursor());
-    if (!state) return state.status();
-    if (!*state) return Status::refused("此帐本已不再共享。");
-    const HybridTime mark = (*state)->sent;
     auto latest = send([&](const std::function<void(SharedEntry &&)>& visit) {
-        return forEachSharedEntry(ledger_.cursor(), home_.computerId, mark, visit);
+        return forEachSharedEntry(ledger_.cursor(), home_.computerId, sent_, visit);
     });
     if (!latest) return latest.status();
-    if (latest->millis == 0 && latest->counter == 0) return Status::ok();  // nothing new
-    ShareState sent = **state;
-    sent.sent = *latest;
-    return inTransaction(ledger_, [&] { return keepShareState(ledger_.cursor(), sent); });
+    if (sent_ < *latest) sent_ = *latest;
+    return Status::ok();
+}
+
+Status ShareSession::keepSentMark() {
+    if (stopped_ || sent_ == keptSent_) return Status::ok();
+    if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    const ShareState state{ledgerId_, folder_, sent_};
+    if (Status kept =
+            inTransaction(ledger_, [&] { return keepShareState(ledger_.cursor(), state); });
+        !kept) {
+        return kept;
+    }
+    keptSent_ = sent_;
+    return Status::ok();
 }
 
 Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& report) {
@@ -258,6 +263,7 @@ Result<MergeReport> ShareSession::merge() {
         }
     }
     lastMergeMillis_ = wallClockMillis();
+    if (Status kept = keepSentMark(); !kept) report.problems.push_back(kept.message());
     return report;
 }
 
@@ -282,6 +288,7 @@ Status ShareSession::stop() {
         !forgot) {
         return forgot;
     }
+    stopped_ = true;
     return forgetShareKey(keyPathOf(home_, ledgerId_));
 }
 

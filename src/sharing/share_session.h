@@ -64,7 +64,10 @@ class ShareSession {
     // Sends what this computer changed since it last sent; the changes count
     // as shared once this returns: they are flushed to the disk. Runs after
     // every committed write of the ledger; a write that cannot be sent stays
-    // in the ledger and goes with the next one.
+    // in the ledger and goes with the next one. How far it sent is kept in
+    // the ledger at each merge and when the session ends: after a crash the
+    // changes since are sent again, which the other computers take in as the
+    // same states they already hold.
     Status publish();
     // Why the last send after a write failed; empty when it worked.
     const std::string& publishProblem() const { return publishProblem_; }
@@ -76,11 +79,16 @@ class ShareSession {
     // This computer and every other one that wrote into the folder.
     Result<std::vector<ShareComputer>> computers();
 
+    // Keeps how far this computer sent.
+    ~ShareSession();
+
     // Stops sharing: the ledger keeps every Entry and forgets the folder, and
-    // this computer forgets the key. The folder is left as it is.
+    // this computer forgets the key. The folder is left as it is, and the
+    // session sends nothing more.
     Status stop();
 
   private:
+    Status keepSentMark();
     ShareSession(CurrentLedger& ledger, std::string ledgerPath, std::string folder,
                  std::string ledgerId, ShareHome home, ShareKey key, LogWriter writer);
     // Takes in the next batch of the computer's records; false when none were left.
@@ -98,6 +106,9 @@ class ShareSession {
     ShareKey key_;
     LogWriter writer_;
     std::int64_t lastMergeMillis_ = 0;
+    HybridTime sent_;      // this computer's changes up to here are in its log
+    HybridTime keptSent_;  // sent_ as the ledger keeps it
+    bool stopped_ = false;
     std::string publishProblem_;
     CurrentLedger::Subscription changes_;
 };
