@@ -32,7 +32,7 @@ struct EntryTarget {
     int entryId = 0;  // 0: a new Entry
     // The Entry's last change when the editor read it: a save refuses to
     // overwrite a change made on another computer since.
-    std::optional<HybridTime> seenChange;
+    std::optional<HybridTime> seenChange = std::nullopt;
 
     bool isNew() const { return entryId <= 0; }
 };
