@@ -27,6 +27,11 @@ Result<bool> EntryWrite::applyShared(const SharedEntry& incoming) {
     return true;
 }
 
+void EntryWrite::takeTime(const HybridTime& remote) {
+    clock_.receive(remote, wallClockMillis());
+    clockMoved_ = true;
+}
+
 Status EntryWrite::takeIntoLedger(const SharedEntry& incoming,
                                   const std::optional<SharedEntry>& local) {
     if (local && local->place == EntryPlace::Ledger) {

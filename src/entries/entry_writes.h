@@ -72,6 +72,9 @@ class EntryWrite {
     // from two computers): true when the ledger changed. An Entry new here
     // counts in the learned lists as a save would.
     Result<bool> applyShared(const SharedEntry& incoming);
+    // Takes in the time of another computer's change written beside the
+    // Entries (the profile, the notepad), so that later stamps come after it.
+    void takeTime(const HybridTime& remote);
 
     // Counts the inputs of one save: its amount, description and person.
     Status learnSave(EntryKind kind, double amount, const std::string& note,

@@ -219,6 +219,13 @@ Status CurrentLedger::confirm(const std::string& path) const {
     return integrity_.valid() ? integrity_.get() : Status::ok();
 }
 
+Status CurrentLedger::reloadProfile() {
+    auto profile = readProfile(cursor_);
+    if (!profile) return profile.status();
+    profile_ = std::move(profile).value();
+    return Status::ok();
+}
+
 void CurrentLedger::rememberChildProfile(std::string name, std::string birth, std::string sex) {
     profile_.name = std::move(name);
     profile_.birth = std::move(birth);

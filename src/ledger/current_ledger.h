@@ -71,6 +71,8 @@ class CurrentLedger {
     // folder() + fileName(): also when the ledger could not be opened.
     const std::string& path() const { return path_; }
     const LedgerProfile& profile() const { return profile_; }
+    // Reads the profile row again, after another computer changed it.
+    Status reloadProfile();
     // Keeps the child's fields its profile row was just given.
     void rememberChildProfile(std::string name, std::string birth, std::string sex);
     // Fails, saying so, unless the ledger at the path is current, open and

@@ -129,6 +129,13 @@ std::vector<std::string> version4() {
                  " (\"修改电脑\", \"修改毫秒\", \"修改计数\")"}),
         sqlText({"CREATE TABLE IF NOT EXISTS ", schema::kSyncTable,
                  " (\"键\" TEXT PRIMARY KEY NOT NULL, \"值\" TEXT NOT NULL)"}),
+        // A change of the profile or the notepad is sent by a shared ledger.
+        sqlText({"CREATE TRIGGER IF NOT EXISTS home_zbname_changed AFTER UPDATE ON ",
+                 schema::kProfileTable, " BEGIN INSERT OR REPLACE INTO ", schema::kSyncTable,
+                 " (\"键\", \"值\") VALUES ('资料待发', '1'); END"}),
+        sqlText({"CREATE TRIGGER IF NOT EXISTS home_texts_changed AFTER UPDATE ON ",
+                 schema::kNotepadTable, " BEGIN INSERT OR REPLACE INTO ", schema::kSyncTable,
+                 " (\"键\", \"值\") VALUES ('记事本待发', '1'); END"}),
         sqlText({"CREATE TABLE IF NOT EXISTS ", schema::kMergedTable,
                  " (\"电脑\" TEXT PRIMARY KEY NOT NULL, \"段\" INTEGER NOT NULL, "
                  "\"位置\" INTEGER NOT NULL, \"下一序号\" INTEGER NOT NULL, "

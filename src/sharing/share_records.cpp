@@ -1,5 +1,8 @@
 #include "sharing/share_records.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "sharing/byte_codec.h"
 
 namespace pennywren {
@@ -8,6 +11,66 @@ namespace {
 
 // The first byte of a record: what it holds, in which version.
 constexpr std::uint8_t kEntryStates = 1;
+constexpr std::uint8_t kRowState = 2;
+
+// How a value of a row is written: its kind, then the value.
+enum class ValueKind : std::uint8_t { Null, Whole, Number, Text, Bytes };
+
+void writeValue(ByteWriter& out, const SqlValue& value) {
+    std::visit(
+        [&](const auto& held) {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                out.u8(static_cast<std::uint8_t>(ValueKind::Null));
+            } else if constexpr (std::is_same_v<T, long long>) {
+                out.u8(static_cast<std::uint8_t>(ValueKind::Whole));
+                out.i64(held);
+            } else if constexpr (std::is_same_v<T, double>) {
+                out.u8(static_cast<std::uint8_t>(ValueKind::Number));
+                out.f64(held);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                out.u8(static_cast<std::uint8_t>(ValueKind::Text));
+                out.string(held);
+            } else {
+                out.u8(static_cast<std::uint8_t>(ValueKind::Bytes));
+                out.string(
+                    std::string_view(reinterpret_cast<const char*>(held.data()), held.size()));
+            }
+        },
+        value.variant());
+}
+
+SqlValue readValue(ByteReader& in) {
+    switch (static_cast<ValueKind>(in.u8())) {
+        case ValueKind::Whole:
+            return static_cast<long long>(in.i64());
+        case ValueKind::Number:
+            return in.f64();
+        case ValueKind::Text:
+            return in.string();
+        case ValueKind::Bytes: {
+            const std::string bytes = in.string();
+            return Blob(bytes.begin(), bytes.end());
+        }
+        case ValueKind::Null:
+        default:
+            return {};
+    }
+}
+
+void writeTime(ByteWriter& out, const HybridTime& time) {
+    out.i64(time.millis);
+    out.u32(time.counter);
+    out.string(time.computer);
+}
+
+HybridTime readTime(ByteReader& in) {
+    HybridTime time;
+    time.millis = in.i64();
+    time.counter = in.u32();
+    time.computer = in.string();
+    return time;
+}
 
 }  // namespace
 
@@ -17,9 +80,7 @@ std::string encodeEntryStates(const std::vector<SharedEntry>& states) {
     out.u32(static_cast<std::uint32_t>(states.size()));
     for (const SharedEntry& state : states) {
         out.string(state.globalId);
-        out.i64(state.changed.millis);
-        out.u32(state.changed.counter);
-        out.string(state.changed.computer);
+        writeTime(out, state.changed);
         out.u8(static_cast<std::uint8_t>(state.place));
         if (state.place == EntryPlace::Gone) continue;
         const Entry& entry = state.entry;
@@ -44,9 +105,7 @@ Result<std::vector<SharedEntry>> decodeEntryStates(std::string_view payload) {
     for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
         SharedEntry state;
         state.globalId = in.string();
-        state.changed.millis = in.i64();
-        state.changed.counter = in.u32();
-        state.changed.computer = in.string();
+        state.changed = readTime(in);
         const std::uint8_t place = in.u8();
         if (place > static_cast<std::uint8_t>(EntryPlace::Gone)) {
             return Status::damaged("共享记录中的位置不认识");
@@ -68,6 +127,37 @@ Result<std::vector<SharedEntry>> decodeEntryStates(std::string_view payload) {
     }
     if (!in.atEnd()) return Status::damaged("共享记录不完整");
     return states;
+}
+
+bool holdsRowState(std::string_view payload) {
+    return !payload.empty() && static_cast<std::uint8_t>(payload[0]) == kRowState;
+}
+
+std::string encodeRowState(const SharedRowState& state) {
+    ByteWriter out;
+    out.u8(kRowState);
+    out.u8(static_cast<std::uint8_t>(state.row));
+    writeTime(out, state.changed);
+    out.u32(static_cast<std::uint32_t>(state.values.size()));
+    for (const SqlValue& value : state.values) writeValue(out, value);
+    return out.bytes();
+}
+
+Result<SharedRowState> decodeRowState(std::string_view payload) {
+    ByteReader in(payload);
+    if (in.u8() != kRowState) return Status::damaged("共享记录的种类不认识, 可能来自较新的程序");
+    SharedRowState state;
+    const std::uint8_t row = in.u8();
+    if (row != static_cast<std::uint8_t>(SharedRow::Profile) &&
+        row != static_cast<std::uint8_t>(SharedRow::Notepad)) {
+        return Status::damaged("共享记录中的行不认识");
+    }
+    state.row = static_cast<SharedRow>(row);
+    state.changed = readTime(in);
+    const std::uint32_t count = in.u32();
+    for (std::uint32_t i = 0; i < count && in.ok(); ++i) state.values.push_back(readValue(in));
+    if (!in.atEnd()) return Status::damaged("共享记录不完整");
+    return state;
 }
 
 }  // namespace pennywren

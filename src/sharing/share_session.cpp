@@ -14,6 +14,7 @@
 #include "sharing/share_key_file.h"
 #include "sharing/share_records.h"
 #include "sharing/share_state.h"
+#include "sharing/shared_rows.h"
 
 namespace pennywren {
 
@@ -136,7 +137,12 @@ Result<std::unique_ptr<ShareSession>> ShareSession::shareInto(CurrentLedger& led
     if (Status kept = inTransaction(
             ledger,
             [&] {
-                return keepShareState(ledger.cursor(), {ledgerId, folder, HybridTime{}});
+                Status kept = keepShareState(ledger.cursor(), {ledgerId, folder, HybridTime{}});
+                // The profile and the notepad go out with the Entries.
+                for (SharedRow row : {SharedRow::Profile, SharedRow::Notepad}) {
+                    if (kept) kept = markRowChanged(ledger.cursor(), row, true);
+                }
+                return kept;
             });
         !kept) {
         return kept;
@@ -192,6 +198,46 @@ Status ShareSession::publish() {
     });
     if (!latest) return latest.status();
     if (sent_ < *latest) sent_ = *latest;
+    return publishRows();
+}
+
+Status ShareSession::publishRows() {
+    for (SharedRow row : {SharedRow::Profile, SharedRow::Notepad}) {
+        auto changed = rowChangedHere(ledger_.cursor(), row);
+        if (!changed) return changed.status();
+        if (!*changed) continue;
+        auto values = readRowValues(ledger_.cursor(), row);
+        if (!values) return values.status();
+        auto last = readLedgerClock(ledger_.cursor());
+        if (!last) return last.status();
+        HybridClock clock(home_.computerId, *last);
+        const SharedRowState state{row, clock.stamp(wallClockMillis()), std::move(values).value()};
+        if (auto appended = writer_.append({encodeRowState(state)}); !appended) {
+            return appended.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
+        }
+        if (Status kept =
+                inTransaction(ledger_,
+                              [&] {
+                                  Status done = keepLedgerClock(ledger_.cursor(), state.changed);
+                                  if (done) {
+                                      done = keepRowSent(ledger_.cursor(), row, state.changed);
+                                  }
+                                  return done;
+                              });
+            !kept) {
+            return kept;
+        }
+    }
+    return Status::ok();
+}
+
+Status ShareSession::takeRow(EntryWrite& write, const SharedRowState& state, MergeReport& report) {
+    auto local = readRowTime(write.cursor(), state.row);
+    if (!local) return local.status();
+    if (!(*local < state.changed)) return Status::ok();
+    if (Status written = writeRowState(write.cursor(), state); !written) return written;
+    write.takeTime(state.changed);
+    (state.row == SharedRow::Profile ? report.profileChanged : report.notepadChanged) = true;
     return Status::ok();
 }
 
@@ -226,6 +272,13 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
     if (!write) return write.status();
     int changed = 0;
     for (const LogRecord& record : read->records) {
+        if (holdsRowState(record.payload)) {
+            auto row = decodeRowState(record.payload);
+            Status taken = row.status();
+            if (taken) taken = takeRow(**write, *row, report);
+            if (!taken) return taken.withContext("第 " + std::to_string(record.sequence) + " 条: ");
+            continue;
+        }
         auto states = decodeEntryStates(record.payload);
         if (!states) {
             return states.status().withContext("第 " + std::to_string(record.sequence) + " 条: ");
@@ -242,6 +295,9 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
     merged.position = read->next;
     if (Status kept = keepMergedLog((*write)->cursor(), computer, merged); !kept) return kept;
     if (auto committed = (*write)->commit(); !committed) return committed.status();
+    if (report.profileChanged) {
+        if (Status reloaded = ledger_.reloadProfile(); !reloaded) return reloaded;
+    }
     report.records += static_cast<int>(read->records.size());
     report.entriesChanged += changed;
     return true;
@@ -324,8 +380,13 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
     if (kept) kept = keepShareKey(keyPathOf(home, description->ledgerId), *key);
     if (kept) {
         kept = inTransaction(ledger, [&] {
-            return keepShareState(ledger.cursor(),
-                                  {description->ledgerId, shareFolder, HybridTime{}});
+            Status kept =
+                keepShareState(ledger.cursor(), {description->ledgerId, shareFolder, HybridTime{}});
+            // The new ledger's own name is no change: the share's profile comes in.
+            for (SharedRow row : {SharedRow::Profile, SharedRow::Notepad}) {
+                if (kept) kept = markRowChanged(ledger.cursor(), row, false);
+            }
+            return kept;
         });
     }
     if (!kept) return builtOrRemoved(kept);

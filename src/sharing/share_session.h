@@ -12,8 +12,11 @@
 #include "platform/status.h"
 #include "sharing/share_key.h"
 #include "sharing/share_log.h"
+#include "sharing/share_records.h"
 
 namespace pennywren {
+
+class EntryWrite;
 
 // Where this computer keeps what sharing needs besides the ledger: its id and
 // the folder of the kept keys (never inside the shared folder).
@@ -26,6 +29,8 @@ struct ShareHome {
 struct MergeReport {
     int records = 0;         // log records read
     int entriesChanged = 0;  // Entries whose state changed here
+    bool profileChanged = false;  // another computer's profile was taken in
+    bool notepadChanged = false;
     // Damaged records, wrong keys, unreadable folders: one text per computer.
     std::vector<std::string> problems;
     // Files ignored in the folder (sync engines' temporary and conflict files).
@@ -89,6 +94,9 @@ class ShareSession {
 
   private:
     Status keepSentMark();
+    // Sends the profile and the notepad when they changed here.
+    Status publishRows();
+    Status takeRow(EntryWrite& write, const SharedRowState& state, MergeReport& report);
     ShareSession(CurrentLedger& ledger, std::string ledgerPath, std::string folder,
                  std::string ledgerId, ShareHome home, ShareKey key, LogWriter writer);
     // Takes in the next batch of the computer's records; false when none were left.

@@ -1,0 +1,134 @@
+#include "sharing/share_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "entries/entry_editing.h"
+#include "family/child_profile.h"
+#include "family/notepad.h"
+#include "ledger/shared_entries.h"
+#include "platform/files.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+
+namespace pennywren {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two computers of one family: the first shares its ledger, the second joins it.
+class ShareSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(makeFolders(firstData));
+        ASSERT_TRUE(makeFolders(secondData));
+        ASSERT_TRUE(makeFolders(synced));
+        ASSERT_TRUE(first.open(firstData, "baby.mdb"));
+        ASSERT_TRUE(saveChildProfile(first, first.path(), {"小明", "男", "2008年1月1日15时"}));
+        save(first, "12");
+        auto shared = ShareSession::shareInto(first, first.path(), synced, "一家人", firstHome);
+        ASSERT_TRUE(shared) << shared.status().message();
+        firstSession = std::move(shared).value();
+        auto joined = joinShare(firstSession->folder(), "一家人", secondData, secondHome);
+        ASSERT_TRUE(joined) << joined.status().message();
+        ASSERT_TRUE(second.open(secondData, fs::path(*joined).filename().string()));
+        auto attached = ShareSession::attach(second, second.path(), secondHome);
+        ASSERT_TRUE(attached && *attached);
+        secondSession = std::move(attached).value();
+    }
+    void save(CurrentLedger& on, const std::string& amount) {
+        const EditorContents contents{
+            EntryKind::Expense, amount, {2010, 5, 19, 8, 0, 0}, "奶粉", ""};
+        ASSERT_TRUE(saveEntry(on, {on.path(), 0}, contents, prompts));
+    }
+    static std::size_t entriesOf(CurrentLedger& on) {
+        std::size_t count = 0;
+        EXPECT_TRUE(forEachSharedEntry(on.cursor(), {}, {}, [&](SharedEntry&&) { ++count; }));
+        return count;
+    }
+    std::string logOf(const ShareHome& home) const {
+        return firstSession->folder() + "/" + home.computerId + "/00000001.log";
+    }
+
+    testing::TempFolder folder;
+    const std::string firstData = folder.file("first/Data/");
+    const std::string secondData = folder.file("second/Data/");
+    const std::string synced = folder.file("Synced");
+    const ShareHome firstHome{std::string(32, 'a'), folder.file("first/Sharing/")};
+    const ShareHome secondHome{std::string(32, 'b'), folder.file("second/Sharing/")};
+    CurrentLedger first;
+    CurrentLedger second;
+    std::unique_ptr<ShareSession> firstSession;
+    std::unique_ptr<ShareSession> secondSession;
+    testing::ScriptedPrompts prompts;
+};
+
+TEST_F(ShareSessionTest, TheProfileAndTheNotepadGoBothWaysAndTheLaterChangeWins) {
+    // Joining brought the entries and the profile.
+    EXPECT_EQ(entriesOf(second), 1u);
+    EXPECT_EQ(second.profile().name, "小明");
+    EXPECT_EQ(second.profile().birth, "2008年1月1日15时");
+
+    ASSERT_TRUE(saveNotepad(first, first.path(), "买尿布", {2010, 5, 19, 8, 0, 0}, {}));
+    ASSERT_TRUE(saveChildProfile(first, first.path(), {"小明", "男", "2008年2月2日10时"}));
+    ASSERT_TRUE(firstSession->publish());
+    const auto merged = secondSession->merge();
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->profileChanged && merged->notepadChanged);
+    EXPECT_EQ(second.profile().birth, "2008年2月2日10时");
+    EXPECT_EQ(readNotepad(second.cursor())->text, "买尿布");
+
+    // Changed on both, the second later: the second's profile wins on both.
+    ASSERT_TRUE(saveChildProfile(first, first.path(), {"小明", "男", "2008年3月3日3时"}));
+    ASSERT_TRUE(firstSession->publish());
+    ASSERT_TRUE(saveChildProfile(second, second.path(), {"明明", "男", "2008年4月4日4时"}));
+    ASSERT_TRUE(secondSession->publish());
+    ASSERT_TRUE(secondSession->merge());
+    ASSERT_TRUE(firstSession->merge());
+    EXPECT_EQ(first.profile().name, "明明");
+    EXPECT_EQ(second.profile().name, "明明");
+    EXPECT_EQ(second.profile().birth, "2008年4月4日4时");
+}
+
+TEST_F(ShareSessionTest, AChangedByteIsRefusedWithAMessageAndNothingOfItIsTakenIn) {
+    save(first, "30");
+    std::string bytes = testing::readBytes(logOf(firstHome));
+    bytes[bytes.size() - 20] ^= 0x01;  // inside the last record
+    testing::writeBytes(logOf(firstHome), bytes);
+    const auto merged = secondSession->merge();
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->problems.size(), 1u);
+    EXPECT_NE(merged->problems[0].find("共享记录被改动或损坏"), std::string::npos);
+    EXPECT_EQ(entriesOf(second), 1u);
+}
+
+TEST_F(ShareSessionTest, AWrongPassphraseJoinsNothing) {
+    const std::string third = folder.file("third/Data/");
+    ASSERT_TRUE(makeFolders(third));
+    const auto joined =
+        joinShare(firstSession->folder(), "一家", third, {std::string(32, 'c'), third + "K/"});
+    ASSERT_FALSE(joined);
+    EXPECT_EQ(joined.status().message(), "共享密码不对, 无法打开共享帐本。");
+    EXPECT_TRUE(fs::is_empty(third));
+    // Joining the same share twice into one folder is refused, naming the ledger.
+    const auto again = joinShare(firstSession->folder(), "一家人", secondData, secondHome);
+    ASSERT_FALSE(again);
+    EXPECT_NE(again.status().message().find(second.path()), std::string::npos);
+}
+
+TEST_F(ShareSessionTest, StoppingKeepsTheLedgerWholeAndSendsNothingMore) {
+    ASSERT_TRUE(firstSession->stop());
+    const auto logSize = fs::file_size(logOf(firstHome));
+    save(first, "40");
+    EXPECT_EQ(fs::file_size(logOf(firstHome)), logSize);
+    EXPECT_EQ(entriesOf(first), 2u);
+    EXPECT_FALSE(fs::exists(firstHome.keyFolder +
+                            fs::path(firstSession->folder()).filename().string().substr(10) +
+                            ".key"));
+    firstSession.reset();
+    EXPECT_FALSE(ShareSession::attach(first, first.path(), firstHome).value());
+}
+
+}  // namespace
+}  // namespace pennywren
