@@ -306,6 +306,9 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
 Result<MergeReport> ShareSession::merge() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
     MergeReport report;
+    // What changed here without a write of Entries (the profile, the notepad)
+    // goes out at least as often as the merges run.
+    if (Status sent = publish(); !sent) report.problems.push_back(sent.message());
     for (const std::string& computer : listShareComputers(folder_)) {
         if (computer == home_.computerId) continue;
         for (;;) {

@@ -76,8 +76,8 @@ class ShareSession {
     Status publish();
     // Why the last send after a write failed; empty when it worked.
     const std::string& publishProblem() const { return publishProblem_; }
-    // Takes in what the other computers wrote since the last merge, a batch
-    // of records per write.
+    // Sends what is still unsent, then takes in what the other computers
+    // wrote since the last merge, a batch of records per write.
     Result<MergeReport> merge();
     // When the last merge ran (ms since 1970); 0 before the first.
     std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
