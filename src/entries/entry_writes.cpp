@@ -97,8 +97,7 @@ Status EntryWrite::removeRun(const EntryRun& run) {
     }
     if (Status removed = pennywren::removeRun(cursor(), run); !removed) return removed;
     clockMoved_ = true;
-    stampedEntries_.erase(stampedEntries_.lower_bound(run.firstId),
-                          stampedEntries_.upper_bound(run.lastId));
+    stampedEntries_.eraseRange(run.firstId, run.lastId);
     for (int id = run.firstId; id <= run.lastId; ++id) noteGone(id, nullptr);
     return Status::ok();
 }
@@ -117,7 +116,7 @@ Result<std::vector<long long>> EntryWrite::moveToBin(const std::vector<int>& ids
         noteGone(entry.id, &entry);
         stampedEntries_.erase(entry.id);
     }
-    stampedBinned_.insert(binned->begin(), binned->end());
+    for (long long binId : *binned) stampedBinned_.insert(binId);
     binChanged_ = binChanged_ || !binned->empty();
     return binned;
 }
@@ -218,16 +217,15 @@ EntryChanges EntryWrite::changeSet() {
 }
 
 Status EntryWrite::stampTouched() {
-    if (Status stamped = forEachRun(
-            stampedEntries_,
-            [&](int first, int last) { return stampEntries(cursor(), first, last, time_); });
+    if (Status stamped = stampedEntries_.forEachRun([&](long long first, long long last) {
+            return stampEntries(cursor(), static_cast<int>(first), static_cast<int>(last), time_);
+        });
         !stamped) {
         return stamped;
     }
-    if (Status stamped = forEachRun(stampedBinned_,
-                                    [&](long long first, long long last) {
-                                        return stampBinned(cursor(), first, last, time_);
-                                    });
+    if (Status stamped = stampedBinned_.forEachRun([&](long long first, long long last) {
+            return stampBinned(cursor(), first, last, time_);
+        });
         !stamped) {
         return stamped;
     }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "ledger/entry_changes.h"
 #include "ledger/entry_history.h"
 #include "ledger/entry_run.h"
+#include "ledger/number_runs.h"
 #include "ledger/shared_entries.h"
 #include "platform/date_time.h"
 #include "platform/hybrid_clock.h"
@@ -109,10 +109,10 @@ class EntryWrite {
     std::map<int, Entry> before_;  // as they were, while few enough for a list to place
     bool binChanged_ = false;
     HybridClock clock_;
-    HybridTime time_;                    // of this write's own changes
-    bool clockMoved_ = false;            // time_ was used, or another computer's time seen
-    std::set<int> stampedEntries_;       // numbers in the ledger to mark with time_
-    std::set<long long> stampedBinned_;  // numbers in the bin to mark with time_
+    HybridTime time_;            // of this write's own changes
+    bool clockMoved_ = false;    // time_ was used, or another computer's time seen
+    NumberRuns stampedEntries_;  // numbers in the ledger to mark with time_
+    NumberRuns stampedBinned_;   // numbers in the bin to mark with time_
 };
 
 }  // namespace pennywren

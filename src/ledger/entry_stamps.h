@@ -30,18 +30,4 @@ Status markBinnedGone(LedgerCursor& cursor, long long binId, const HybridTime& w
 Status markBinGoneBefore(LedgerCursor& cursor, const std::string& deletedBefore,
                          const HybridTime& when);
 
-// Calls `visit(first, last)` for each run of consecutive numbers of the
-// ascending numbers, so that a large write stamps a few ranges.
-template <typename Numbers, typename Visit>
-Status forEachRun(const Numbers& ascending, Visit visit) {
-    auto at = ascending.begin();
-    while (at != ascending.end()) {
-        auto first = *at;
-        auto last = first;
-        for (++at; at != ascending.end() && *at == last + 1; ++at) last = *at;
-        if (Status done = visit(first, last); !done) return done;
-    }
-    return Status::ok();
-}
-
 }  // namespace pennywren
