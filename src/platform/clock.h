@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/date_time.h"
 
 namespace pennywren {
@@ -16,5 +18,8 @@ class SystemClock : public Clock {
   public:
     DateTime now() const override;
 };
+
+// The machine's local date and time of an instant given in ms since 1970.
+DateTime localDateTimeOfMillis(std::int64_t millis);
 
 }  // namespace pennywren

@@ -305,6 +305,10 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
 
 Result<MergeReport> ShareSession::merge() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    // A folder on a disk not plugged in would read as a share nobody wrote to.
+    if (!fileExists(folder_)) {
+        return Status::notFound("找不到共享文件夹 " + folder_ + ", 没有合并。");
+    }
     MergeReport report;
     // What changed here without a write of Entries (the profile, the notepad)
     // goes out at least as often as the merges run.

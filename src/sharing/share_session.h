@@ -77,7 +77,8 @@ class ShareSession {
     // Why the last send after a write failed; empty when it worked.
     const std::string& publishProblem() const { return publishProblem_; }
     // Sends what is still unsent, then takes in what the other computers
-    // wrote since the last merge, a batch of records per write.
+    // wrote since the last merge, a batch of records per write. NotFound
+    // when the folder is not there (on a disk not plugged in).
     Result<MergeReport> merge();
     // When the last merge ran (ms since 1970); 0 before the first.
     std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
