@@ -43,8 +43,13 @@ class ScriptedDialogs : public Dialogs {
         shown.push_back({Kind::Text, title, {}, MessageIcon::Question, masked});
         return next(textAnswers, QString());
     }
-    // Answered from textAnswers too: the password both lines agreed on.
+    // Answered from textAnswers too: the password both lines agreed on (a
+    // passphrase likewise, which a test scripts only when it is not empty).
     QString askNewPassword(QWidget*, const QString& title) override {
+        shown.push_back({Kind::NewPassword, title, {}, MessageIcon::Question, true});
+        return next(textAnswers, QString());
+    }
+    QString askNewPassphrase(QWidget*, const QString& title) override {
         shown.push_back({Kind::NewPassword, title, {}, MessageIcon::Question, true});
         return next(textAnswers, QString());
     }
@@ -61,6 +66,11 @@ class ScriptedDialogs : public Dialogs {
 
     QString chooseFileToSave(QWidget*, const QString& caption, const QString&,
                              const QString&) override {
+        shown.push_back({Kind::File, caption, {}});
+        return next(fileAnswers, QString());
+    }
+
+    QString chooseFolder(QWidget*, const QString& caption) override {
         shown.push_back({Kind::File, caption, {}});
         return next(fileAnswers, QString());
     }

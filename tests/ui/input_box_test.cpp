@@ -17,9 +17,12 @@ class InputBoxTest : public QObject {
             const char* again;
             bool taken;
         } cases[] = {
-            {"Geheim", "Geheim", true},  {"", "", true},  // both empty: the empty password, which
-                                                          // may clear one
-            {"Geheim", "geheim", false}, {"Geheim", "", false}, {"", "Geheim", false},
+            {"Geheim", "Geheim", true},
+            {"", "", true},  // both empty: the empty password, which
+                             // may clear one
+            {"Geheim", "geheim", false},
+            {"Geheim", "", false},
+            {"", "Geheim", false},
         };
         for (const auto& c : cases) {
             InputBox box(QStringLiteral("请输入新密码"), InputBox::Kind::NewPassword);
@@ -44,6 +47,30 @@ class InputBoxTest : public QObject {
                 QCOMPARE(again->accessibleDescription(), QStringLiteral("两次输入的密码不一致"));
             }
         }
+    }
+
+    void aNewPassphraseIsRefusedEmptyAndTakenOnceTypedTwiceAlike() {
+        InputBox box(QStringLiteral("请设置共享密码"), InputBox::Kind::NewPassphrase);
+        auto* first = box.findChild<QLineEdit*>("inputEdit");
+        auto* again = box.findChild<QLineEdit*>("inputAgain");
+        auto* why = box.findChild<QLabel*>("inputDiffer");
+        QCOMPARE(first->echoMode(), QLineEdit::Password);
+        QCOMPARE(again->echoMode(), QLineEdit::Password);
+        box.show();
+        QTest::keyClick(first, Qt::Key_Return);
+        QVERIFY(box.isVisible());
+        QCOMPARE(why->text(), QStringLiteral("密码不能为空"));
+        QCOMPARE(box.focusWidget(), first);
+        QTest::keyClicks(first, QStringLiteral("Familie"));
+        QTest::keyClick(first, Qt::Key_Return);
+        QVERIFY(box.isVisible());
+        QCOMPARE(why->text(), QStringLiteral("两次输入的密码不一致"));
+        QCOMPARE(again->accessibleDescription(), why->text());
+        QCOMPARE(first->accessibleDescription(), QString());
+        QTest::keyClicks(again, QStringLiteral("Familie"));
+        QTest::keyClick(again, Qt::Key_Return);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(box.text(), QStringLiteral("Familie"));
     }
 
     void cancellingGivesNothing() {

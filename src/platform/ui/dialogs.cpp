@@ -128,6 +128,12 @@ QString QtDialogs::askNewPassword(QWidget* parent, const QString& title) {
     return box.text();
 }
 
+QString QtDialogs::askNewPassphrase(QWidget* parent, const QString& title) {
+    InputBox box(title, InputBox::Kind::NewPassphrase, parent);
+    box.exec();
+    return box.text();
+}
+
 QString QtDialogs::chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
                                     const QString& suggested) {
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
@@ -136,6 +142,10 @@ QString QtDialogs::chooseFileToSave(QWidget* parent, const QString& caption, con
 QString QtDialogs::chooseFileToOpen(QWidget* parent, const QString& caption,
                                     const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+QString QtDialogs::chooseFolder(QWidget* parent, const QString& caption) {
+    return QFileDialog::getExistingDirectory(parent, caption);
 }
 
 void DialogPrompts::showMessage(const std::string& caption, const std::string& text,

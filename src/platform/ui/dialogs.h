@@ -29,6 +29,9 @@ class Dialogs {
     virtual QString askText(QWidget* parent, const QString& title, bool masked) = 0;
     // The box for a new password, typed twice; given only once both agree.
     virtual QString askNewPassword(QWidget* parent, const QString& title) = 0;
+    // The same for a passphrase, which may not be empty: the empty text
+    // only when cancelled.
+    virtual QString askNewPassphrase(QWidget* parent, const QString& title) = 0;
     // Before the program ends with unsaved input: save it, discard it, or go
     // back to it. Enter saves; Escape and the close box go back.
     enum class EndChoice { Save, Discard, GoBack };
@@ -39,6 +42,8 @@ class Dialogs {
     // The save-file dialog, starting on the suggested name; the empty text when cancelled.
     virtual QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
                                      const QString& suggested) = 0;
+    // The dialog for an existing folder; the empty text when cancelled.
+    virtual QString chooseFolder(QWidget* parent, const QString& caption) = 0;
 
     // A failure the core reported, shown as a warning captioned "提示".
     void showFailure(QWidget* parent, const std::string& message);
@@ -55,11 +60,13 @@ class QtDialogs : public Dialogs {
                    MessageIcon icon) override;
     QString askText(QWidget* parent, const QString& title, bool masked) override;
     QString askNewPassword(QWidget* parent, const QString& title) override;
+    QString askNewPassphrase(QWidget* parent, const QString& title) override;
     EndChoice askBeforeEnding(QWidget* parent, const QString& text) override;
     QString chooseFileToOpen(QWidget* parent, const QString& caption,
                              const QString& filter) override;
     QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
                              const QString& suggested) override;
+    QString chooseFolder(QWidget* parent, const QString& caption) override;
 };
 
 // The box behind QtDialogs::askToSave, and what its answer means.

@@ -33,7 +33,8 @@ InputBox::InputBox(const QString& question, Kind kind, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(edit_);
-    if (kind == Kind::NewPassword) {
+    if (kind == Kind::NewPassword || kind == Kind::NewPassphrase) {
+        emptyRefused_ = kind == Kind::NewPassphrase;
         again_ = new QLineEdit(this);
         again_->setObjectName("inputAgain");
         again_->setEchoMode(QLineEdit::Password);
@@ -55,14 +56,23 @@ InputBox::InputBox(const QString& question, Kind kind, QWidget* parent)
 }
 
 void InputBox::confirm() {
+    if (emptyRefused_ && edit_->text().isEmpty()) {
+        return refuse(QStringLiteral("密码不能为空"), edit_);
+    }
     if (again_ && again_->text() != edit_->text()) {
-        differ_->show();
-        again_->setAccessibleDescription(differ_->text());
-        again_->setFocus();
-        again_->selectAll();
-        return;
+        return refuse(QString::fromUtf8(kPasswordsDiffer), again_);
     }
     accept();
+}
+
+void InputBox::refuse(const QString& why, QLineEdit* line) {
+    differ_->setText(why);
+    differ_->show();
+    edit_->setAccessibleDescription(QString());
+    again_->setAccessibleDescription(QString());
+    line->setAccessibleDescription(why);
+    line->setFocus();
+    line->selectAll();
 }
 
 QString InputBox::text() const { return result() == QDialog::Accepted ? edit_->text() : QString(); }
