@@ -364,6 +364,7 @@ class MainWindowTest : public QObject {
             return texts;
         };
         QCOMPARE(captions(program.find<QMenu>("quickMenu")), (QStringList{"帐户管理",
+                                                                          "共享帐本",
                                                                           "设置宝宝信息",
                                                                           "私密记事本",
                                                                           "-",
@@ -604,6 +605,7 @@ class MainWindowTest : public QObject {
             {[&] { program.trigger("optionsAction"); }, "optionsWindow"},
             {[&] { program.trigger("recycleBinAction"); }, "recycleBinWindow"},
             {[&] { program.trigger("childProfileAction"); }, "childSetupWindow"},
+            {[&] { program.trigger("shareAction"); }, "shareWindow"},
         };
         for (const auto& c : cases) {
             c.open();

@@ -85,6 +85,13 @@ void LedgerSwitching::openRestoreBackup() {
     restore->open();
 }
 
+void LedgerSwitching::offerJoinedLedger(const QString& path) {
+    offerSwitchTo(
+        path.toStdString(),
+        QStringLiteral("已加入共享帐本, 它在这台电脑上是新帐本:\n%1\n\n是否现在打开这个帐本?")
+            .arg(path));
+}
+
 void LedgerSwitching::watchIntegrity() {
     const int watch = ++integrityWatch_;
     const std::shared_future<Status> verdict = state_.ledger.integrityVerdict();

@@ -22,6 +22,7 @@ QMenu* buildQuickMenu(QWidget* window, const ProgramCommands& c) {
     auto* menu = new QMenu(window);
     menu->setObjectName("quickMenu");
     addItem(menu, QStringLiteral("帐户管理"), "catalogueAction", c.openCatalogue);
+    addItem(menu, QStringLiteral("共享帐本"), "shareAction", c.openSharing);
     addItem(menu, QStringLiteral("设置宝宝信息"), "childProfileAction", c.openChildSetup);
     addItem(menu, QStringLiteral("私密记事本"), "notepadAction", c.openNotepad);
     menu->addSeparator();

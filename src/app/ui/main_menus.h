@@ -12,9 +12,9 @@ using Command = std::function<void()>;
 
 // What the quick menu's and the navigation panel's items do.
 struct ProgramCommands {
-    Command openCatalogue, openChildSetup, openNotepad, openStatistics, openDiary, openOptions,
-        checkForUpdate, openContact, openHomePage, openRecycleBin, restoreBackup, exportLedgerCsv,
-        importCsv, importOldLedger, showEntries, exit;
+    Command openCatalogue, openSharing, openChildSetup, openNotepad, openStatistics, openDiary,
+        openOptions, checkForUpdate, openContact, openHomePage, openRecycleBin, restoreBackup,
+        exportLedgerCsv, importCsv, importOldLedger, showEntries, exit;
 };
 
 // "快速菜单▼". Its "退出软件" also answers Ctrl+Q in the window while the menu is closed.

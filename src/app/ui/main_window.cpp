@@ -22,6 +22,8 @@
 #include "app/ui/main_banner.h"
 #include "app/ui/program_ending.h"
 #include "app/ui/program_windows.h"
+#include "app/ui/share_line.h"
+#include "app/ui/share_watch.h"
 #include "app/ui/tray_hiding.h"
 #include "app/ui/unsaved_work.h"
 #include "app/ui/update_offer.h"
@@ -49,6 +51,7 @@ namespace {
 constexpr QSize kDesignSize(890, 591);
 constexpr QRect kSidePanel(4, 78, 155, 469);
 constexpr QRect kList(165, 78, 717, 423);
+constexpr QRect kShareLine(8, 558, 874, 22);  // below the side panel and the buttons
 constexpr int kProfileDelayMs = 2000;
 
 }  // namespace
@@ -59,9 +62,13 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     setWindowIcon(artwork::programIcon());
     paintBackground(this);
     resize(kDesignSize);
-    windows_ = new ProgramWindows(state_, dialogs_, clock_, this, [this] { return checkAccess(); });
+    sharing_ = new ShareWatch(state_, this);
+    windows_ = new ProgramWindows(state_, dialogs_, clock_, *sharing_, this,
+                                  [this] { return checkAccess(); });
     connect(windows_, &ProgramWindows::profileSaved, this, &MainWindow::updateTitle);
     switching_ = new LedgerSwitching(state_, dialogs_, clock_, this);
+    connect(windows_, &ProgramWindows::sharedLedgerJoined, switching_,
+            &LedgerSwitching::offerJoinedLedger);
     connect(switching_, &LedgerSwitching::ledgerChanged, this, &MainWindow::showSwitchedLedger);
     connect(switching_, &LedgerSwitching::captionChanged, this, &MainWindow::updateTitle);
     connect(windows_, &ProgramWindows::restoreRequested, switching_,
@@ -146,11 +153,15 @@ void MainWindow::buildListArea() {
     connect(addButton_, &QPushButton::clicked, this,
             [this] { openEntryEditor(EditorPurpose::Add); });
     connect(deleteButton_, &QPushButton::clicked, this, &MainWindow::deleteSelected);
+
+    shareLine_ = buildShareLine(this, sharing_);
+    shareLine_->setGeometry(kShareLine);
 }
 
 void MainWindow::buildMenus() {
     ProgramCommands program;
     program.openCatalogue = [this] { switching_->openCatalogue(); };
+    program.openSharing = [this] { windows_->openSharing(); };
     program.openChildSetup = [this] { windows_->openChildSetup(); };
     program.openNotepad = [this] { windows_->openNotepad(); };
     program.openStatistics = [this] { windows_->openStatistics(); };
@@ -198,6 +209,7 @@ void MainWindow::registerAnchors() {
         anchorControl(topRight, AnchorFlags{.keepLeft = false, .followRight = true});
     }
     anchorControl(modePanel_, 2);
+    anchorControl(shareLine_, 5);
     anchorControl(summaryPanel_, 4);
     anchorControl(navigationPanel_, 4);
     anchorControl(banner_.picture, AnchorFlags{.followRight = true});
@@ -235,6 +247,7 @@ void MainWindow::startUp() {
     restoreAppearance();
     if (state_.ledger.isOpen()) showEntries();
     switching_->watchIntegrity();
+    sharing_->follow();
     const DateTime today = dateOnly(clock_.now());
     rangePanel_->setRange({today.year, today.month, 1, 0, 0, 0}, today);
     if (const auto failure = takeBackupFailure(state_.settings())) {
@@ -417,6 +430,7 @@ void MainWindow::importEntriesFromCsv() {
 
 void MainWindow::showSwitchedLedger() {
     updateTitle();
+    sharing_->follow();
     if (state_.ledger.isOpen()) {
         showEntries();
     } else {

@@ -13,6 +13,7 @@
 #include "ledger/current_ledger.h"
 #include "reports/ui/list_exports.h"
 
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -27,6 +28,7 @@ class ModePanel;
 class ProgramEnding;
 class ProgramWindows;
 class RangePanel;
+class ShareWatch;
 class SummaryPanel;
 class TrayHiding;
 class UpdateOffer;
@@ -118,6 +120,8 @@ class MainWindow : public QWidget {
     ProgramWindows* windows_ = nullptr;
     UpdateOffer* updates_ = nullptr;
     LedgerSwitching* switching_ = nullptr;
+    ShareWatch* sharing_ = nullptr;
+    QLabel* shareLine_ = nullptr;
     ProgramEnding* ending_ = nullptr;
     std::string listedPath_;   // the ledger the list shows; its writes go there
     ListFilter listedFilter_;  // what the one-off view shown selects

@@ -8,6 +8,7 @@
 #include "app/ui/contact_window.h"
 #include "app/ui/old_format_migration.h"
 #include "app/ui/options_window.h"
+#include "app/ui/share_window.h"
 #include "app/ui/unsaved_work.h"
 #include "entries/recycle_bin.h"
 #include "entries/ui/entry_editor_window.h"
@@ -30,11 +31,13 @@
 namespace pennywren {
 
 ProgramWindows::ProgramWindows(ProgramState& state, Dialogs& dialogs, const Clock& clock,
-                               QWidget* owner, std::function<bool()> checkAccess)
+                               ShareWatch& sharing, QWidget* owner,
+                               std::function<bool()> checkAccess)
     : QObject(owner),
       state_(state),
       dialogs_(dialogs),
       clock_(clock),
+      sharing_(sharing),
       owner_(owner),
       checkAccess_(std::move(checkAccess)) {
     // The choosers of the statistics window offer this ledger's periods only.
@@ -169,6 +172,16 @@ void ProgramWindows::openContact() {
         contact->setAttribute(Qt::WA_DeleteOnClose);
         showCentredOn(contact, owner_);
         return static_cast<QWidget*>(contact);
+    });
+}
+
+void ProgramWindows::openSharing() {
+    if (!checkAccess_()) return;
+    raiseOrOpen(share_, [this] {
+        auto* share = new ShareWindow(state_, sharing_, dialogs_, owner_);
+        connect(share, &ShareWindow::joined, this, &ProgramWindows::sharedLedgerJoined);
+        showCentredOn(share, owner_);
+        return share;
     });
 }
 

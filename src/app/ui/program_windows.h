@@ -20,6 +20,8 @@ class EntryEditorWindow;
 class NotepadWindow;
 class OptionsWindow;
 class RecycleBinWindow;
+class ShareWatch;
+class ShareWindow;
 class StatisticsWindow;
 struct ProgramState;
 
@@ -29,8 +31,8 @@ struct ProgramState;
 class ProgramWindows : public QObject {
     Q_OBJECT
   public:
-    ProgramWindows(ProgramState& state, Dialogs& dialogs, const Clock& clock, QWidget* owner,
-                   std::function<bool()> checkAccess);
+    ProgramWindows(ProgramState& state, Dialogs& dialogs, const Clock& clock, ShareWatch& sharing,
+                   QWidget* owner, std::function<bool()> checkAccess);
 
     // The entry editor on its target, with a kept draft in its boxes when
     // given; an editor already open is raised instead of a new one. False
@@ -50,6 +52,8 @@ class ProgramWindows : public QObject {
     void openOptions();
     void openRecycleBin();
     void openContact();
+    // "共享帐本": the current ledger's sharing, or joining a shared ledger.
+    void openSharing();
     // Offers back what the windows held when the program was last ended
     // without asking; nothing opens once `ending` says the program ends.
     void offerDrafts(const std::function<bool()>& ending);
@@ -59,11 +63,14 @@ class ProgramWindows : public QObject {
     void profileSaved();
     // "恢复备份..." in the options.
     void restoreRequested();
+    // A shared ledger was joined as a new ledger at the path.
+    void sharedLedgerJoined(const QString& path);
 
   private:
     ProgramState& state_;
     Dialogs& dialogs_;
     const Clock& clock_;
+    ShareWatch& sharing_;
     QWidget* owner_;
     std::function<bool()> checkAccess_;
     KnownChoices knownChoices_;  // the periods the statistics choosers offer
@@ -77,6 +84,7 @@ class ProgramWindows : public QObject {
     QPointer<DiaryWindow> diary_;
     QPointer<OptionsWindow> options_;
     QPointer<QWidget> contact_;
+    QPointer<ShareWindow> share_;
 };
 
 }  // namespace pennywren

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "ledger/current_ledger.h"
+#include "sharing/share_session.h"
+
+class QFileSystemWatcher;
+
+namespace pennywren {
+
+class CoalescedCall;
+struct ProgramState;
+
+// Keeps the current ledger's sharing going: attaches it once a ledger is open
+// and found whole, merges what the other computers wrote at once, whenever the
+// share folder changes and every 30 s, and drops it before another ledger
+// becomes current. Each local write is sent by the session itself. Problems
+// go into line(), never into a box: a box would come back every 30 s.
+class ShareWatch : public QObject {
+    Q_OBJECT
+  public:
+    ShareWatch(ProgramState& state, QObject* owner);
+    ~ShareWatch() override;
+
+    // Another ledger is current, or none (at start, after a switch).
+    void follow();
+    // The sharing of the current ledger; none when it is not shared or could not start.
+    ShareSession* session() const { return session_.get(); }
+    // Takes in what the others wrote now; a sharing that could not start tries again.
+    void mergeNow();
+    // Sharing started elsewhere (the sharing window) goes on here.
+    void adopt(std::unique_ptr<ShareSession> session);
+    // Stops sharing the current ledger; its Entries stay.
+    Status stop();
+
+    // The main window's line: empty while the ledger is not shared.
+    QString line() const;
+    // Whether the line tells something that went wrong.
+    bool hasProblem() const;
+
+  signals:
+    // The line, or what the sharing window shows, changed.
+    void changed();
+
+  private:
+    void attach();
+    void merge();
+    void drop();
+    // Watches the folder and what the other computers write into it.
+    void watchFolder();
+    bool mayMerge() const;
+
+    ProgramState& state_;
+    std::unique_ptr<ShareSession> session_;
+    MergeReport lastMerge_;
+    std::size_t computerCount_ = 0;
+    std::string unreachable_;  // why the ledger's sharing could not start
+    QFileSystemWatcher* folderWatch_;
+    CoalescedCall* mergeSoon_;
+    CoalescedCall* tellChanged_;
+    QTimer ticks_;
+    int following_ = 0;  // the latest follow(); a wait for an earlier ledger's check stands down
+    CurrentLedger::Subscription switching_;
+    CurrentLedger::Subscription changes_;
+};
+
+}  // namespace pennywren

@@ -1,0 +1,157 @@
+#include "app/ui/share_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/share_home.h"
+#include "entries/entry_editing.h"
+#include "platform/files.h"
+#include "support/scripted_prompts.h"
+#include "support/started_program.h"
+
+namespace pennywren {
+
+using testing::ScriptedDialogs;
+using testing::StartedProgram;
+
+namespace {
+
+QWidget* openShareWindow(StartedProgram& program) {
+    program.trigger("shareAction");
+    auto* window = program.find<QWidget>("shareWindow");
+    if (window) window->show();
+    return window;
+}
+
+QStringList computerRows(QWidget* window) {
+    QStringList rows;
+    auto* list = window->findChild<QTreeWidget*>("shareComputerList");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+    }
+    return rows;
+}
+
+std::size_t ledgerFileCount(const std::string& folder) {
+    std::size_t count = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        count += file.path().extension() == ".mdb" ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+class ShareWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aLedgerSharedThroughTheWindowIsLinedAndStopsWhole() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);
+        program.start();
+        auto* line = program.find<QLabel>("shareLine");
+        QVERIFY(line->isHidden());
+        QVERIFY(program.state.settings().readSetting(setting::kComputerId).empty());
+
+        QWidget* window = openShareWindow(program);
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("共享帐本"));
+        const std::string synced = program.folder.file("同步");
+        QVERIFY(makeFolders(synced).isOk());
+        program.dialogs.fileAnswers = {QString::fromStdString(synced)};
+        program.dialogs.textAnswers = {QStringLiteral("一家人")};
+        window->findChild<QPushButton*>("shareIntoButton")->click();
+        const auto asked = program.dialogs.questions(ScriptedDialogs::Kind::NewPassword);
+        QCOMPARE(asked.size(), std::size_t{1});
+        QVERIFY(asked[0].masked);
+        QVERIFY(program.dialogs.messages().empty());
+
+        QVERIFY(!line->isHidden());
+        QVERIFY2(line->text().startsWith(QStringLiteral("已共享: 1 台电脑, 最后合并 ")),
+                 qPrintable(line->text()));
+        QVERIFY(line->accessibleName().isEmpty());  // assistive tools read the text itself
+        const QString folder = window->findChild<QLabel*>("shareFolderLabel")->text();
+        QVERIFY(folder.startsWith(QString::fromStdString(synced) + "/Pennywren-"));
+        QVERIFY(fileExists(folder.toStdString() + "/pennywren-share.ini"));
+        QCOMPARE(computerRows(window).size(), 1);
+        QVERIFY(computerRows(window)[0].startsWith(QStringLiteral("这台电脑 | ")));
+
+        program.dialogs.yesNoAnswers = {false};
+        window->findChild<QPushButton*>("stopShareButton")->click();
+        QVERIFY(!line->isHidden());  // declined: still shared
+        program.dialogs.yesNoAnswers = {true};
+        window->findChild<QPushButton*>("stopShareButton")->click();
+        QVERIFY(line->isHidden());
+        QVERIFY(window->findChild<QPushButton*>("shareIntoButton")->isVisible());
+        QVERIFY(program.dialogs.messages().empty());
+        QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 3);
+        QVERIFY(fileExists(folder.toStdString() + "/pennywren-share.ini"));  // left as it was
+    }
+
+    void aSecondComputerJoinsWithTheRightPassphraseOnly() {
+        StartedProgram first;
+        first.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);
+        const std::string synced = first.folder.file("synced");
+        QVERIFY(makeFolders(synced).isOk());
+        QVERIFY(ShareSession::shareInto(first.state.ledger, first.state.ledger.path(), synced,
+                                        "一家人", shareHomeOf(first.state)));
+        first.start();
+        QTRY_VERIFY(
+            first.find<QLabel>("shareLine")->text().startsWith(QStringLiteral("已共享: 1 台电脑")));
+
+        // The other computer picks the folder that holds the share.
+        StartedProgram second;
+        second.start();
+        QWidget* joining = openShareWindow(second);
+        const std::size_t ledgers = ledgerFileCount(second.state.ledgerFolder());
+        second.dialogs.fileAnswers = {QString::fromStdString(synced)};
+        second.dialogs.textAnswers = {QStringLiteral("一家")};
+        joining->findChild<QPushButton*>("joinShareButton")->click();
+        const auto asked = second.dialogs.questions(ScriptedDialogs::Kind::Text);
+        // A ledger without a name is shared under its file's.
+        QCOMPARE(asked.back().caption, QStringLiteral("请输入共享帐本[baby]的共享密码"));
+        QVERIFY(asked.back().masked);
+        QCOMPARE(second.dialogs.messages().back().text,
+                 QStringLiteral("共享密码不对, 无法打开共享帐本。"));
+        QCOMPARE(ledgerFileCount(second.state.ledgerFolder()), ledgers);
+
+        second.dialogs.fileAnswers = {QString::fromStdString(synced)};
+        second.dialogs.textAnswers = {QStringLiteral("一家人")};
+        second.dialogs.yesNoAnswers = {true};  // open the joined ledger now
+        joining->findChild<QPushButton*>("joinShareButton")->click();
+        QCOMPARE(ledgerFileCount(second.state.ledgerFolder()), ledgers + 1);
+        QCOMPARE(second.state.ledger.path(), second.state.ledgerFolder() + "baby (2).mdb");
+        QTRY_VERIFY(!second.find<QWidget>("shareWindow"));  // closed on the switch
+        QTRY_VERIFY2(
+            second.find<QLabel>("shareLine")->text().startsWith(QStringLiteral("已共享: 2 台电脑")),
+            qPrintable(second.find<QLabel>("shareLine")->text()));
+        QCOMPARE(second.find<QTableView>("entryList")->model()->rowCount(), 3);
+
+        // A change on the second computer reaches the first when it merges.
+        testing::ScriptedPrompts prompts;
+        QVERIFY(saveEntry(second.state.ledger, {second.state.ledger.path(), 0, {}},
+                          {EntryKind::Expense, "7", {2010, 3, 2, 9, 0, 0}, "面包", "爸爸"},
+                          prompts));
+        QWidget* window = openShareWindow(first);
+        window->findChild<QPushButton*>("mergeNowButton")->click();
+        const QStringList rows = computerRows(window);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].startsWith(QStringLiteral("这台电脑 | ")));
+        QVERIFY2(rows[1].startsWith(QStringLiteral("电脑 ")) &&
+                     !rows[1].endsWith(QStringLiteral("还没有修改")),
+                 qPrintable(rows[1]));
+        QCOMPARE(first.find<QTableView>("entryList")->model()->rowCount(), 4);
+        QVERIFY(
+            first.find<QLabel>("shareLine")->text().startsWith(QStringLiteral("已共享: 2 台电脑")));
+    }
+};
+
+}  // namespace pennywren
+
+QTEST_MAIN(pennywren::ShareWindowTest)
+#include "share_window_test.moc"
