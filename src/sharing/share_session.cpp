@@ -334,9 +334,9 @@ Result<std::vector<ShareComputer>> ShareSession::computers() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
     auto logs = readMergedLogs(ledger_.cursor());
     if (!logs) return logs.status();
-    auto last = readLedgerClock(ledger_.cursor());
-    if (!last) return last.status();
-    std::vector<ShareComputer> computers{{home_.computerId, true, last->millis}};
+    // What this computer sent is its own latest change; the ledger's clock
+    // also moves on when the others' changes are taken in.
+    std::vector<ShareComputer> computers{{home_.computerId, true, sent_.millis}};
     for (const std::string& id : listShareComputers(folder_)) {
         if (id == home_.computerId) continue;
         const auto found = logs->find(id);
