@@ -93,6 +93,30 @@ class ShareWindowTest : public QObject {
         QVERIFY(fileExists(folder.toStdString() + "/pennywren-share.ini"));  // left as it was
     }
 
+    void aFolderThatIsGoneIsToldInTheLineNotInABox() {
+        StartedProgram program;
+        const std::string usb = program.folder.file("usb");
+        QVERIFY(makeFolders(usb).isOk());
+        auto shared = ShareSession::shareInto(program.state.ledger, program.state.ledger.path(),
+                                              usb, "一家人", shareHomeOf(program.state));
+        QVERIFY(shared);
+        const std::string folder = (*shared)->folder();
+        QVERIFY(makeFolders(folder + "/" + std::string(32, 'b')).isOk());  // another computer
+        shared->reset();
+        program.start();
+        auto* line = program.find<QLabel>("shareLine");
+        QTRY_VERIFY(line->text().startsWith(QStringLiteral("已共享: 2 台电脑")));
+
+        std::filesystem::rename(usb, program.folder.file("unplugged"));
+        QWidget* window = openShareWindow(program);
+        window->findChild<QPushButton*>("mergeNowButton")->click();
+        QVERIFY2(line->text().startsWith(QStringLiteral("已共享: 2 台电脑")) &&
+                     line->text().contains(QString::fromStdString("找不到共享文件夹 " + folder)),
+                 qPrintable(line->text()));
+        QVERIFY(program.dialogs.messages().empty());
+        QVERIFY(!fileExists(folder));
+    }
+
     void aSecondComputerJoinsWithTheRightPassphraseOnly() {
         StartedProgram first;
         first.addEntry({2010, 3, 1, 9, 0, 0}, 5, 0);

@@ -101,8 +101,14 @@ void ShareWatch::mergeNow() {
 
 void ShareWatch::merge() {
     auto merged = session_->merge();
-    lastMerge_ = merged ? std::move(merged).value() : MergeReport{};
-    if (!merged) lastMerge_.problems.push_back(merged.status().message());
+    if (!merged) {
+        // The computers counted before stay: a folder that is gone lists none.
+        lastMerge_ = {};
+        lastMerge_.problems.push_back(merged.status().message());
+        emit changed();
+        return;
+    }
+    lastMerge_ = std::move(merged).value();
     if (auto computers = session_->computers()) {
         computerCount_ = computers->size();
     } else {

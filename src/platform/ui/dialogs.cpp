@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -145,7 +146,7 @@ QString QtDialogs::chooseFileToOpen(QWidget* parent, const QString& caption,
 }
 
 QString QtDialogs::chooseFolder(QWidget* parent, const QString& caption) {
-    return QFileDialog::getExistingDirectory(parent, caption);
+    return QFileDialog::getExistingDirectory(parent, caption, QDir::homePath());
 }
 
 void DialogPrompts::showMessage(const std::string& caption, const std::string& text,
