@@ -1,5 +1,6 @@
 #include "app/ui/share_window.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -74,7 +75,9 @@ class ShareWindowTest : public QObject {
         QVERIFY(!line->isHidden());
         QVERIFY2(line->text().startsWith(QStringLiteral("已共享: 1 台电脑, 最后合并 ")),
                  qPrintable(line->text()));
-        QVERIFY(line->accessibleName().isEmpty());  // assistive tools read the text itself
+        // Assistive tools read the line's text itself.
+        QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name),
+                 line->text());
         const QString folder = window->findChild<QLabel*>("shareFolderLabel")->text();
         QVERIFY(folder.startsWith(QString::fromStdString(synced) + "/Pennywren-"));
         QVERIFY(fileExists(folder.toStdString() + "/pennywren-share.ini"));
