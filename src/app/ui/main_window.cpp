@@ -102,8 +102,10 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
         if (!windows_->childSetupIsOpen()) windows_->openChildSetup();
     });
     // The report pictures could land in their folder once it is removed.
-    ending_ = new ProgramEnding(state_, dialogs_, clock_, this,
-                                [this] { reportImages_.waitForFinished(); });
+    ending_ = new ProgramEnding(state_, dialogs_, clock_, this, [this] {
+        reportImages_.waitForFinished();
+        sharing_->end();
+    });
     connect(ending_, &ProgramEnding::programEnded, this, &MainWindow::programEnded);
 }
 

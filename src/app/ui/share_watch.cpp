@@ -29,7 +29,8 @@ ShareWatch::ShareWatch(ProgramState& state, QObject* owner)
       folderWatch_(new QFileSystemWatcher(this)),
       mergeSoon_(new CoalescedCall(this,
                                    [this] {
-                                       if (mayMerge()) merge();
+                                       // The session may have gone meanwhile.
+                                       if (session_ && mayMerge()) merge();
                                    })),
       tellChanged_(new CoalescedCall(this, [this] { emit changed(); })) {
     connect(folderWatch_, &QFileSystemWatcher::directoryChanged, mergeSoon_,
@@ -123,6 +124,12 @@ Status ShareWatch::stop() {
     if (Status stopped = session_->stop(); !stopped) return stopped;
     drop();
     return Status::ok();
+}
+
+void ShareWatch::end() {
+    ticks_.stop();
+    ++following_;  // a wait for the ledger's check attaches nothing either
+    drop();
 }
 
 void ShareWatch::drop() {

@@ -38,6 +38,9 @@ class ShareWatch : public QObject {
     void adopt(std::unique_ptr<ShareSession> session);
     // Stops sharing the current ledger; its Entries stay.
     Status stop();
+    // The program ends: the session goes, keeping in the ledger how far it
+    // sent (before the exit steps back the ledger up), and nothing attaches again.
+    void end();
 
     // The main window's line: empty while the ledger is not shared.
     QString line() const;
@@ -51,6 +54,7 @@ class ShareWatch : public QObject {
   private:
     void attach();
     void merge();
+    // Lets the session go; it keeps in the ledger how far it sent.
     void drop();
     // Watches the folder and what the other computers write into it.
     void watchFolder();
