@@ -10,8 +10,9 @@ namespace {
 // Merge problems name a computer by this much of its id.
 constexpr std::size_t kShownIdLength = 8;
 
+// A failed send is told by the merge that tried it again as well as by the write.
 void append(std::string& text, const std::string& part) {
-    if (part.empty()) return;
+    if (part.empty() || text.find(part) != std::string::npos) return;
     if (!text.empty()) text += "; ";
     text += part;
 }

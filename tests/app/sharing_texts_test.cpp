@@ -59,7 +59,7 @@ TEST_F(SharingTexts, ComputersAreNamedWithTheirLastChange) {
     EXPECT_EQ(lastChangeText(0), "还没有修改");
 }
 
-TEST_F(SharingTexts, ProblemsComeFirstAndPassedOverFilesAreCounted) {
+TEST_F(SharingTexts, ProblemsComeFirstOnceEachAndPassedOverFilesAreCounted) {
     MergeReport merged;
     EXPECT_EQ(shareProblemText(merged, ""), "");
     merged.ignored = {"同步中的临时文件, 已忽略: b/x.tmp"};
@@ -70,6 +70,11 @@ TEST_F(SharingTexts, ProblemsComeFirstAndPassedOverFilesAreCounted) {
     EXPECT_EQ(shareProblemText(merged, "无法写入共享文件夹 /s: 磁盘已满"),
               "电脑 bbbbbbbb: 第 3 条: 无法打开; 无法写入共享文件夹 /s: 磁盘已满; "
               "同步中的临时文件, 已忽略: b/x.tmp (另有 2 个)");
+    // The merge sends what a write could not and fails alike: told once.
+    merged = {};
+    merged.problems = {"无法写入共享文件夹 /s: 磁盘已满"};
+    EXPECT_EQ(shareProblemText(merged, "无法写入共享文件夹 /s: 磁盘已满"),
+              "无法写入共享文件夹 /s: 磁盘已满");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/share_home.h"
 #include "entries/entry_editing.h"
+#include "family/child_profile.h"
 #include "platform/files.h"
 #include "support/scripted_prompts.h"
 #include "support/started_program.h"
@@ -175,6 +176,14 @@ class ShareWindowTest : public QObject {
         QCOMPARE(first.find<QTableView>("entryList")->model()->rowCount(), 4);
         QVERIFY(
             first.find<QLabel>("shareLine")->text().startsWith(QStringLiteral("已共享: 2 台电脑")));
+
+        // The child's name given on the first computer comes to the second's caption.
+        QVERIFY(saveChildProfile(first.state.ledger, first.state.ledger.path(),
+                                 {"小红", "女", "2008年1月1日15时"}));
+        window->findChild<QPushButton*>("mergeNowButton")->click();  // sends it
+        openShareWindow(second)->findChild<QPushButton*>("mergeNowButton")->click();
+        QVERIFY2(second.window->windowTitle().endsWith(QStringLiteral(" - [小红]")),
+                 qPrintable(second.window->windowTitle()));
     }
 };
 

@@ -63,6 +63,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     paintBackground(this);
     resize(kDesignSize);
     sharing_ = new ShareWatch(state_, this);
+    connect(sharing_, &ShareWatch::profileTakenIn, this, &MainWindow::updateTitle);
     windows_ = new ProgramWindows(state_, dialogs_, clock_, *sharing_, this,
                                   [this] { return checkAccess(); });
     connect(windows_, &ProgramWindows::profileSaved, this, &MainWindow::updateTitle);

@@ -117,6 +117,7 @@ void ShareWatch::merge() {
     }
     watchFolder();
     emit changed();
+    if (lastMerge_.profileChanged) emit profileTakenIn();
 }
 
 Status ShareWatch::stop() {

@@ -50,6 +50,8 @@ class ShareWatch : public QObject {
   signals:
     // The line, or what the sharing window shows, changed.
     void changed();
+    // Another computer's profile of the child was taken in: the caption names the child.
+    void profileTakenIn();
 
   private:
     void attach();
