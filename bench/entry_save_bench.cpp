@@ -109,8 +109,7 @@ void measure(benchmark::State& state, const std::function<bool()>& prepare,
 
 // From the click on "确定" in an editor holding an amount until the main
 // window shows the Entries again; opening the editor is not timed.
-void BM_SaveEntryAndListAgain(benchmark::State& state) {
-    StartedWindow started(saveRoot(static_cast<std::size_t>(state.range(0))));
+void measureSaves(benchmark::State& state, StartedWindow& started) {
     auto* add = started.window->findChild<QPushButton*>(QStringLiteral("addButton"));
     QPushButton* ok = nullptr;
     measure(
@@ -125,6 +124,11 @@ void BM_SaveEntryAndListAgain(benchmark::State& state) {
             return true;
         },
         [&] { ok->click(); });
+}
+
+void BM_SaveEntryAndListAgain(benchmark::State& state) {
+    StartedWindow started(saveRoot(static_cast<std::size_t>(state.range(0))));
+    measureSaves(state, started);
 }
 BENCHMARK(BM_SaveEntryAndListAgain)
     ->ArgName("photo_bytes")
@@ -142,20 +146,7 @@ void BM_SaveEntryWithSharingOn(benchmark::State& state) {
     auto session = ShareSession::shareInto(started.program.ledger, started.program.ledger.path(),
                                            synced, "一家人", home);
     if (!session) return state.SkipWithError(session.status().message().c_str());
-    auto* add = started.window->findChild<QPushButton*>(QStringLiteral("addButton"));
-    QPushButton* ok = nullptr;
-    measure(
-        state,
-        [&] {
-            add->click();
-            EntryEditorWindow* editor = visibleEditor();
-            if (!editor) return false;
-            editor->findChild<QLineEdit*>(QStringLiteral("amountEdit"))
-                ->setText(QStringLiteral("5"));
-            ok = editor->findChild<QPushButton*>(QStringLiteral("okButton"));
-            return true;
-        },
-        [&] { ok->click(); });
+    measureSaves(state, started);
     if (!(*session)->publishProblem().empty() || !(*session)->stop()) {
         state.SkipWithError("the saves were not shared");
     }

@@ -10,12 +10,6 @@ namespace {
 constexpr std::string_view kClockMillis = "时钟毫秒";
 constexpr std::string_view kClockCounter = "时钟计数";
 
-Status ran(LedgerCursor& cursor, const std::string& sql, std::vector<SqlValue> params) {
-    const Status done = cursor.query(sql, std::move(params));
-    cursor.closeCursor();
-    return done;
-}
-
 std::vector<SqlValue> withTime(const HybridTime& when, std::vector<SqlValue> more) {
     std::vector<SqlValue> params{static_cast<long long>(when.millis),
                                  static_cast<long long>(when.counter), when.computer};
@@ -33,6 +27,11 @@ std::string goneCopy(std::string_view table, std::string_view where) {
 }
 
 }  // namespace
+
+HybridTime hybridTimeAt(const RowReader& row, int column) {
+    return {row.whole(column), static_cast<std::uint32_t>(row.whole(column + 1)),
+            std::string(row.text(column + 2))};
+}
 
 Result<HybridTime> readLedgerClock(LedgerCursor& cursor) {
     HybridTime last;
@@ -54,21 +53,18 @@ Result<HybridTime> readLedgerClock(LedgerCursor& cursor) {
 Status keepLedgerClock(LedgerCursor& cursor, const HybridTime& last) {
     const std::string keep =
         sqlText({"INSERT OR REPLACE INTO ", schema::kSyncTable, " (\"键\", \"值\") VALUES (?, ?)"});
-    if (Status kept = ran(cursor, keep, {kClockMillis, std::to_string(last.millis)}); !kept) {
+    if (Status kept = cursor.run(keep, {kClockMillis, std::to_string(last.millis)}); !kept) {
         return kept;
     }
-    return ran(cursor, keep, {kClockCounter, std::to_string(last.counter)});
+    return cursor.run(keep, {kClockCounter, std::to_string(last.counter)});
 }
 
 Result<std::optional<HybridTime>> readEntryChange(LedgerCursor& cursor, int id) {
     std::optional<HybridTime> changed;
-    const Status read = cursor.forEachRow(
-        sqlText({"SELECT \"修改毫秒\", \"修改计数\", \"修改电脑\" FROM ", schema::kEntryTable,
-                 " WHERE \"我的编号\" = ?"}),
-        {id}, [&](const RowReader& row) {
-            changed = HybridTime{row.whole(0), static_cast<std::uint32_t>(row.whole(1)),
-                                 std::string(row.text(2))};
-        });
+    const Status read =
+        cursor.forEachRow(sqlText({"SELECT \"修改毫秒\", \"修改计数\", \"修改电脑\" FROM ",
+                                   schema::kEntryTable, " WHERE \"我的编号\" = ?"}),
+                          {id}, [&](const RowReader& row) { changed = hybridTimeAt(row, 0); });
     if (!read) return read;
     return changed;
 }
@@ -78,7 +74,7 @@ Status stampEntries(LedgerCursor& cursor, int first, int last, const HybridTime&
         sqlText({"UPDATE ", schema::kEntryTable,
                  " SET \"修改毫秒\" = ?, \"修改计数\" = ?, \"修改电脑\" = ? "
                  "WHERE \"我的编号\" BETWEEN ? AND ?"});
-    return ran(cursor, stamp, withTime(when, {first, last}));
+    return cursor.run(stamp, withTime(when, {first, last}));
 }
 
 Status stampBinned(LedgerCursor& cursor, long long first, long long last, const HybridTime& when) {
@@ -86,23 +82,23 @@ Status stampBinned(LedgerCursor& cursor, long long first, long long last, const 
         sqlText({"UPDATE ", schema::kEntryBinTable,
                  " SET \"修改毫秒\" = ?, \"修改计数\" = ?, \"修改电脑\" = ? "
                  "WHERE \"回收编号\" BETWEEN ? AND ?"});
-    return ran(cursor, stamp, withTime(when, {first, last}));
+    return cursor.run(stamp, withTime(when, {first, last}));
 }
 
 Status markEntriesGone(LedgerCursor& cursor, int first, int last, const HybridTime& when) {
     static const std::string mark = goneCopy(schema::kEntryTable, "\"我的编号\" BETWEEN ? AND ?");
-    return ran(cursor, mark, withTime(when, {first, last}));
+    return cursor.run(mark, withTime(when, {first, last}));
 }
 
 Status markBinnedGone(LedgerCursor& cursor, long long binId, const HybridTime& when) {
     static const std::string mark = goneCopy(schema::kEntryBinTable, "\"回收编号\" = ?");
-    return ran(cursor, mark, withTime(when, {binId}));
+    return cursor.run(mark, withTime(when, {binId}));
 }
 
 Status markBinGoneBefore(LedgerCursor& cursor, const std::string& deletedBefore,
                          const HybridTime& when) {
     static const std::string mark = goneCopy(schema::kEntryBinTable, "\"删除时间\" < ?");
-    return ran(cursor, mark, withTime(when, {deletedBefore}));
+    return cursor.run(mark, withTime(when, {deletedBefore}));
 }
 
 }  // namespace pennywren

@@ -12,6 +12,10 @@ namespace pennywren {
 // The identity and time of the changes of a ledger's Entries. Every call runs
 // inside the caller's transaction and leaves the cursor closed.
 
+// The time kept in three columns of a row from `column` on: milliseconds,
+// counter, computer.
+HybridTime hybridTimeAt(const RowReader& row, int column);
+
 // The last time this ledger's clock handed out or took in (none yet: zero).
 Result<HybridTime> readLedgerClock(LedgerCursor& cursor);
 Status keepLedgerClock(LedgerCursor& cursor, const HybridTime& last);

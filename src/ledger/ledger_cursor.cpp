@@ -47,6 +47,12 @@ Status LedgerCursor::query(std::string_view sql, std::vector<SqlValue> params) {
     return Status::ok();
 }
 
+Status LedgerCursor::run(std::string_view sql, std::vector<SqlValue> params) {
+    const Status done = query(sql, std::move(params));
+    closeCursor();
+    return done;
+}
+
 Status LedgerCursor::forEachRow(std::string_view sql, const std::vector<SqlValue>& params,
                                 const std::function<void(const RowReader&)>& visit) {
     closeCursor();

@@ -22,6 +22,9 @@ class LedgerCursor {
     // keeps its first row for the getters below and drops the others: a read
     // of many rows goes through forEachRow.
     Status query(std::string_view sql, std::vector<SqlValue> params = {});
+    // Runs one statement that keeps nothing (a write); the cursor is left
+    // closed, and changedRowCount() is 0 after.
+    Status run(std::string_view sql, std::vector<SqlValue> params = {});
     // Runs one select and hands each row to the visitor without keeping any.
     // The cursor is left closed.
     Status forEachRow(std::string_view sql, const std::vector<SqlValue>& params,

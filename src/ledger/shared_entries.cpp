@@ -1,6 +1,7 @@
 #include "ledger/shared_entries.h"
 
 #include "ledger/entry_records.h"
+#include "ledger/entry_stamps.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/sql_text.h"
 
@@ -27,8 +28,7 @@ void readValues(const RowReader& row, int at, SharedEntry& shared) {
     entry.monthKey = row.text(at + 6);
     entry.yearKey = row.text(at + 7);
     shared.globalId = row.text(at + 8);
-    shared.changed = {row.whole(at + 9), static_cast<std::uint32_t>(row.whole(at + 10)),
-                      std::string(row.text(at + 11))};
+    shared.changed = hybridTimeAt(row, at + 9);
 }
 
 std::string entrySelect(std::string_view where) {
@@ -67,8 +67,7 @@ SharedEntry goneRow(const RowReader& row) {
     SharedEntry shared;
     shared.place = EntryPlace::Gone;
     shared.globalId = row.text(0);
-    shared.changed = {row.whole(1), static_cast<std::uint32_t>(row.whole(2)),
-                      std::string(row.text(3))};
+    shared.changed = hybridTimeAt(row, 1);
     return shared;
 }
 
@@ -87,12 +86,6 @@ std::vector<SqlValue> valuesOf(const SharedEntry& shared) {
             static_cast<long long>(shared.changed.counter),
             shared.changed.computer,
             storedCalendarDay(entry)};
-}
-
-Status ran(LedgerCursor& cursor, const std::string& sql, std::vector<SqlValue> params) {
-    const Status done = cursor.query(sql, std::move(params));
-    cursor.closeCursor();
-    return done;
 }
 
 }  // namespace
@@ -161,7 +154,7 @@ Status overwriteSharedEntry(LedgerCursor& cursor, int id, const SharedEntry& sha
                  "\"我的时间\" = ?13 WHERE \"我的编号\" = ?14"});
     std::vector<SqlValue> params = valuesOf(shared);
     params.emplace_back(id);
-    return ran(cursor, update, std::move(params));
+    return cursor.run(update, std::move(params));
 }
 
 Result<long long> insertSharedBinned(LedgerCursor& cursor, const SharedEntry& shared, int oldId) {
@@ -189,33 +182,32 @@ Status overwriteSharedBinned(LedgerCursor& cursor, long long binId, const Shared
     std::vector<SqlValue> params = valuesOf(shared);
     params.emplace_back(shared.deletedAt);
     params.emplace_back(binId);
-    return ran(cursor, update, std::move(params));
+    return cursor.run(update, std::move(params));
 }
 
 Status dropEntryRow(LedgerCursor& cursor, int id) {
     static const std::string drop =
         sqlText({"DELETE FROM ", schema::kEntryTable, " WHERE \"我的编号\" = ?"});
-    return ran(cursor, drop, {id});
+    return cursor.run(drop, {id});
 }
 
 Status dropBinnedRow(LedgerCursor& cursor, long long binId) {
     static const std::string drop =
         sqlText({"DELETE FROM ", schema::kEntryBinTable, " WHERE \"回收编号\" = ?"});
-    return ran(cursor, drop, {binId});
+    return cursor.run(drop, {binId});
 }
 
 Status markSharedGone(LedgerCursor& cursor, const std::string& globalId, const HybridTime& when) {
     static const std::string mark = sqlText({"INSERT OR REPLACE INTO ", schema::kGoneTable,
                                              " (\"全局编号\", ", kStamp, ") VALUES (?, ?, ?, ?)"});
-    return ran(cursor, mark,
-               {globalId, static_cast<long long>(when.millis), static_cast<long long>(when.counter),
-                when.computer});
+    return cursor.run(mark, {globalId, static_cast<long long>(when.millis),
+                             static_cast<long long>(when.counter), when.computer});
 }
 
 Status forgetGone(LedgerCursor& cursor, const std::string& globalId) {
     static const std::string forget =
         sqlText({"DELETE FROM ", schema::kGoneTable, " WHERE \"全局编号\" = ?"});
-    return ran(cursor, forget, {globalId});
+    return cursor.run(forget, {globalId});
 }
 
 }  // namespace pennywren

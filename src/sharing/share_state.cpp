@@ -12,12 +12,6 @@ constexpr std::string_view kFolder = "共享文件夹";
 constexpr std::string_view kSentMillis = "已发送毫秒";
 constexpr std::string_view kSentCounter = "已发送计数";
 
-Status ran(LedgerCursor& cursor, const std::string& sql, std::vector<SqlValue> params) {
-    const Status done = cursor.query(sql, std::move(params));
-    cursor.closeCursor();
-    return done;
-}
-
 }  // namespace
 
 Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor) {
@@ -48,19 +42,19 @@ Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
         {kSentMillis, std::to_string(state.sent.millis)},
         {kSentCounter, std::to_string(state.sent.counter)}};
     for (const auto& [key, text] : values) {
-        if (Status kept = ran(cursor, keep, {key, text}); !kept) return kept;
+        if (Status kept = cursor.run(keep, {key, text}); !kept) return kept;
     }
     return Status::ok();
 }
 
 Status forgetShareState(LedgerCursor& cursor) {
-    if (Status forgot = ran(
-            cursor, sqlText({"DELETE FROM ", schema::kSyncTable, " WHERE \"键\" IN (?, ?, ?, ?)"}),
+    if (Status forgot = cursor.run(
+            sqlText({"DELETE FROM ", schema::kSyncTable, " WHERE \"键\" IN (?, ?, ?, ?)"}),
             {kLedgerId, kFolder, kSentMillis, kSentCounter});
         !forgot) {
         return forgot;
     }
-    return ran(cursor, sqlText({"DELETE FROM ", schema::kMergedTable}), {});
+    return cursor.run(sqlText({"DELETE FROM ", schema::kMergedTable}), {});
 }
 
 Result<std::map<std::string, MergedLog>> readMergedLogs(LedgerCursor& cursor) {
@@ -83,11 +77,10 @@ Status keepMergedLog(LedgerCursor& cursor, const std::string& computer, const Me
     static const std::string keep = sqlText(
         {"INSERT OR REPLACE INTO ", schema::kMergedTable,
          " (\"电脑\", \"段\", \"位置\", \"下一序号\", \"最后修改\") VALUES (?, ?, ?, ?, ?)"});
-    return ran(cursor, keep,
-               {computer, static_cast<long long>(merged.position.segment),
-                static_cast<long long>(merged.position.offset),
-                static_cast<long long>(merged.position.nextSequence),
-                std::to_string(merged.lastChangeMillis)});
+    return cursor.run(keep, {computer, static_cast<long long>(merged.position.segment),
+                             static_cast<long long>(merged.position.offset),
+                             static_cast<long long>(merged.position.nextSequence),
+                             std::to_string(merged.lastChangeMillis)});
 }
 
 }  // namespace pennywren

@@ -28,11 +28,9 @@ Result<std::string> readKey(LedgerCursor& cursor, std::string_view key) {
 }
 
 Status keepKey(LedgerCursor& cursor, std::string_view key, const std::string& value) {
-    const Status kept = cursor.query(
+    return cursor.run(
         sqlText({"INSERT OR REPLACE INTO ", schema::kSyncTable, " (\"键\", \"值\") VALUES (?, ?)"}),
         {key, value});
-    cursor.closeCursor();
-    return kept;
 }
 
 std::string rowCondition(std::string_view table) {
@@ -108,11 +106,12 @@ Status writeRowState(LedgerCursor& cursor, const SharedRowState& state) {
         assignments += (assignments.empty() ? "\"" : ", \"") + std::string(column) + "\" = ?";
     }
     const RowPlace place = placeOf(state.row);
-    Status written = cursor.query(sqlText({"UPDATE ", place.table, " SET ", assignments, " WHERE ",
-                                           rowCondition(place.table)}),
-                                  state.values);
-    cursor.closeCursor();
-    if (!written) return written;
+    if (Status written = cursor.run(sqlText({"UPDATE ", place.table, " SET ", assignments,
+                                             " WHERE ", rowCondition(place.table)}),
+                                    state.values);
+        !written) {
+        return written;
+    }
     if (Status kept = keepRowSent(cursor, state.row, state.changed); !kept) return kept;
     return markRowChanged(cursor, state.row, *changedHere);
 }
