@@ -1,5 +1,7 @@
 #include "ledger/entry_stamps.h"
 
+#include <cstdlib>
+
 #include "ledger/ledger_schema.h"
 #include "ledger/sql_text.h"
 
@@ -39,7 +41,9 @@ Result<HybridTime> readLedgerClock(LedgerCursor& cursor) {
         sqlText({"SELECT \"键\", \"值\" FROM ", schema::kSyncTable, " WHERE \"键\" IN ('",
                  kClockMillis, "', '", kClockCounter, "')"}),
         {}, [&](const RowReader& row) {
-            const long long value = std::stoll(std::string(row.text(1)));
+            // A value that is no number reads as 0: the clock then goes on from
+            // the machine's time.
+            const long long value = std::atoll(std::string(row.text(1)).c_str());
             if (row.text(0) == kClockMillis) {
                 last.millis = value;
             } else {
