@@ -187,10 +187,7 @@ std::vector<BackupFile> listBackups(const std::string& folder) {
 
 Result<std::string> restoreBackup(const std::string& backupPath, const std::string& ledgerFolder) {
     const std::string base = "恢复 " + stripExtension(fileNamePart(backupPath));
-    std::string target = ledgerFolder + base + ".mdb";
-    for (int n = 2; fileExists(target) || isDanglingLink(target); ++n) {
-        target = ledgerFolder + base + " (" + std::to_string(n) + ").mdb";
-    }
+    const std::string target = freeFilePath(ledgerFolder, base, ".mdb");
     if (Status copied = copyChecked(backupPath, target); !copied) return copied;
     // Named after the backup, so the catalogue never shows it as the original.
     const auto profile = readLedgerProfile(target);

@@ -4,6 +4,7 @@
 
 #include "ledger/ledger_schema.h"
 #include "ledger/sql_text.h"
+#include "ledger/sync_values.h"
 
 namespace pennywren {
 
@@ -36,31 +37,21 @@ HybridTime hybridTimeAt(const RowReader& row, int column) {
 }
 
 Result<HybridTime> readLedgerClock(LedgerCursor& cursor) {
-    HybridTime last;
-    const Status read = cursor.forEachRow(
-        sqlText({"SELECT \"键\", \"值\" FROM ", schema::kSyncTable, " WHERE \"键\" IN ('",
-                 kClockMillis, "', '", kClockCounter, "')"}),
-        {}, [&](const RowReader& row) {
-            // A value that is no number reads as 0: the clock then goes on from
-            // the machine's time.
-            const long long value = std::atoll(std::string(row.text(1)).c_str());
-            if (row.text(0) == kClockMillis) {
-                last.millis = value;
-            } else {
-                last.counter = static_cast<std::uint32_t>(value);
-            }
-        });
-    if (!read) return read;
-    return last;
+    auto millis = readSyncValue(cursor, kClockMillis);
+    if (!millis) return millis.status();
+    auto counter = readSyncValue(cursor, kClockCounter);
+    if (!counter) return counter.status();
+    // A value that is no number reads as 0: the clock then goes on from the
+    // machine's time.
+    return HybridTime{
+        std::atoll(millis->c_str()), static_cast<std::uint32_t>(std::atoll(counter->c_str())), {}};
 }
 
 Status keepLedgerClock(LedgerCursor& cursor, const HybridTime& last) {
-    const std::string keep =
-        sqlText({"INSERT OR REPLACE INTO ", schema::kSyncTable, " (\"键\", \"值\") VALUES (?, ?)"});
-    if (Status kept = cursor.run(keep, {kClockMillis, std::to_string(last.millis)}); !kept) {
+    if (Status kept = keepSyncValue(cursor, kClockMillis, std::to_string(last.millis)); !kept) {
         return kept;
     }
-    return cursor.run(keep, {kClockCounter, std::to_string(last.counter)});
+    return keepSyncValue(cursor, kClockCounter, std::to_string(last.counter));
 }
 
 Result<std::optional<HybridTime>> readEntryChange(LedgerCursor& cursor, int id) {

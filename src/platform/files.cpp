@@ -157,6 +157,15 @@ bool isDanglingLink(const std::string& path) {
     return fs::is_symlink(path, error) && !fs::exists(path, error);
 }
 
+std::string freeFilePath(const std::string& folder, const std::string& base,
+                         const std::string& extension) {
+    std::string path = folder + base + extension;
+    for (int n = 2; fileExists(path) || isDanglingLink(path); ++n) {
+        path = folder + base + " (" + std::to_string(n) + ")" + extension;
+    }
+    return path;
+}
+
 Status makeFolders(const std::string& path) {
     fs::path made;
     for (const fs::path& part : fs::path(path)) {

@@ -14,6 +14,10 @@ namespace pennywren {
 bool fileExists(const std::string& path);
 // Whether the path is a symbolic link to nothing.
 bool isDanglingLink(const std::string& path);
+// folder + base + extension, or with " (2)", " (3)", ... after the base: the
+// first path where nothing is, not even a dangling link.
+std::string freeFilePath(const std::string& folder, const std::string& base,
+                         const std::string& extension);
 // Creates the folder and its parents when missing.
 Status makeFolders(const std::string& path);
 Result<std::string> readWholeFile(const std::string& path);

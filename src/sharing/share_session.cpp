@@ -34,16 +34,6 @@ std::string joined(const std::string& parent, const std::string& name) {
     return parent.empty() || parent.back() == '/' ? parent + name : parent + "/" + name;
 }
 
-// Runs the steps in one transaction of the ledger's store.
-Status inTransaction(CurrentLedger& ledger, const std::function<Status()>& steps) {
-    if (Status begun = ledger.store().beginTransaction(); !begun) return begun;
-    if (Status done = steps(); !done) {
-        (void)ledger.store().rollback();
-        return done;
-    }
-    return ledger.store().commit();
-}
-
 // The id of the share the ledger file belongs to; empty when it is not shared.
 std::string shareIdOfLedgerFile(const std::string& path) {
     LedgerStore store;
@@ -59,11 +49,7 @@ std::string freeLedgerFileName(const std::string& folder, std::string name) {
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }, '_');
     if (name.empty() || name == "." || name == "..") name = "共享帐本";
-    std::string fileName = name + ".mdb";
-    for (int n = 2; fileExists(folder + fileName); ++n) {
-        fileName = name + " (" + std::to_string(n) + ").mdb";
-    }
-    return fileName;
+    return fileNamePart(freeFilePath(folder, name, ".mdb"));
 }
 
 }  // namespace
@@ -134,16 +120,14 @@ Result<std::unique_ptr<ShareSession>> ShareSession::shareInto(CurrentLedger& led
     if (Status written = writeShareDescription(folder, *description); !written) return written;
     if (Status folders = makeFolders(home.keyFolder); !folders) return folders;
     if (Status kept = keepShareKey(keyPathOf(home, ledgerId), *key); !kept) return kept;
-    if (Status kept = inTransaction(
-            ledger,
-            [&] {
-                Status kept = keepShareState(ledger.cursor(), {ledgerId, folder, HybridTime{}});
-                // The profile and the notepad go out with the Entries.
-                for (SharedRow row : {SharedRow::Profile, SharedRow::Notepad}) {
-                    if (kept) kept = markRowChanged(ledger.cursor(), row, true);
-                }
-                return kept;
-            });
+    if (Status kept = ledger.store().inTransaction([&] {
+            Status kept = keepShareState(ledger.cursor(), {ledgerId, folder, HybridTime{}});
+            // The profile and the notepad go out with the Entries.
+            for (SharedRow row : {SharedRow::Profile, SharedRow::Notepad}) {
+                if (kept) kept = markRowChanged(ledger.cursor(), row, true);
+            }
+            return kept;
+        });
         !kept) {
         return kept;
     }
@@ -215,15 +199,13 @@ Status ShareSession::publishRows() {
         if (auto appended = writer_.append({encodeRowState(state)}); !appended) {
             return appended.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
         }
-        if (Status kept =
-                inTransaction(ledger_,
-                              [&] {
-                                  Status done = keepLedgerClock(ledger_.cursor(), state.changed);
-                                  if (done) {
-                                      done = keepRowSent(ledger_.cursor(), row, state.changed);
-                                  }
-                                  return done;
-                              });
+        if (Status kept = ledger_.store().inTransaction([&] {
+                Status done = keepLedgerClock(ledger_.cursor(), state.changed);
+                if (done) {
+                    done = keepRowSent(ledger_.cursor(), row, state.changed);
+                }
+                return done;
+            });
             !kept) {
             return kept;
         }
@@ -246,7 +228,7 @@ Status ShareSession::keepSentMark() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
     const ShareState state{ledgerId_, folder_, sent_};
     if (Status kept =
-            inTransaction(ledger_, [&] { return keepShareState(ledger_.cursor(), state); });
+            ledger_.store().inTransaction([&] { return keepShareState(ledger_.cursor(), state); });
         !kept) {
         return kept;
     }
@@ -347,7 +329,8 @@ Result<std::vector<ShareComputer>> ShareSession::computers() {
 
 Status ShareSession::stop() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
-    if (Status forgot = inTransaction(ledger_, [&] { return forgetShareState(ledger_.cursor()); });
+    if (Status forgot =
+            ledger_.store().inTransaction([&] { return forgetShareState(ledger_.cursor()); });
         !forgot) {
         return forgot;
     }
@@ -386,7 +369,7 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
     Status kept = makeFolders(home.keyFolder);
     if (kept) kept = keepShareKey(keyPathOf(home, description->ledgerId), *key);
     if (kept) {
-        kept = inTransaction(ledger, [&] {
+        kept = ledger.store().inTransaction([&] {
             Status kept =
                 keepShareState(ledger.cursor(), {description->ledgerId, shareFolder, HybridTime{}});
             // The new ledger's own name is no change: the share's profile comes in.

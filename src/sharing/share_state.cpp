@@ -2,6 +2,7 @@
 
 #include "ledger/ledger_schema.h"
 #include "ledger/sql_text.h"
+#include "ledger/sync_values.h"
 
 namespace pennywren {
 
@@ -15,14 +16,11 @@ constexpr std::string_view kSentCounter = "已发送计数";
 }  // namespace
 
 Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor) {
-    std::map<std::string, std::string> values;
-    const Status read = cursor.forEachRow(
-        sqlText({"SELECT \"键\", \"值\" FROM ", schema::kSyncTable}), {},
-        [&](const RowReader& row) { values[std::string(row.text(0))] = row.text(1); });
-    if (!read) return read;
+    auto values = readSyncValues(cursor);
+    if (!values) return values.status();
     const auto value = [&](std::string_view key) {
-        const auto found = values.find(std::string(key));
-        return found == values.end() ? std::string() : found->second;
+        const auto found = values->find(std::string(key));
+        return found == values->end() ? std::string() : found->second;
     };
     if (value(kLedgerId).empty()) return std::optional<ShareState>();
     ShareState state;
@@ -34,23 +32,19 @@ Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor) {
 }
 
 Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
-    static const std::string keep =
-        sqlText({"INSERT OR REPLACE INTO ", schema::kSyncTable, " (\"键\", \"值\") VALUES (?, ?)"});
     const std::pair<std::string_view, std::string> values[] = {
         {kLedgerId, state.ledgerId},
         {kFolder, state.folder},
         {kSentMillis, std::to_string(state.sent.millis)},
         {kSentCounter, std::to_string(state.sent.counter)}};
     for (const auto& [key, text] : values) {
-        if (Status kept = cursor.run(keep, {key, text}); !kept) return kept;
+        if (Status kept = keepSyncValue(cursor, key, text); !kept) return kept;
     }
     return Status::ok();
 }
 
 Status forgetShareState(LedgerCursor& cursor) {
-    if (Status forgot = cursor.run(
-            sqlText({"DELETE FROM ", schema::kSyncTable, " WHERE \"键\" IN (?, ?, ?, ?)"}),
-            {kLedgerId, kFolder, kSentMillis, kSentCounter});
+    if (Status forgot = forgetSyncValues(cursor, {kLedgerId, kFolder, kSentMillis, kSentCounter});
         !forgot) {
         return forgot;
     }

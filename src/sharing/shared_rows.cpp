@@ -2,6 +2,7 @@
 
 #include "ledger/ledger_schema.h"
 #include "ledger/sql_text.h"
+#include "ledger/sync_values.h"
 
 namespace pennywren {
 
@@ -16,21 +17,6 @@ struct RowPlace {
 RowPlace placeOf(SharedRow row) {
     return row == SharedRow::Profile ? RowPlace{schema::kProfileTable, "资料待发", "资料时间"}
                                      : RowPlace{schema::kNotepadTable, "记事本待发", "记事本时间"};
-}
-
-Result<std::string> readKey(LedgerCursor& cursor, std::string_view key) {
-    std::string value;
-    const Status read =
-        cursor.forEachRow(sqlText({"SELECT \"值\" FROM ", schema::kSyncTable, " WHERE \"键\" = ?"}),
-                          {key}, [&](const RowReader& row) { value = row.text(0); });
-    if (!read) return read;
-    return value;
-}
-
-Status keepKey(LedgerCursor& cursor, std::string_view key, const std::string& value) {
-    return cursor.run(
-        sqlText({"INSERT OR REPLACE INTO ", schema::kSyncTable, " (\"键\", \"值\") VALUES (?, ?)"}),
-        {key, value});
 }
 
 std::string rowCondition(std::string_view table) {
@@ -48,13 +34,13 @@ const std::vector<std::string_view>& sharedRowColumns(SharedRow row) {
 }
 
 Result<bool> rowChangedHere(LedgerCursor& cursor, SharedRow row) {
-    auto value = readKey(cursor, placeOf(row).changedKey);
+    auto value = readSyncValue(cursor, placeOf(row).changedKey);
     if (!value) return value.status();
     return *value == "1";
 }
 
 Status markRowChanged(LedgerCursor& cursor, SharedRow row, bool changed) {
-    return keepKey(cursor, placeOf(row).changedKey, changed ? "1" : "0");
+    return keepSyncValue(cursor, placeOf(row).changedKey, changed ? "1" : "0");
 }
 
 Result<std::vector<SqlValue>> readRowValues(LedgerCursor& cursor, SharedRow row) {
@@ -74,7 +60,7 @@ Result<std::vector<SqlValue>> readRowValues(LedgerCursor& cursor, SharedRow row)
 }
 
 Result<HybridTime> readRowTime(LedgerCursor& cursor, SharedRow row) {
-    auto text = readKey(cursor, placeOf(row).timeKey);
+    auto text = readSyncValue(cursor, placeOf(row).timeKey);
     if (!text) return text.status();
     HybridTime time;
     const std::size_t first = text->find('.');
@@ -90,7 +76,7 @@ Status keepRowSent(LedgerCursor& cursor, SharedRow row, const HybridTime& when) 
     const RowPlace place = placeOf(row);
     const std::string time =
         std::to_string(when.millis) + "." + std::to_string(when.counter) + "." + when.computer;
-    if (Status kept = keepKey(cursor, place.timeKey, time); !kept) return kept;
+    if (Status kept = keepSyncValue(cursor, place.timeKey, time); !kept) return kept;
     return markRowChanged(cursor, row, false);
 }
 
