@@ -7,6 +7,7 @@
 #include "ledger/entry_records.h"
 #include "ledger/entry_stamps.h"
 #include "ledger/text_helpers.h"
+#include "ledger/typed_values.h"
 
 namespace pennywren {
 
@@ -67,14 +68,23 @@ Result<EntryAction> writeEntry(EntryWrite& write, const Entry& entry) {
 }  // namespace
 
 Result<double> amountOf(const EditorContents& contents) {
-    if (contents.amountText.empty()) return Status::refused("金额不能为空");
     const std::string box = kindLabel(contents.kind, "金额");
-    const auto amount = leadingNumber(contents.amountText);
-    if (!amount) return Status::refused(box + "必须是数字");
-    if (!(std::fabs(*amount) <= kLargestAmount)) {
+    const TypedAmount amount = readTypedAmount(contents.amountText);
+    switch (amount.reading) {
+        case AmountReading::Empty:
+            return Status::refused("金额不能为空");
+        case AmountReading::NotANumber:
+            return Status::refused(box + "必须是数字");
+        case AmountReading::MoreThanOne:
+            return Status::refused(box + "只能写一个数字, 例如 12.5 或 1,234.5: \"" +
+                                   contents.amountText + "\"");
+        case AmountReading::Number:
+            break;
+    }
+    if (!(std::fabs(amount.value) <= kLargestAmount)) {
         return Status::refused(box + "超出范围, 最多是 " + numberText(kLargestAmount));
     }
-    return *amount;
+    return amount.value;
 }
 
 Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
@@ -125,13 +135,40 @@ std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& de
     return items;
 }
 
+std::string deletionQuestion(const std::vector<Entry>& firstEntries, std::size_t count) {
+    constexpr std::size_t kNoteCharacters = 30;
+    std::string question = count == 1 ? std::string("是否删除选中的记录?")
+                                      : "是否删除选中的 " + std::to_string(count) + " 条记录?";
+    question += "\n";
+    for (const Entry& entry : firstEntries) {
+        const bool expense = isNonZeroAmount(entry.expense);
+        const std::string note =
+            entry.note.empty() ? "(无说明)" : beginningOf(entry.note, kNoteCharacters);
+        question += "\n" + entry.dateText + "  " + note + "  " +
+                    kindCaption(expense ? EntryKind::Expense : EntryKind::Income) + " " +
+                    numberText(expense ? entry.expense : entry.income);
+    }
+    if (count > firstEntries.size()) question += "\n……";
+    return question;
+}
+
 Result<bool> deleteEntries(CurrentLedger& ledger, const std::string& ledgerPath,
                            const std::vector<int>& entryIds, const Settings& settings,
                            Prompts& prompts, const DateTime& now) {
     if (entryIds.empty()) return false;
-    if (!settings.readYes(setting::kDeleteWithoutAsking) &&
-        !prompts.askYesNo("询问", "是否删除选中的记录?", MessageIcon::Information)) {
-        return false;
+    if (!settings.readYes(setting::kDeleteWithoutAsking)) {
+        if (Status current = ledger.confirm(ledgerPath); !current) return current;
+        std::vector<Entry> named;
+        for (int id : entryIds) {
+            if (named.size() == kEntriesNamedInQuestion) break;
+            auto entry = readEntry(ledger.cursor(), id);
+            if (!entry) return entry.status();
+            if (*entry) named.push_back(std::move(**entry));
+        }
+        if (!prompts.askYesNo("询问", deletionQuestion(named, entryIds.size()),
+                              MessageIcon::Information)) {
+            return false;
+        }
     }
     auto write = EntryWrite::begin(ledger, ledgerPath);
     if (!write) return write.status();

@@ -6,6 +6,7 @@
 
 #include "entries/frequency_learning.h"
 #include "ledger/current_ledger.h"
+#include "ledger/entry.h"
 #include "platform/date_time.h"
 #include "platform/hybrid_clock.h"
 #include "platform/prompts.h"
@@ -61,10 +62,11 @@ inline constexpr const char* kChangedElsewhere = "此记录已在另一台电脑
 // shows of a number still hold it to the cent.
 inline constexpr double kLargestAmount = 99999999999.99;
 
-// The amount the editor's box holds. Refused, with a message naming the box,
+// The amount the editor's box holds, read as readTypedAmount reads it
+// ("1,234.5" is 1234.5, "12元" is 12). Refused, with a message naming the box,
 // when the box is empty, when its text does not start with a number ("abc",
-// "满月红包") and when the number is beyond kLargestAmount ("1e400"); a text
-// that starts with a number reads as that number ("12元" is 12).
+// "满月红包"), when more digits or number signs follow the number ("1.2.3",
+// "0x10") and when the number is beyond kLargestAmount ("1e400").
 Result<double> amountOf(const EditorContents& contents);
 
 enum class SaveOutcome { Refused, Saved };
@@ -87,7 +89,13 @@ std::vector<std::string> descriptionMenuItems(const std::vector<std::string>& de
 inline constexpr const char* kMoreTags = "更多标签...";
 inline constexpr int kDescriptionMenuLimit = 17;
 
-// Deletes the Entries after asking "是否删除选中的记录?" once, unless the settings
+// The question before a deletion names what goes: "是否删除选中的记录?" and
+// the Entry's date, description, kind and amount, or "是否删除选中的 4 条记录?"
+// and the first few of them, "……" standing for the rest.
+inline constexpr std::size_t kEntriesNamedInQuestion = 3;
+std::string deletionQuestion(const std::vector<Entry>& firstEntries, std::size_t count);
+
+// Deletes the Entries after asking deletionQuestion once, unless the settings
 // say not to ask: they move into the bin of the ledger at the path together,
 // marked with `now`. True when they were deleted.
 Result<bool> deleteEntries(CurrentLedger& ledger, const std::string& ledgerPath,

@@ -106,14 +106,20 @@ Status addRowTotals(LedgerCursor& cursor, EntryListing& listing) {
                                       schema::kEntryTable, whereClause(listing)});
     const Status read = cursor.forEachRow(sums, listing.params, [&](const RowReader& row) {
         listing.entryCount = static_cast<int>(row.whole(0));
-        listing.expenseTotal = row.number(1);
-        listing.incomeTotal = row.number(2);
+        listing.expenseTotal = listing.exactExpenseTotal = row.number(1);
+        listing.incomeTotal = listing.exactIncomeTotal = row.number(2);
     });
     if (read && listing.isOneOff()) {
         listing.expenseTotal = cutSum(listing.expenseTotal);
         listing.incomeTotal = cutSum(listing.incomeTotal);
     }
     return read;
+}
+
+ListCell totalCell(const std::string& caption, double shown, double exact) {
+    ListCell cell{caption + numberText(shown)};
+    if (numberText(exact) != numberText(shown)) cell.exact = caption + numberText(exact);
+    return cell;
 }
 
 }  // namespace
@@ -128,9 +134,13 @@ ListCell listCell(const EntryListing& listing, const ListedEntry* entry, int row
             case 1:
                 return {"统计信息"};
             case 2:
-                return {"总支出:" + numberText(listing.expenseTotal)};
+                return totalCell(
+                    "总支出:", listing.expenseTotal,
+                    listing.isOneOff() ? listing.exactExpenseTotal : listing.expenseTotal);
             case 3:
-                return {"总收入:" + numberText(listing.incomeTotal)};
+                return totalCell(
+                    "总收入:", listing.incomeTotal,
+                    listing.isOneOff() ? listing.exactIncomeTotal : listing.incomeTotal);
             default:
                 return {};
         }
@@ -156,6 +166,19 @@ ListCell listCell(const EntryListing& listing, const ListedEntry* entry, int row
         default:
             return {};
     }
+}
+
+std::string listedViewCaption(const EntryListing& listing, const ListFilter& filter) {
+    const auto day = [](const DateTime& t) { return storedDateTimeText(t).substr(0, 10); };
+    std::string what;
+    if (listing.view == ListView::ChosenMonth) {
+        what = filter.monthKey;
+    } else if (listing.view == ListView::DateRange) {
+        what = day(filter.from) + " 至 " + day(filter.to);
+    } else {
+        return {};
+    }
+    return "正在显示 " + what + " 的记录, 共 " + std::to_string(listing.entryCount) + " 条";
 }
 
 Result<EntryListing> queryListing(LedgerCursor& cursor, ListView view, const ListFilter& filter,

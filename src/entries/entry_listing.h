@@ -49,8 +49,10 @@ struct ListedEntry {
 struct EntryListing {
     ListView view = ListView::Recent;
     int entryCount = 0;
-    double expenseTotal = 0;
+    double expenseTotal = 0;  // cut to whole numbers in the one-off views
     double incomeTotal = 0;
+    double exactExpenseTotal = 0;
+    double exactIncomeTotal = 0;
     std::string condition;  // the program's own WHERE text; empty for every Entry
     std::vector<SqlValue> params;
 
@@ -64,6 +66,9 @@ enum class ListIcon { None, Expense, Income, Sheet, NumberedSheet };
 struct ListCell {
     std::string text;
     ListIcon icon = ListIcon::None;
+    // A total shown cut ("总支出:844") with its exact sum ("总支出:844.2"),
+    // for its tooltip and what a screen reader hears; else empty.
+    std::string exact = {};
 };
 
 // What the list shows in a cell; `entry` is the row's Entry, null for the
@@ -76,6 +81,11 @@ struct ListFilter {
     DateTime from;
     DateTime to;
 };
+
+// What a one-off view shows, for the line beside the list: "正在显示 2010/05
+// 的记录, 共 3 条" or "正在显示 2010-05-01 至 2010-05-31 的记录, 共 3 条"; empty
+// for the remembered views, which their radio buttons name.
+std::string listedViewCaption(const EntryListing& listing, const ListFilter& filter);
 
 // Counts the view's Entries and works out its totals, from the month totals
 // where the view is a month or everything, so that the cost does not grow

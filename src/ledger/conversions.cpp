@@ -36,8 +36,6 @@ std::string dateTimeText(const DateTime& t) {
     return text;
 }
 
-namespace {
-
 // Full-width forms U+FF01..U+FF5E are EF BC 81..EF BD 9E in UTF-8; the
 // ideographic space U+3000 is E3 80 80.
 std::string asciiNumberForms(std::string_view text) {
@@ -49,7 +47,7 @@ std::string asciiNumberForms(std::string_view text) {
             const unsigned codePoint = 0xFF00u + ((byte(1) & 0x03u) << 6) + (byte(2) & 0x3Fu);
             const char ascii = static_cast<char>(codePoint - 0xFEE0u);
             if (codePoint >= 0xFF01 && codePoint <= 0xFF5E &&
-                std::string_view("0123456789+-.eE").find(ascii) != std::string_view::npos) {
+                std::string_view("0123456789+-.eE,:/").find(ascii) != std::string_view::npos) {
                 out += ascii;
                 i += 3;
                 continue;
@@ -64,6 +62,8 @@ std::string asciiNumberForms(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

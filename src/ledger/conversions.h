@@ -21,6 +21,10 @@ std::string truthText(bool value);
 // non-zero part of the time of day.
 std::string dateTimeText(const DateTime& t);
 
+// The text with full-width digits, signs, points, commas, colons and slashes
+// and the ideographic space as their ASCII forms.
+std::string asciiNumberForms(std::string_view text);
+
 // The longest leading decimal number after blanks, with full-width digits,
 // signs, points and the ideographic space read as their ASCII forms; none
 // when the text does not start with a number. A number too large for a double

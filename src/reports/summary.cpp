@@ -18,8 +18,10 @@ constexpr double kRoundDownTolerance = 0.000000000001;
 
 struct PeriodSums {
     std::string key;
-    double expense = 0;
+    double expense = 0;  // cut toward zero
     double income = 0;
+    double exactExpense = 0;
+    double exactIncome = 0;
 };
 
 // Month sums newest first, from the ledger's month totals; the blocks show them cut.
@@ -27,7 +29,8 @@ std::vector<PeriodSums> monthSums(const std::vector<MonthTotal>& months) {
     std::vector<PeriodSums> sums;
     sums.reserve(months.size());
     for (const MonthTotal& month : months) {
-        sums.push_back({month.month, cutSum(month.expense), cutSum(month.income)});
+        sums.push_back({month.month, cutSum(month.expense), cutSum(month.income), month.expense,
+                        month.income});
     }
     return sums;
 }
@@ -38,12 +41,12 @@ std::vector<PeriodSums> yearSums(const std::vector<MonthTotal>& months) {
     for (const MonthTotal& month : months) {
         const std::string year = textBefore(month.month, "/");
         if (years.empty() || years.back().key != year) years.push_back({year});
-        years.back().expense += month.expense;
-        years.back().income += month.income;
+        years.back().exactExpense += month.expense;
+        years.back().exactIncome += month.income;
     }
     for (PeriodSums& year : years) {
-        year.expense = cutSum(year.expense);
-        year.income = cutSum(year.income);
+        year.expense = cutSum(year.exactExpense);
+        year.income = cutSum(year.exactIncome);
     }
     return years;
 }
@@ -84,6 +87,8 @@ void fillPeriods(std::array<Block, N>& blocks, const std::vector<PeriodSums>& su
             block.key = sums[i].key;
             block.expense = sums[i].expense;
             block.income = sums[i].income;
+            block.exactExpense = sums[i].exactExpense;
+            block.exactIncome = sums[i].exactIncome;
         } else {
             block.key = missingKey(i);
         }

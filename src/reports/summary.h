@@ -25,6 +25,9 @@ struct MonthSummary {
     double income = 0;
     std::string balance;  // income - expense
     std::string tooltip;  // with "<br>" and "<hr>" markup
+    // The sums before they were cut, for the tooltips and what a screen reader hears.
+    double exactExpense = 0;
+    double exactIncome = 0;
 };
 
 // A year block of the summary panel.
@@ -34,6 +37,8 @@ struct YearSummary {
     double expense = 0;
     double income = 0;
     std::string balance;
+    double exactExpense = 0;
+    double exactIncome = 0;
 };
 
 struct Summary {

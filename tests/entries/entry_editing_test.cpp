@@ -33,7 +33,7 @@ class EditingTest : public CurrentLedgerTest {
     }
 };
 
-TEST_F(EditingTest, AnAmountMustStartWithANumberInRange) {
+TEST_F(EditingTest, AnAmountMustBeOneNumberInRange) {
     const struct {
         EntryKind kind;
         const char* typed;
@@ -46,6 +46,8 @@ TEST_F(EditingTest, AnAmountMustStartWithANumberInRange) {
         {EntryKind::Income, "1e400", "收入金额超出范围, 最多是 99999999999.99"},
         {EntryKind::Expense, "-1e400", "支出金额超出范围, 最多是 99999999999.99"},
         {EntryKind::Expense, "100000000000", "支出金额超出范围, 最多是 99999999999.99"},
+        {EntryKind::Expense, "1.2.3", "支出金额只能写一个数字, 例如 12.5 或 1,234.5: \"1.2.3\""},
+        {EntryKind::Income, "0x10", "收入金额只能写一个数字, 例如 12.5 或 1,234.5: \"0x10\""},
     };
     for (const auto& c : refused) {
         prompts.messages.clear();
@@ -63,7 +65,7 @@ TEST_F(EditingTest, AnAmountMustStartWithANumberInRange) {
         const char* typed;
         double saved;
     } cases[] = {{"１２", 12},
-                 {"1..", 1},
+                 {"1,234.5", 1234.5},
                  {".5", 0.5},
                  {"12元", 12},
                  {" 3e2", 300},
@@ -185,7 +187,8 @@ TEST_F(EditingTest, DeletingAsksUnlessTheSettingSaysNot) {
     prompts.yesNoAnswers = {false, true};
     EXPECT_FALSE(
         deleteEntry(ledger, ledger.path(), id, settings, prompts, {2010, 5, 19, 8, 0, 0}).value());
-    EXPECT_EQ(prompts.questions.at(0).text, "是否删除选中的记录?");
+    EXPECT_EQ(prompts.questions.at(0).text,
+              "是否删除选中的记录?\n\n2010/01/05 14:03:09  (无说明)  支出 1");
     EXPECT_EQ(prompts.questions.at(0).caption, "询问");
     EXPECT_TRUE(
         deleteEntry(ledger, ledger.path(), id, settings, prompts, {2010, 5, 19, 8, 0, 0}).value());
@@ -197,6 +200,18 @@ TEST_F(EditingTest, DeletingAsksUnlessTheSettingSaysNot) {
             .value());
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_EQ(count("SELECT count(*) AS n FROM home_sz"), 0);
+}
+
+TEST(DeletionQuestion, NamesTheEntryOrTheCountAndTheFirstFew) {
+    const Entry milk{1, "2026/09/03 10:15:00", 0, 35.5, "奶粉\n大罐", "妈妈"};
+    const Entry gift{2, "2026/09/04 08:00:00", 200, 0, "", "外婆"};
+    const Entry book{3, "2026/09/05 09:00:00", 0, 12, std::string(40, 'x'), "爸爸"};
+    EXPECT_EQ(deletionQuestion({milk}, 1),
+              "是否删除选中的记录?\n\n2026/09/03 10:15:00  奶粉 大罐  支出 35.5");
+    EXPECT_EQ(deletionQuestion({milk, gift, book}, 4),
+              "是否删除选中的 4 条记录?\n\n2026/09/03 10:15:00  奶粉 大罐  支出 35.5"
+              "\n2026/09/04 08:00:00  (无说明)  收入 200\n2026/09/05 09:00:00  " +
+                  std::string(30, 'x') + "…  支出 12\n……");
 }
 
 }  // namespace

@@ -158,10 +158,20 @@ TEST_F(EntryListingTest, OneOffViewsCutTheirExactTotalsOnce) {
     const auto range = list(ListView::DateRange, {"", {2010, 3, 1}, {2010, 3, 31}});
     EXPECT_EQ(listCell(range, nullptr, range.entryCount + 1, 2).text, "总支出:844");
     EXPECT_EQ(listCell(range, nullptr, range.entryCount + 1, 3).text, "总收入:1");
+    // Cut for the eye, exact for the tooltip and a screen reader.
+    EXPECT_EQ(listCell(range, nullptr, range.entryCount + 1, 2).exact, "总支出:844.2");
+    EXPECT_EQ(listCell(range, nullptr, range.entryCount + 1, 3).exact, "总收入:1.4");
+    EXPECT_EQ(listCell(month, nullptr, 3, 2).exact, "");  // 21 is exact
     const auto april = list(ListView::ChosenMonth, {"2010/04", {}, {}});
     EXPECT_EQ(listCell(april, nullptr, april.entryCount + 1, 2).text, "总支出:11");
     const auto all = list(ListView::All);
     EXPECT_EQ(listCell(all, nullptr, all.entryCount + 1, 2).text, "总支出:876.2");
+
+    // The line beside the list names the one-off view.
+    EXPECT_EQ(listedViewCaption(month, {"2010/02", {}, {}}), "正在显示 2010/02 的记录, 共 2 条");
+    EXPECT_EQ(listedViewCaption(range, {"", {2010, 3, 1}, {2010, 3, 31}}),
+              "正在显示 2010-03-01 至 2010-03-31 的记录, 共 9 条");
+    EXPECT_EQ(listedViewCaption(all, {}), "");
 }
 
 TEST_F(EntryListingTest, DateRangesIncludeBothEnds) {

@@ -34,6 +34,9 @@ TEST_F(SummaryTest, TheWorkedExampleOfTheCurrentMonth) {
     EXPECT_EQ(month.expense, 1234);
     EXPECT_EQ(month.income, 500);
     EXPECT_EQ(month.balance, "-734");
+    EXPECT_DOUBLE_EQ(month.exactExpense, 1234.7);  // for the tooltips and screen readers
+    EXPECT_DOUBLE_EQ(summary.years[0].exactExpense, 1234.7);
+    EXPECT_DOUBLE_EQ(summary.years[0].exactIncome, 500);
     EXPECT_EQ(month.tooltip,
               "2010年03月收支信息<br><hr><br>总支出:1234  平均每日支出:123 (10Days) "
               "预计全月支出:3813<br>总收入:500   平均每日收入:16 (31Days)");

@@ -22,6 +22,7 @@ class ScriptedDialogs : public Dialogs {
         MessageIcon icon = MessageIcon::Information;
         bool masked = false;
         bool yesByDefault = false;  // asked through askToSave
+        bool closesWindow = false;  // an end question about one window, not the program
     };
 
     void showMessage(QWidget*, const QString& caption, const QString& text,
@@ -54,8 +55,10 @@ class ScriptedDialogs : public Dialogs {
         return next(textAnswers, QString());
     }
     // An unanswered question goes back, which loses nothing.
-    EndChoice askBeforeEnding(QWidget*, const QString& text) override {
+    EndChoice askBeforeEnding(QWidget*, const QString& text,
+                              Ending ending = Ending::Program) override {
         shown.push_back({Kind::Ending, QStringLiteral("询问"), text});
+        shown.back().closesWindow = ending == Ending::Window;
         if (whileAskingToEnd) whileAskingToEnd();
         return next(endChoices, EndChoice::GoBack);
     }

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +21,7 @@
 #include "ledger/ledger_catalogue.h"
 #include "ledger/templates.h"
 #include "ledger/ui/catalogue_window.h"
+#include "ledger/ui/date_box.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -163,8 +163,7 @@ class EntryEditorTest : public QObject {
             ->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(child<QRadioButton>(editor, "expenseRadio")->isChecked());
         QCOMPARE(child<QLabel>(editor, "noteLabel")->text(), QStringLiteral("支出说明"));
-        child<QDateTimeEdit>(editor, "dateEdit")
-            ->setDateTime(QDateTime(QDate(2010, 1, 5), QTime(14, 3, 9)));
+        child<DateBox>(editor, "dateEdit")->setDateTime({2010, 1, 5, 14, 3, 9});
         fill(editor, QStringLiteral("12.5"), QStringLiteral("买菜"), QStringLiteral("自己"));
         ok(editor);
 
@@ -243,13 +242,12 @@ class EntryEditorTest : public QObject {
         for (int i = 1; i <= 10; ++i) {
             QCOMPARE(editor->focusWidget(), amount);
             QTest::keyClicks(amount, QString::number(i));
-            // Tab goes to the date, through its parts, then to the description.
+            // Tab goes to the keypad, the date and, with one Tab, the description.
             QTest::keyClick(amount, Qt::Key_Tab);
+            QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "keypadButton"));
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Tab);
             QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "dateEdit"));
-            for (int part = 0;
-                 part < 8 && editor->focusWidget() == child<QWidget>(editor, "dateEdit"); ++part) {
-                QTest::keyClick(editor->focusWidget(), Qt::Key_Tab);
-            }
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Tab);
             QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "noteEdit"));
             QTest::keyClicks(editor->focusWidget(), QStringLiteral("milk"));
             QTest::keyClick(editor->focusWidget(), Qt::Key_Return);
@@ -494,6 +492,148 @@ class EntryEditorTest : public QObject {
                  (std::vector<std::string>{"自己"}));
     }
 
+    void datesAreStoredAsTypedAndUnreadableOnesRefused() {
+        StartedProgram program({2026, 12, 9, 3, 10, 15});
+        program.start();
+        const struct {
+            const char* typed;
+            const char* stored;
+        } cases[] = {
+            {"2026-09-03 10:15", "2026/09/03 10:15:00"},
+            {"2026/9/3", "2026/09/03 03:10:15"},  // a day alone keeps the time shown
+            {"20260903", "2026/09/03 03:10:15"},
+            {"2026-09-03", "2026/09/03 03:10:15"},
+            {"20260903 1015", "2026/09/03 10:15:00"},
+        };
+        for (const auto& c : cases) {
+            EntryEditorWindow* editor = openAdding(program);
+            editor->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(editor));
+            fill(editor, QStringLiteral("5"));
+            auto* amount = child<QLineEdit>(editor, "amountEdit");
+            // Tab twice (past the keypad) enters the date with all of it chosen.
+            QTest::keyClick(amount, Qt::Key_Tab);
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Tab);
+            auto* date = child<DateBox>(editor, "dateEdit");
+            QCOMPARE(editor->focusWidget(), date);
+            QCOMPARE(date->selectedText(), date->text());
+            QTest::keyClicks(date, QString::fromUtf8(c.typed));
+            QTest::keyClick(date, Qt::Key_Tab);  // one Tab leaves it
+            QCOMPARE(editor->focusWidget(), child<QWidget>(editor, "noteEdit"));
+            ok(editor);
+            QVERIFY2(!topLevel<EntryEditorWindow>(), c.typed);
+            QCOMPARE(lastEntry(program).dateText, std::string(c.stored));
+        }
+
+        EntryEditorWindow* editor = openAdding(program);
+        fill(editor, QStringLiteral("5"));
+        auto* date = child<DateBox>(editor, "dateEdit");
+        date->setText(QStringLiteral("2026-13-40"));
+        QVERIFY(date->accessibleDescription().startsWith(QStringLiteral("看不懂这个日期")));
+        ok(editor);
+        QVERIFY(editor->isVisible());
+        QVERIFY(program.dialogs.messages().back().text.startsWith(
+            QStringLiteral("支出日期看不懂: \"2026-13-40\"")));
+        QCOMPARE(editor->focusWidget(), date);
+        QCOMPARE(entryCount(program), 5);
+        // Up and Down move a day from what the box reads.
+        date->setText(QStringLiteral("2026-02-28 08:00"));
+        QTest::keyClick(date, Qt::Key_Down);
+        QCOMPARE(date->text(), QStringLiteral("2026-03-01 08:00:00"));
+    }
+
+    void amountsAreReadWithThousandsAndRefusedWhenTwoNumbers() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        for (const char* typed : {"1.2.3", "0x10"}) {
+            fill(editor, QString::fromUtf8(typed));
+            ok(editor);
+            QVERIFY2(editor->isVisible(), typed);
+            QVERIFY(program.dialogs.messages().back().text.startsWith(
+                QStringLiteral("支出金额只能写一个数字")));
+        }
+        QCOMPARE(entryCount(program), 0);
+        fill(editor, QStringLiteral("1,234.5"));
+        ok(editor);
+        QCOMPARE(lastEntry(program).expense, 1234.5);
+    }
+
+    void escapeWithTypedTextAsksToSaveDiscardOrGoBack() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        auto* amount = child<QLineEdit>(editor, "amountEdit");
+        QTest::keyClick(amount, Qt::Key_Escape);  // nothing typed: closes without a word
+        QVERIFY(!topLevel<EntryEditorWindow>());
+        QVERIFY(program.dialogs.questions(testing::ScriptedDialogs::Kind::Ending).empty());
+
+        editor = openAdding(program);
+        amount = child<QLineEdit>(editor, "amountEdit");
+        QTest::keyClicks(amount, QStringLiteral("8"));
+        program.dialogs.endChoices = {Dialogs::EndChoice::GoBack};
+        QTest::keyClick(amount, Qt::Key_Escape);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(amount->text(), QStringLiteral("8"));
+        const auto asked = program.dialogs.questions(testing::ScriptedDialogs::Kind::Ending);
+        QCOMPARE(asked.size(), std::size_t{1});
+        QVERIFY(asked[0].closesWindow);
+        QVERIFY(asked[0].text.contains(QStringLiteral("关闭前是否保存")));
+
+        program.dialogs.endChoices = {Dialogs::EndChoice::Save};
+        QTest::keyClick(amount, Qt::Key_Escape);
+        QVERIFY(!topLevel<EntryEditorWindow>());
+        QCOMPARE(lastEntry(program).expense, 8.0);
+
+        editor = openAdding(program);
+        QTest::keyClicks(child<QLineEdit>(editor, "amountEdit"), QStringLiteral("9"));
+        program.dialogs.endChoices = {Dialogs::EndChoice::Discard};
+        QTest::keyClick(child<QLineEdit>(editor, "amountEdit"), Qt::Key_Escape);
+        QVERIFY(!topLevel<EntryEditorWindow>());
+        QCOMPARE(entryCount(program), 1);
+    }
+
+    void theHelpersTakeFocusAndHaveShortcuts() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QStringList order;
+        QWidget* at = child<QWidget>(editor, "amountEdit");
+        at->setFocus();
+        for (int i = 0; i < 9; ++i) {
+            order << at->objectName();
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = editor->focusWidget();
+        }
+        QCOMPARE(order, (QStringList{"amountEdit", "keypadButton", "dateEdit", "noteEdit",
+                                     "noteMenuButton", "personBox", "namesButton", "okButton",
+                                     "cancelButton"}));
+        for (const char* name : {"keypadButton", "noteMenuButton", "namesButton"}) {
+            auto* button = child<QToolButton>(editor, name);
+            QVERIFY2(!button->shortcut().isEmpty(), name);
+            QVERIFY2(!button->accessibleName().isEmpty(), name);
+        }
+        // A shortcut presses its button as a click would, after the press shows.
+        QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(topLevel<KeypadWindow>());
+        topLevel<KeypadWindow>()->close();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(topLevel<NamesEditorWindow>());
+        topLevel<NamesEditorWindow>()->close();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(editor->findChild<QMenu*>("descriptionMenu"));
+        auto* menu = editor->findChild<QMenu*>("descriptionMenu");
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().front()->text(), QStringLiteral("更多标签..."));
+        menu->close();
+    }
+
     void deletingAsksAndRefreshes() {
         StartedProgram program;
         program.addEntry({2010, 3, 1, 8, 0, 0}, 1, 0);
@@ -509,7 +649,7 @@ class EntryEditorTest : public QObject {
         program.dialogs.yesNoAnswers = {true};
         program.find<QPushButton>("deleteButton")->click();
         QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
-                 QStringLiteral("是否删除选中的记录?"));
+                 QStringLiteral("是否删除选中的记录?\n\n2010/03/01 08:00:00  (无说明)  支出 1"));
         QCOMPARE(entryCount(program), 1);
         QCOMPARE(listRows(program), 3);
     }

@@ -1,6 +1,5 @@
 #include <QAccessible>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
 #include "ledger/month_totals.h"
+#include "ledger/ui/date_box.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -287,15 +287,24 @@ class EntryListTest : public QObject {
         QCOMPARE(textColour(program, 0, 2), QColor(0, 136, 255));
 
         program.trigger("rangeAction");
-        program.find<QDateEdit>("rangeStart")->setDate(QDate(2010, 2, 2));
-        program.find<QDateEdit>("rangeEnd")->setDate(QDate(2010, 2, 3));
+        program.find<DateBox>("rangeStart")->setDateTime({2010, 2, 2});
+        program.find<DateBox>("rangeEnd")->setDateTime({2010, 2, 3});
         program.find<QPushButton>("rangeOk")->click();
         QCOMPARE(model(program)->rowCount(), 4);
         QCOMPARE(textColour(program, 0, 2), QColor(0, 136, 255));
+        QCOMPARE(label(program, "viewLine"),
+                 QStringLiteral("正在显示 2010-02-02 至 2010-02-03 的记录, 共 2 条"));
+        // The total is shown cut; hovered and heard, it is exact.
+        QCOMPARE(cell(program, 3, 2), QStringLiteral("总支出:10"));
+        QCOMPARE(model(program)->index(3, 2).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("总支出:10.5"));
+        QCOMPARE(model(program)->index(3, 2).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("总支出:10.5"));
 
         program.find<QRadioButton>("mode2")->click();
         QCOMPARE(model(program)->rowCount(), 5);
         QCOMPARE(textColour(program, 0, 2), QColor(Qt::black));
+        QVERIFY(!program.find<QLabel>("viewLine")->isVisibleTo(program.window.get()));
         QCOMPARE(program.state.settings().readSetting(setting::kListMode), std::string("2"));
     }
 
@@ -304,43 +313,68 @@ class EntryListTest : public QObject {
         program.addEntry({2010, 3, 1, 9, 0, 0}, 1, 0);
         program.start();
         program.trigger("rangeAction");
-        program.find<QDateEdit>("rangeStart")->setDate(QDate(2010, 3, 5));
-        program.find<QDateEdit>("rangeEnd")->setDate(QDate(2010, 3, 4));
+        program.find<DateBox>("rangeStart")->setDateTime({2010, 3, 5});
+        program.find<DateBox>("rangeEnd")->setDateTime({2010, 3, 4});
         program.find<QPushButton>("rangeOk")->click();
         QCOMPARE(program.dialogs.messages().back().text,
                  QStringLiteral("开始日期不能晚于结束日期"));
         QCOMPARE(program.dialogs.messages().back().caption, QStringLiteral("提示"));
         QVERIFY(program.find<QWidget>("rangePanel")->isVisibleTo(program.window.get()));
         QCOMPARE(model(program)->rowCount(), 3);  // unchanged
+
+        program.find<DateBox>("rangeStart")->setText(QStringLiteral("2010-03-32"));
+        program.find<QPushButton>("rangeOk")->click();
+        QCOMPARE(program.dialogs.messages().back().text,
+                 QStringLiteral("开始日期看不懂, 请写成 2026-09-03 这样的日期。"));
+        QCOMPARE(model(program)->rowCount(), 3);
     }
 
-    void theRangeBoxesTakeTypedDigits() {
+    void theRangePanelWorksFromTheKeyboard() {
         StartedProgram program;
+        program.addEntry({2010, 2, 1, 9, 0, 0}, 1, 0);
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 2, 0);
+        program.addEntry({2010, 3, 5, 9, 0, 0}, 3, 0);
         program.start();
         program.window->show();
-        program.trigger("rangeAction");
-        auto* start = program.find<QDateEdit>("rangeStart");
-        QCOMPARE(start->date(), QDate(2010, 3, 1));
         program.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
-        start->setFocus();
-        auto* line = start->findChild<QLineEdit*>();
-        // A click at the end of the day, then digits: the day is replaced.
-        const QPoint end(line->width() - 4, line->height() / 2);
-        QTest::mouseClick(line, Qt::LeftButton, {}, end);
-        QTest::keyClicks(line, QStringLiteral("05"));
-        QCOMPARE(start->date(), QDate(2010, 3, 5));
-        // Everything chosen: the digits fill it from the year on.
-        line->selectAll();
-        QTest::keyClicks(start, QStringLiteral("20090214"));
-        QCOMPARE(start->date(), QDate(2009, 2, 14));
+        auto* list = program.find<QTableView>("entryList");
+        auto* months = program.find<QComboBox>("monthChoice");
+        QVERIFY(program.find<QPushButton>("monthOk")->accessibleName() !=
+                program.find<QPushButton>("rangeOk")->accessibleName());
+
+        program.trigger("rangeAction");
+        QCOMPARE(QApplication::focusWidget(), months);
+        QTest::keyClick(months, Qt::Key_Down);  // the month before
+        QTest::keyClick(months, Qt::Key_Return);
+        QVERIFY(!program.find<QWidget>("rangePanel")->isVisible());
+        QCOMPARE(label(program, "viewLine"), QStringLiteral("正在显示 2010/02 的记录, 共 1 条"));
+        QCOMPARE(list->accessibleDescription(), label(program, "viewLine"));
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        program.trigger("rangeAction");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to its "确定"
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* start = program.find<DateBox>("rangeStart");
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTest::keyClicks(start, QStringLiteral("2010/3/2"));
+        QTest::keyClick(start, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20100305"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(label(program, "viewLine"),
+                 QStringLiteral("正在显示 2010-03-02 至 2010-03-05 的记录, 共 1 条"));
+
+        program.trigger("rangeAction");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!program.find<QWidget>("rangePanel")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), list);
     }
 
     void theRangePanelStartsOnThisMonth() {
         StartedProgram program({2010, 3, 10, 12, 0, 0});
         program.start();
-        QCOMPARE(program.find<QDateEdit>("rangeStart")->date(), QDate(2010, 3, 1));
-        QCOMPARE(program.find<QDateEdit>("rangeEnd")->date(), QDate(2010, 3, 10));
+        QCOMPARE(program.find<DateBox>("rangeStart")->text(), QStringLiteral("2010-03-01"));
+        QCOMPARE(program.find<DateBox>("rangeEnd")->text(), QStringLiteral("2010-03-10"));
     }
 
     void theMonthSpinnerStepsThroughTheChoices() {
@@ -449,7 +483,7 @@ class EntryListTest : public QObject {
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(model(program)->rowCount(), 3);
         QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
-                 QStringLiteral("是否删除选中的记录?"));
+                 QStringLiteral("是否删除选中的记录?\n\n2010/03/01 09:00:00  (无说明)  支出 1"));
 
         chooseRow(0);
         const std::vector<int> chosen = static_cast<EntryListView*>(list)->selectedEntryIds();

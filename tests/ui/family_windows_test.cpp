@@ -161,6 +161,11 @@ class FamilyWindowsTest : public QObject {
                     ->text(QAccessible::Name)
                     .startsWith(QStringLiteral("姓名 ")));
         QCOMPARE(shownText(child<QLabel>(profile, "dailyExpenseValue")), QStringLiteral("10"));
+        // Every figure is a Tab stop, so a screen reader speaks it as focus arrives.
+        for (const char* figure : {"childGrowthValue", "dayCountValue", "totalExpenseValue",
+                                   "totalIncomeValue", "dailyExpenseValue"}) {
+            QVERIFY2(child<QLabel>(profile, figure)->focusPolicy() & Qt::TabFocus, figure);
+        }
 
         // A click on the name opens the setup again; its hour shows "0".
         emit child<QLabel>(profile, "childNameValue")->linkActivated(QStringLiteral("setup"));

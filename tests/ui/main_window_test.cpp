@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -168,8 +170,8 @@ class MainWindowTest : public QObject {
         program.window->resize(560, 380);
         QVERIFY(program.window->width() > 560);
         QVERIFY(program.window->height() > 380);
-        const char* names[] = {"entryList", "modePanel", "deleteButton", "addButton",
-                               "summaryPanel"};
+        const char* names[] = {"entryList", "modePanel",    "deleteButton",
+                               "addButton", "summaryPanel", "viewLine"};
         for (const char* a : names) {
             for (const char* b : names) {
                 if (a >= b) continue;
@@ -312,6 +314,109 @@ class MainWindowTest : public QObject {
             c.answer(*box);
             QVERIFY2(answeredSave(*box) == c.saves, c.how);
         }
+    }
+
+    // Names of the controls that Tab visits from the first banner link, until it comes back.
+    static QStringList tabWalk(QWidget* first, Qt::Key key) {
+        QStringList visited;
+        QWidget* at = first;
+        for (int step = 0; step < 60; ++step) {
+            visited << at->objectName();
+            QTest::keyClick(at, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            at = QApplication::focusWidget();
+            if (!at || at == first) break;
+        }
+        return visited;
+    }
+
+    void tabReachesEveryControlInReadingOrderAndBack() {
+        StartedProgram program({2010, 3, 10, 12, 0, 0});
+        program.addEntry({2010, 3, 2, 9, 0, 0}, 944.8, 0);
+        program.addEntry({2010, 3, 3, 9, 0, 0}, 1, 0);
+        QVERIFY(program.state.settings().writeSetting(setting::kSummaryPanelShown, "真").isOk());
+        program.start();
+        program.window->show();
+        program.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        auto* list = program.find<QTableView>("entryList");
+        list->selectRow(0);
+        QWidget* first = program.find<QWidget>("childInfoLink");
+        first->setFocus();
+
+        QStringList expected = {"childInfoLink", "togglePanelsLink", "quickMenuLink"};
+        for (const QString& block : {"month1", "month2", "month3"}) {
+            expected << block + "Expense" << block + "Income" << block + "Balance" << block + "Tip";
+        }
+        for (const QString& block : {"year1", "year2"}) {
+            expected << block + "Expense" << block + "Income" << block + "Balance";
+        }
+        expected << "overviewButton"
+                 << "entryList"
+                 << "mode0"
+                 << "deleteButton"
+                 << "addButton";
+        const QStringList forward = tabWalk(first, Qt::Key_Tab);
+        QCOMPARE(forward, expected);
+        QStringList backward = tabWalk(first, Qt::Key_Backtab);
+        std::reverse(backward.begin() + 1, backward.end());
+        QCOMPARE(backward, expected);
+
+        // In the list Tab leaves, arrows move from row to row.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("mode0"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F6);
+        QVERIFY(QApplication::focusWidget() != list);
+
+        // Each figure is heard with its period and its exact amount; the eye sees it cut.
+        auto* expense = program.find<QLabel>("month1Expense");
+        QCOMPARE(expense->text(), QStringLiteral("945"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(expense)->text(QAccessible::Name),
+                 QStringLiteral("2010年03月的收支信息 支出 945.8"));
+        QCOMPARE(expense->toolTip(), QStringLiteral("精确金额: 945.8"));
+    }
+
+    void enterPressesTheFocusedButton() {
+        StartedProgram program;
+        program.start();
+        program.window->show();
+        program.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        auto* add = program.find<QPushButton>("addButton");
+        add->setFocus();
+        QTest::keyClick(add, Qt::Key_Return);
+        QWidget* editor = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QStringLiteral("entryEditor") && window->isVisible()) {
+                editor = window;
+            }
+        }
+        QVERIFY(editor);
+        delete editor;
+    }
+
+    void theChosenRowIsShownBeforeTheDeleteQuestion() {
+        StartedProgram program;
+        for (int day = 1; day <= 28; ++day) program.addEntry({2010, 2, day, 9, 0, 0}, day, 0);
+        QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
+        program.start();
+        program.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+        auto* list = program.find<QTableView>("entryList");
+        list->selectRow(0);
+        list->scrollToBottom();  // as Ctrl+End or the wheel would
+        const auto seen = [list] {
+            return list->viewport()->rect().contains(list->visualRect(list->currentIndex()));
+        };
+        QVERIFY(!seen());
+        program.dialogs.yesNoAnswers = {false};
+        program.find<QPushButton>("deleteButton")->click();
+        QVERIFY(seen());
+        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
+                 QStringLiteral("是否删除选中的记录?\n\n2010/02/01 09:00:00  (无说明)  支出 1"));
     }
 
     void standardButtonsSpeakChinese() {

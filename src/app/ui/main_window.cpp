@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -39,6 +40,7 @@
 #include "platform/ui/anchored_layout.h"
 #include "platform/ui/artwork.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/enter_presses.h"
 #include "platform/ui/timing_marks.h"
 #include "platform/ui/window_style.h"
 #include "reports/ui/list_exports.h"
@@ -52,6 +54,7 @@ constexpr QSize kDesignSize(890, 591);
 constexpr QRect kSidePanel(4, 78, 155, 469);
 constexpr QRect kList(165, 78, 717, 423);
 constexpr QRect kShareLine(8, 558, 874, 22);  // below the side panel and the buttons
+constexpr QRect kViewLine(165, 536, 0, 20);   // under the view radios: the one-off view shown
 constexpr int kProfileDelayMs = 2000;
 
 }  // namespace
@@ -93,6 +96,8 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
     buildListArea();
     buildMenus();
     registerAnchors();
+    orderTabStops();
+    pressFocusedButtonsOnEnter(this);
     setMinimumSize(minimumLayoutSize());
     changesSubscription_ = state_.ledger.onEntriesChanged(
         [this](const EntryChanges& changes) { followChanges(changes); });
@@ -135,9 +140,17 @@ void MainWindow::buildListArea() {
     connect(rangePanel_, &RangePanel::monthChosen, this,
             [this] { showOneOffListing(ListView::ChosenMonth); });
     connect(rangePanel_, &RangePanel::rangeChosen, this, &MainWindow::showDateRange);
+    connect(rangePanel_, &RangePanel::closed, list_, qOverload<>(&QWidget::setFocus));
 
     modePanel_ = new ModePanel(this);
     modePanel_->setGeometry(kList.left(), kList.bottom() + 7, modePanel_->sizeHint().width(), 26);
+    viewLine_ = new QLabel(this);
+    viewLine_->setObjectName("viewLine");
+    viewLine_->setTextFormat(Qt::PlainText);
+    // As wide as the radios, so the buttons beside them never cover it.
+    viewLine_->setGeometry(kViewLine.left(), kViewLine.top(), modePanel_->width(),
+                           kViewLine.height());
+    viewLine_->hide();
     connect(modePanel_, &ModePanel::modeChosen, this, [this](int mode) {
         if (Status saved = rememberListMode(state_.settings(), mode); !saved) {
             dialogs_.showFailure(this, saved.message());
@@ -203,6 +216,24 @@ void MainWindow::buildMenus() {
     tableMenu_ = buildTableMenu(this, list_, listing);
 }
 
+void MainWindow::orderTabStops() {
+    // Reading order: the banner's links, the side panel, the list, its views
+    // and buttons. The range panel, floating over the list, comes after it.
+    std::vector<QWidget*> stops = {banner_.announcement, banner_.childInfo, banner_.togglePanels,
+                                   banner_.quickMenu};
+    for (QWidget* panel : {static_cast<QWidget*>(summaryPanel_), navigationPanel_}) {
+        for (QWidget* child : panel->findChildren<QWidget*>()) {
+            if (child->focusPolicy() & Qt::TabFocus) stops.push_back(child);
+        }
+    }
+    stops.push_back(list_);
+    stops.push_back(rangePanel_);
+    for (QWidget* radio : modePanel_->findChildren<QRadioButton*>()) stops.push_back(radio);
+    stops.push_back(deleteButton_);
+    stops.push_back(addButton_);
+    for (std::size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
+}
+
 void MainWindow::registerAnchors() {
     anchorControl(list_, 1);
     anchorControl(addButton_, 3);
@@ -213,6 +244,7 @@ void MainWindow::registerAnchors() {
     }
     anchorControl(modePanel_, 2);
     anchorControl(shareLine_, 5);
+    anchorControl(viewLine_, 2);  // moves with the view radios above it
     anchorControl(summaryPanel_, 4);
     anchorControl(navigationPanel_, 4);
     anchorControl(banner_.picture, AnchorFlags{.followRight = true});
@@ -301,7 +333,18 @@ void MainWindow::showEntries() {
 }
 
 void MainWindow::showDateRange() {
-    if (isRangeRefused(rangePanel_->rangeStart(), rangePanel_->rangeEnd())) {
+    const auto start = rangePanel_->rangeStart();
+    const auto end = rangePanel_->rangeEnd();
+    if (!start || !end) {
+        dialogs_.showMessage(
+            this, QStringLiteral("提示"),
+            QStringLiteral("%1看不懂, 请写成 2026-09-03 这样的日期。")
+                .arg(start ? QStringLiteral("结束日期") : QStringLiteral("开始日期")),
+            MessageIcon::Information);
+        start ? rangePanel_->focusRangeEnd() : rangePanel_->focusRangeStart();
+        return;
+    }
+    if (isRangeRefused(*start, *end)) {
         dialogs_.showMessage(this, QStringLiteral("提示"), QString::fromUtf8(kRangeRefused),
                              MessageIcon::Information);
         rangePanel_->focusRangeEnd();
@@ -312,16 +355,19 @@ void MainWindow::showDateRange() {
 
 void MainWindow::showOneOffListing(ListView view) {
     rangePanel_->hide();
-    listedFilter_ = {rangePanel_->chosenMonth().toStdString(), rangePanel_->rangeStart(),
-                     rangePanel_->rangeEnd()};
+    listedFilter_ = {rangePanel_->chosenMonth().toStdString(),
+                     rangePanel_->rangeStart().value_or(DateTime{}),
+                     rangePanel_->rangeEnd().value_or(DateTime{})};
     auto listing = queryListing(state_.ledger.cursor(), view, listedFilter_, clock_.now());
     if (!listing) return dialogs_.showFailure(this, listing.status().message());
     showListing(std::move(listing).value());
+    list_->setFocus();  // the user hears the view's name with the list
 }
 
 void MainWindow::showListing(EntryListing listing) {
     listedPath_ = state_.ledger.path();
     model_->setListing(std::move(listing), &state_.ledger.cursor());
+    showViewLine();
     list_->fitNumberColumns();
     list_->markNextPaint("listed");
     list_->setEnabled(model_->rowCount() > 0);
@@ -344,6 +390,7 @@ void MainWindow::followChanges(const EntryChanges& changes) {
             return showEntries();
         }
         model_->applyUpdate(*update, std::move(fresh).value());
+        showViewLine();
         list_->markNextPaint("listed");
         list_->setEnabled(true);
         // One Entry added: the list shows where it went, with the totals when it is the last.
@@ -363,8 +410,15 @@ void MainWindow::followChanges(const EntryChanges& changes) {
 
 void MainWindow::openRangePanel() {
     if (!checkAccess()) return;
-    rangePanel_->show();
-    rangePanel_->raise();
+    rangePanel_->open();
+}
+
+void MainWindow::showViewLine() {
+    const QString caption =
+        QString::fromStdString(listedViewCaption(model_->listing(), listedFilter_));
+    viewLine_->setText(caption);
+    viewLine_->setVisible(!caption.isEmpty());
+    list_->setAccessibleDescription(caption);
 }
 
 void MainWindow::refreshSummary() {
@@ -409,6 +463,7 @@ void MainWindow::returnFromTray() { tray_->bringBack(); }
 
 void MainWindow::showNoLedger() {
     model_->clear();
+    viewLine_->hide();
     list_->setEnabled(false);
     addButton_->setEnabled(false);
     refreshUndoActions();
@@ -448,6 +503,7 @@ void MainWindow::openEntryEditor(EditorPurpose purpose) {
 }
 
 void MainWindow::deleteSelected() {
+    list_->revealChoice();
     DialogPrompts prompts(dialogs_, this);
     const auto deleted = deleteEntries(state_.ledger, listedPath_, list_->selectedEntryIds(),
                                        state_.settings(), prompts, clock_.now());

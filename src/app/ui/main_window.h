@@ -77,6 +77,9 @@ class MainWindow : public QWidget {
     void buildListArea();
     void buildMenus();
     void registerAnchors();
+    void orderTabStops();
+    // The line above the list that names a one-off view; hidden for the others.
+    void showViewLine();
     QSize minimumLayoutSize() const;
     void showOneOffListing(ListView view);
     void showListing(EntryListing listing);
@@ -122,6 +125,7 @@ class MainWindow : public QWidget {
     LedgerSwitching* switching_ = nullptr;
     ShareWatch* sharing_ = nullptr;
     QLabel* shareLine_ = nullptr;
+    QLabel* viewLine_ = nullptr;
     ProgramEnding* ending_ = nullptr;
     std::string listedPath_;   // the ledger the list shows; its writes go there
     ListFilter listedFilter_;  // what the one-off view shown selects

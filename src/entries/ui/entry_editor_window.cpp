@@ -1,8 +1,8 @@
 #include "entries/ui/entry_editor_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,10 +19,10 @@
 #include "entries/ui/keypad_window.h"
 #include "entries/ui/names_editor_window.h"
 #include "entries/ui/tag_picker_window.h"
+#include "ledger/ui/date_box.h"
 #include "platform/clock.h"
 #include "platform/ui/artwork.h"
 #include "platform/ui/button_row.h"
-#include "platform/ui/date_typing.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/user_text.h"
 #include "platform/ui/window_placement.h"
@@ -37,24 +37,21 @@ constexpr int kMenuItemPixels = 320;  // a long learned description must not wid
 const QColor kExpenseColour(0, 136, 255);
 const QColor kIncomeColour(255, 0, 0);
 
-QDateTime qtDateTime(const DateTime& t) {
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
-}
-
-DateTime dateTimeOf(const QDateTime& t) {
-    return {t.date().year(), t.date().month(),  t.date().day(),
-            t.time().hour(), t.time().minute(), t.time().second()};
-}
-
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
-QToolButton* smallButton(QWidget* parent, const char* name, const QString& accessibleName) {
+// A helper button beside a field: reached by Tab right after its field, and
+// from anywhere in the editor by its shortcut.
+QToolButton* smallButton(QWidget* parent, const char* name, const QString& accessibleName,
+                         const QKeySequence& shortcut, const QString& text = {}) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
+    button->setText(text);  // before the shortcut, which a text would replace
     button->setAccessibleName(accessibleName);
-    button->setToolTip(accessibleName);
+    button->setShortcut(shortcut);
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(accessibleName, shortcut.toString(QKeySequence::NativeText)));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);  // the keyboard path goes field to field
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -124,24 +121,24 @@ void EntryEditorWindow::buildControls() {
     QFont bold = amountEdit_->font();
     bold.setBold(true);
     amountEdit_->setFont(bold);
-    auto* keypad = smallButton(this, "keypadButton", QStringLiteral("数字键盘"));
+    auto* keypad = smallButton(this, "keypadButton", QStringLiteral("数字键盘"),
+                               QKeySequence(Qt::CTRL | Qt::Key_K));
     keypad->setIcon(artwork::keypadIcon());
     connect(keypad, &QToolButton::clicked, this, &EntryEditorWindow::openKeypad);
 
-    dateEdit_ = new QDateTimeEdit(this);
+    dateEdit_ = new DateBox(DateBox::Precision::Second, this);
     dateEdit_->setObjectName("dateEdit");
-    dateEdit_->setCalendarPopup(true);
-    dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    acceptTypedDigits(dateEdit_);
 
     noteEdit_ = new QPlainTextEdit(this);
     noteEdit_->setObjectName("noteEdit");
     noteEdit_->setTabChangesFocus(true);
     noteEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* noteMenu = smallButton(this, "noteMenuButton", QStringLiteral("常用说明"));
-    noteMenu->setText(QStringLiteral("▼"));
-    connect(noteMenu, &QToolButton::clicked, this,
-            [this] { descriptionMenu()->popup(QCursor::pos()); });
+    auto* noteMenu = smallButton(this, "noteMenuButton", QStringLiteral("常用说明"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_D), QStringLiteral("▼"));
+    connect(noteMenu, &QToolButton::clicked, this, [this, noteMenu] {
+        // Under the button, also when the keyboard opened it.
+        descriptionMenu()->popup(noteMenu->mapToGlobal(noteMenu->rect().bottomLeft()));
+    });
     noteEdit_->installEventFilter(this);  // Enter saves from the description too
 
     personBox_ = new QComboBox(this);
@@ -149,8 +146,8 @@ void EntryEditorWindow::buildControls() {
     personBox_->setEditable(true);
     personBox_->setInsertPolicy(QComboBox::NoInsert);
     keepChooserWidth(personBox_);
-    auto* names = smallButton(this, "namesButton", QStringLiteral("编辑常用名字"));
-    names->setText(QStringLiteral("…"));
+    auto* names = smallButton(this, "namesButton", QStringLiteral("编辑常用名字"),
+                              QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("…"));
     connect(names, &QToolButton::clicked, this, &EntryEditorWindow::openNamesEditor);
 
     const auto fieldLabel = [this](const char* name, QWidget* field) {
@@ -170,7 +167,7 @@ void EntryEditorWindow::buildControls() {
     cancel->setObjectName("cancelButton");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &EntryEditorWindow::saveEntry);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);  // Cancel means discard
 
     auto* grid = new QGridLayout(this);
     auto* kinds = new QHBoxLayout;
@@ -192,11 +189,10 @@ void EntryEditorWindow::buildControls() {
     grid->addLayout(buttons, 5, 0, 1, 3);
     grid->setRowStretch(3, 1);
 
-    // The reading order: amount, date, description, person, then the buttons.
-    setTabOrder(amountEdit_, dateEdit_);
-    setTabOrder(dateEdit_, noteEdit_);
-    setTabOrder(noteEdit_, personBox_);
-    setTabOrder(personBox_, ok);
+    // The reading order: each field with its helper, then the buttons.
+    QWidget* const stops[] = {amountEdit_, keypad, dateEdit_, noteEdit_, noteMenu,
+                              personBox_,  names,  ok,        cancel};
+    for (std::size_t i = 1; i < std::size(stops); ++i) setTabOrder(stops[i - 1], stops[i]);
     expenseRadio_->setChecked(true);
 }
 
@@ -205,7 +201,7 @@ void EntryEditorWindow::display(const EditorContents& contents) {
     setKind(contents.kind);
     (contents.kind == EntryKind::Expense ? expenseRadio_ : incomeRadio_)->setChecked(true);
     amountEdit_->setText(qt(contents.amountText));
-    dateEdit_->setDateTime(qtDateTime(contents.when));
+    dateEdit_->setDateTime(contents.when);
     noteEdit_->setPlainText(qt(contents.note));
     if (!contents.person.empty()) personBox_->setEditText(qt(contents.person));
 }
@@ -225,11 +221,22 @@ void EntryEditorWindow::setKind(EntryKind kind) {
 }
 
 EditorContents EntryEditorWindow::contents() const {
-    return {kind(), amountEdit_->text().toStdString(), dateTimeOf(dateEdit_->dateTime()),
+    return {kind(), amountEdit_->text().toStdString(),
+            dateEdit_->dateTime().value_or(dateEdit_->lastReadable()),
             noteEdit_->toPlainText().toStdString(), personBox_->currentText().toStdString()};
 }
 
 bool EntryEditorWindow::saveEntry() {
+    if (!dateEdit_->isReadable()) {
+        dialogs_.showMessage(
+            this, QStringLiteral("提示"),
+            QStringLiteral("%1看不懂: \"%2\"\n请写成 2026-09-03 10:15 这样的日期。")
+                .arg(dateLabel_->text(), dateEdit_->text()),
+            MessageIcon::Information);
+        dateEdit_->setFocus();
+        dateEdit_->selectAll();
+        return false;
+    }
     DialogPrompts prompts(dialogs_, this);
     const auto saved = pennywren::saveEntry(ledger_, target_, contents(), prompts);
     if (!saved) {
@@ -256,7 +263,39 @@ bool EntryEditorWindow::saveEntry() {
     return true;
 }
 
-bool EntryEditorWindow::holdsUnsavedInput() const { return contents() != saved_; }
+bool EntryEditorWindow::holdsUnsavedInput() const {
+    return contents() != saved_ || !dateEdit_->isReadable();
+}
+
+bool EntryEditorWindow::mayCloseWithInput() {
+    if (!holdsUnsavedInput()) return true;
+    switch (dialogs_.askBeforeEnding(
+        this, QStringLiteral("%1中有尚未保存的内容。\n\n关闭前是否保存?").arg(windowTitle()),
+        Dialogs::Ending::Window)) {
+        case Dialogs::EndChoice::Save:
+            return saveEntry();
+        case Dialogs::EndChoice::Discard:
+            return true;
+        case Dialogs::EndChoice::GoBack:
+            break;
+    }
+    return false;
+}
+
+void EntryEditorWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (mayCloseWithInput() && isVisible()) reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void EntryEditorWindow::closeEvent(QCloseEvent* event) {
+    // The close box asks as Escape does; the program closing the editor (a
+    // ledger switch, the end after its own question) does not ask again.
+    if (event->spontaneous() && !mayCloseWithInput()) return event->ignore();
+    QDialog::closeEvent(event);
+}
 
 Draft EntryEditorWindow::inputDraft() const { return makeEntryDraft({target_, contents()}); }
 

@@ -7,7 +7,6 @@
 #include "platform/ui/unsaved_input.h"
 
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -17,12 +16,15 @@ class QRadioButton;
 namespace pennywren {
 
 class Clock;
+class DateBox;
 class Dialogs;
 
 // "添加记录" / "修改记录": one Entry's kind, amount, date and time, description
 // and person. Not modal; keyboard first: the amount box has the focus, Enter
 // saves from any box, Ctrl+Enter puts a line break into the description, Esc
-// cancels.
+// and the close box close it, asking first when something typed is unsaved;
+// Cancel closes without asking. Ctrl+K opens the keypad, Ctrl+D the
+// description menu, Ctrl+N the names editor.
 class EntryEditorWindow : public QDialog, public UnsavedInput {
     Q_OBJECT
   public:
@@ -54,6 +56,8 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     EntryEditorWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
@@ -65,6 +69,9 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
     void openTagPicker();
     void openNamesEditor();
     EditorContents contents() const;
+    // Asks to save, discard or go back when something typed is unsaved;
+    // true when the window may close.
+    bool mayCloseWithInput();
 
     CurrentLedger& ledger_;
     const Settings settings_;
@@ -79,7 +86,7 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
     QLabel* noteLabel_ = nullptr;
     QLabel* personLabel_ = nullptr;
     QLineEdit* amountEdit_ = nullptr;
-    QDateTimeEdit* dateEdit_ = nullptr;
+    DateBox* dateEdit_ = nullptr;
     QPlainTextEdit* noteEdit_ = nullptr;
     QComboBox* personBox_ = nullptr;
     QMenu* descriptionMenu_ = nullptr;

@@ -102,8 +102,15 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
             return QString::fromStdString(listCell(listing_, entryAt(row), row, column).text);
+        case Qt::AccessibleTextRole:
+        case Qt::ToolTipRole: {
+            // A total shown cut is heard, and hovered, with its exact sum.
+            const ListCell cell = listCell(listing_, entryAt(row), row, column);
+            if (!cell.exact.empty()) return QString::fromStdString(cell.exact);
+            if (role == Qt::ToolTipRole) return {};
+            return QString::fromStdString(cell.text);
+        }
         case Qt::DecorationRole:
             return icons_[static_cast<std::size_t>(
                 listCell(listing_, entryAt(row), row, column).icon)];

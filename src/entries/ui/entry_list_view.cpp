@@ -24,6 +24,9 @@ EntryListView::EntryListView(EntryListModel* model, QWidget* parent)
     // Several entries can go to the bin at once (Shift and Ctrl with clicks or arrows).
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; arrows, Home/End and
+    // Page Up/Down move inside it.
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
     verticalHeader()->hide();
@@ -46,6 +49,13 @@ EntryListView::EntryListView(EntryListModel* model, QWidget* parent)
 }
 
 void EntryListView::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab and F6 leave the list too, as they leave text areas and panes.
+    const int key = event->key();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (key == Qt::Key_F6 || (ctrl && (key == Qt::Key_Tab || key == Qt::Key_Backtab))) {
+        focusNextPrevChild(!(key == Qt::Key_Backtab || event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         currentIndex().isValid()) {
         // The row the focus is on becomes the chosen one, so the user sees what opens.
@@ -100,6 +110,15 @@ bool EntryListView::hasChosenEntries() const {
     return std::any_of(chosen.begin(), chosen.end(), [entries](const QItemSelectionRange& range) {
         return range.top() < entries;
     });
+}
+
+void EntryListView::revealChoice() {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row())) {
+        return scrollTo(current);
+    }
+    const QItemSelection chosen = selectionModel()->selection();
+    if (!chosen.isEmpty()) scrollTo(model_->index(chosen.first().top(), 1));
 }
 
 ModePanel::ModePanel(QWidget* parent) : QWidget(parent) {

@@ -24,6 +24,9 @@ class EntryListView : public QTableView {
     std::vector<int> selectedEntryIds() const;
     // Whether any chosen row is an Entry; cheap however many rows are chosen.
     bool hasChosenEntries() const;
+    // Scrolls the chosen rows into view (the current one when it is chosen,
+    // else the first), so nothing is acted on unseen.
+    void revealChoice();
     // Widens the row number and amount columns to what the listing shows in
     // them (its largest row number and its totals), never below their design.
     void fitNumberColumns();

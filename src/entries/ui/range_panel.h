@@ -1,41 +1,57 @@
 #pragma once
 
-#include <QFrame>
+#include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/date_time.h"
 
 class QComboBox;
-class QDateEdit;
 
 namespace pennywren {
 
+class DateBox;
+
 // The panel that floats over the entry list and picks a one-off view: one
-// month from the drop-down, or a range of days.
-class RangePanel : public QFrame {
+// month from the drop-down, or a range of days. It takes the focus when it
+// opens; Enter in the month list shows the month, in a date box the range;
+// Escape closes it.
+class RangePanel : public QWidget {
     Q_OBJECT
   public:
     explicit RangePanel(QWidget* parent = nullptr);
 
+    // Shows the panel with the focus in the month list.
+    void open();
     // The month keys with Entries, newest first; the first is selected.
     void setMonthKeys(const std::vector<std::string>& keys);
     void setRange(const DateTime& from, const DateTime& to);
     QString chosenMonth() const;
-    DateTime rangeStart() const;
-    DateTime rangeEnd() const;
+    // The days the boxes read as; none when one cannot be read.
+    std::optional<DateTime> rangeStart() const;
+    std::optional<DateTime> rangeEnd() const;
     void focusRangeEnd();
+    void focusRangeStart();
     // The spinner: up selects the month before the current item, down the one after.
     void stepMonth(int step);
 
   signals:
     void monthChosen();
     void rangeChosen();
+    void closed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    void closePanel();
+
     QComboBox* months_;
-    QDateEdit* start_;
-    QDateEdit* end_;
+    DateBox* start_;
+    DateBox* end_;
 };
 
 }  // namespace pennywren

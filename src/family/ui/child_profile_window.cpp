@@ -78,7 +78,8 @@ ChildProfileWindow::ChildProfileWindow(CurrentLedger& ledger, Dialogs& dialogs, 
     for (const Row& row : kRows) {
         const QString caption = QString::fromUtf8(row.caption);
         grid->addWidget(new QLabel(caption + QStringLiteral(":"), this), line, 0);
-        auto* value = new QLabel(this);
+        // Figures are Tab stops of their own, so a screen reader speaks each.
+        QLabel* value = row.opensSetup ? new QLabel(this) : new FigureLabel(this);
         if (row.opensSetup) {
             // A link the keyboard reaches too: a click changes the value.
             value->setTextFormat(Qt::RichText);
@@ -88,6 +89,7 @@ ChildProfileWindow::ChildProfileWindow(CurrentLedger& ledger, Dialogs& dialogs, 
         } else {
             value->setTextFormat(Qt::PlainText);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            value->setFocusPolicy(Qt::StrongFocus);  // which the flags above had taken away
         }
         value->setObjectName(row.name);
         grid->addWidget(value, line++, 1, Qt::AlignLeft);

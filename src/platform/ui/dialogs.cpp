@@ -88,12 +88,18 @@ bool QtDialogs::askToSave(QWidget* parent, const QString& caption, const QString
     return answeredSave(*box);
 }
 
-std::unique_ptr<QMessageBox> endQuestionBox(QWidget* parent, const QString& text) {
+std::unique_ptr<QMessageBox> endQuestionBox(QWidget* parent, const QString& text,
+                                            Dialogs::Ending ending) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("询问"), text,
                                              QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
-    auto* save = box->addButton(QStringLiteral("保存并退出(&S)"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("不保存, 退出(&D)"), QMessageBox::DestructiveRole);
+    const bool program = ending == Dialogs::Ending::Program;
+    auto* save = box->addButton(
+        program ? QStringLiteral("保存并退出(&S)") : QStringLiteral("保存并关闭(&S)"),
+        QMessageBox::AcceptRole);
+    box->addButton(
+        program ? QStringLiteral("不保存, 退出(&D)") : QStringLiteral("不保存, 关闭(&D)"),
+        QMessageBox::DestructiveRole);
     auto* back = box->addButton(QStringLiteral("返回(&B)"), QMessageBox::RejectRole);
     box->setDefaultButton(save);
     box->setEscapeButton(back);  // Escape and the close box lose nothing
@@ -111,8 +117,8 @@ Dialogs::EndChoice endChoiceOf(const QMessageBox& box) {
     }
 }
 
-Dialogs::EndChoice QtDialogs::askBeforeEnding(QWidget* parent, const QString& text) {
-    const auto box = endQuestionBox(parent, text);
+Dialogs::EndChoice QtDialogs::askBeforeEnding(QWidget* parent, const QString& text, Ending ending) {
+    const auto box = endQuestionBox(parent, text, ending);
     box->exec();
     return endChoiceOf(*box);
 }

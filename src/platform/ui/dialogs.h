@@ -32,10 +32,13 @@ class Dialogs {
     // The same for a passphrase, which may not be empty: the empty text
     // only when cancelled.
     virtual QString askNewPassphrase(QWidget* parent, const QString& title) = 0;
-    // Before the program ends with unsaved input: save it, discard it, or go
-    // back to it. Enter saves; Escape and the close box go back.
+    // Before the program ends, or a window closes, with unsaved input: save
+    // it, discard it, or go back to it. Enter saves; Escape and the close box
+    // go back.
     enum class EndChoice { Save, Discard, GoBack };
-    virtual EndChoice askBeforeEnding(QWidget* parent, const QString& text) = 0;
+    enum class Ending { Program, Window };
+    virtual EndChoice askBeforeEnding(QWidget* parent, const QString& text,
+                                      Ending ending = Ending::Program) = 0;
     // The open-file dialog; the empty text when cancelled.
     virtual QString chooseFileToOpen(QWidget* parent, const QString& caption,
                                      const QString& filter) = 0;
@@ -61,7 +64,8 @@ class QtDialogs : public Dialogs {
     QString askText(QWidget* parent, const QString& title, bool masked) override;
     QString askNewPassword(QWidget* parent, const QString& title) override;
     QString askNewPassphrase(QWidget* parent, const QString& title) override;
-    EndChoice askBeforeEnding(QWidget* parent, const QString& text) override;
+    EndChoice askBeforeEnding(QWidget* parent, const QString& text,
+                              Ending ending = Ending::Program) override;
     QString chooseFileToOpen(QWidget* parent, const QString& caption,
                              const QString& filter) override;
     QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
@@ -74,7 +78,8 @@ std::unique_ptr<QMessageBox> saveQuestionBox(QWidget* parent, const QString& cap
                                              const QString& text, MessageIcon icon);
 bool answeredSave(const QMessageBox& box);
 // The box behind QtDialogs::askBeforeEnding, and the choice its answer makes.
-std::unique_ptr<QMessageBox> endQuestionBox(QWidget* parent, const QString& text);
+std::unique_ptr<QMessageBox> endQuestionBox(QWidget* parent, const QString& text,
+                                            Dialogs::Ending ending = Dialogs::Ending::Program);
 Dialogs::EndChoice endChoiceOf(const QMessageBox& box);
 
 // Lets the core ask its questions through a window's dialogs.

@@ -26,7 +26,7 @@ QString tooltipMarkup(const std::string& tooltip) {
 
 }  // namespace
 
-SummaryPanel::SummaryPanel(QWidget* parent) : QFrame(parent) {
+SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("summaryPanel");
     setAccessibleName(QStringLiteral("收支概况"));
     for (int i = 0; i < 3; ++i) {
@@ -66,15 +66,15 @@ SummaryPanel::Block SummaryPanel::addBlock(const QString& name, int top, bool wi
         const int y = top + 22 + row * 17;
         auto* title = new QLabel(titles[row], this);
         title->setGeometry(14, y, 40, 16);
-        QLabel* value = new QLabel(QStringLiteral("0"), this);
+        QLabel* value = new FigureLabel(this);
+        value->setText(QStringLiteral("0"));
         value->setObjectName(name + suffixes[row]);
-        value->setTextFormat(Qt::PlainText);
         value->setGeometry(56, y, 78, 16);
         title->setBuddy(value);
         *values[row] = value;
     }
     if (withMarker) {
-        block.marker = new QLabel(this);
+        block.marker = new FigureLabel(this);  // its name holds the month's details
         block.marker->setObjectName(name + "Tip");
         block.marker->setPixmap(artwork::tooltipMarker());
         block.marker->setGeometry(136, top + 22 + 2 * 17 + 2, 12, 12);
@@ -83,20 +83,24 @@ SummaryPanel::Block SummaryPanel::addBlock(const QString& name, int top, bool wi
     return block;
 }
 
-void SummaryPanel::showBlock(Block& block, const std::string& heading, double expense,
-                             double income, const std::string& balance) {
-    const QString title = text(heading);
+template <typename Period>
+void SummaryPanel::showBlock(Block& block, const Period& period) {
+    const QString title = text(period.heading);
     block.heading->setText(title);
-    // A screen reader hears which figure of which period a value is, and the figure.
-    showFigure(block.expense, title + QStringLiteral(" 支出"), text(numberText(expense)));
-    showFigure(block.income, title + QStringLiteral(" 收入"), text(numberText(income)));
-    showFigure(block.balance, title + QStringLiteral(" 总计"), text(balance));
+    // A screen reader hears which figure of which period a value is, and the
+    // exact figure where the panel shows it cut.
+    showCutFigure(block.expense, title + QStringLiteral(" 支出"), text(numberText(period.expense)),
+                  text(numberText(period.exactExpense)));
+    showCutFigure(block.income, title + QStringLiteral(" 收入"), text(numberText(period.income)),
+                  text(numberText(period.exactIncome)));
+    showCutFigure(block.balance, title + QStringLiteral(" 总计"), text(period.balance),
+                  text(numberText(period.exactIncome - period.exactExpense)));
 }
 
 void SummaryPanel::showSummary(const Summary& summary) {
     for (std::size_t i = 0; i < months_.size(); ++i) {
         const MonthSummary& month = summary.months[i];
-        showBlock(months_[i], month.heading, month.expense, month.income, month.balance);
+        showBlock(months_[i], month);
         months_[i].marker->setToolTip(tooltipMarkup(month.tooltip));
         // The marker is a picture: its name carries the figures its tooltip shows.
         months_[i].marker->setAccessibleName(text(month.heading) + QStringLiteral(" 详细信息: ") +
@@ -104,7 +108,7 @@ void SummaryPanel::showSummary(const Summary& summary) {
     }
     for (std::size_t i = 0; i < years_.size(); ++i) {
         const YearSummary& year = summary.years[i];
-        showBlock(years_[i], year.heading, year.expense, year.income, year.balance);
+        showBlock(years_[i], year);
     }
 }
 

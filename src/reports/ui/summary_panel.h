@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include <QWidget>
 #include <array>
 
 #include "reports/summary.h"
@@ -10,8 +10,9 @@ class QLabel;
 namespace pennywren {
 
 // The narrow panel beside the entry list: three months and two years with
-// their totals; the months carry tooltips with averages.
-class SummaryPanel : public QFrame {
+// their totals; the months carry tooltips with averages. Tab stops on every
+// figure, which a screen reader hears with its period and its exact value.
+class SummaryPanel : public QWidget {
     Q_OBJECT
   public:
     explicit SummaryPanel(QWidget* parent = nullptr);
@@ -38,8 +39,8 @@ class SummaryPanel : public QFrame {
         QLabel* marker;  // months only
     };
     Block addBlock(const QString& name, int top, bool withMarker);
-    static void showBlock(Block& block, const std::string& heading, double expense, double income,
-                          const std::string& balance);
+    template <typename Period>
+    static void showBlock(Block& block, const Period& period);
 
     std::array<Block, 3> months_;
     std::array<Block, 2> years_;
