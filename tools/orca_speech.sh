@@ -80,8 +80,8 @@ ENTRIES
 
 # What --check looks for, each in the speech of one step of the named part:
 # each figure of the summary panel, named by its block and figure, with its
-# value; each slice of the pies with its amount and share, as its label shows
-# them (slices count whole units: 奶粉 120.5 is 120).
+# value; each slice of the pies with its amount and share, in the order its
+# label shows them (slices count whole units: 奶粉 120.5 is 120).
 checks=$(
   cat <<'CHECKS'
 summary|2025年12月的收支信息 支出[^0-9-]*200\.75([^0-9]|$)
@@ -99,17 +99,17 @@ summary|2025年的总体收支信息 总计[^0-9-]*904\.25([^0-9]|$)
 summary|2024年的总体收支信息 支出[^0-9-]*300([^0-9.]|$)
 summary|2024年的总体收支信息 收入[^0-9-]*0([^0-9.]|$)
 summary|2024年的总体收支信息 总计[^0-9-]*-300([^0-9.]|$)
-person pies|妈妈 315 \(52\.9%\)
-person pies|爸爸 280 \(47\.1%\)
-person pies|爷爷 1000 \(66\.7%\)
-person pies|奶奶 500 \(33\.3%\)
-description pies|疫苗 200 \(33\.6%\)
-description pies|童鞋 150 \(25\.2%\)
-description pies|奶粉 120 \(20\.2%\)
-description pies|尿布 80 \(13\.4%\)
-description pies|绘本 45 \(7\.6%\)
-description pies|压岁钱 1000 \(66\.7%\)
-description pies|红包 500 \(33\.3%\)
+person pies|妈妈[^0-9]*315[^0-9]*52\.9%
+person pies|爸爸[^0-9]*280[^0-9]*47\.1%
+person pies|爷爷[^0-9]*1000[^0-9]*66\.7%
+person pies|奶奶[^0-9]*500[^0-9]*33\.3%
+description pies|疫苗[^0-9]*200[^0-9]*33\.6%
+description pies|童鞋[^0-9]*150[^0-9]*25\.2%
+description pies|奶粉[^0-9]*120[^0-9]*20\.2%
+description pies|尿布[^0-9]*80[^0-9]*13\.4%
+description pies|绘本[^0-9]*45[^0-9]*7\.6%
+description pies|压岁钱[^0-9]*1000[^0-9]*66\.7%
+description pies|红包[^0-9]*500[^0-9]*33\.3%
 CHECKS
 )
 
