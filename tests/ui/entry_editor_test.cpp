@@ -22,6 +22,7 @@
 #include "ledger/templates.h"
 #include "ledger/ui/catalogue_window.h"
 #include "ledger/ui/date_box.h"
+#include "platform/ui/combo_names.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -78,6 +79,9 @@ class EntryEditorTest : public QObject {
     }
 
   private slots:
+    // As the program does before its first window.
+    void initTestCase() { nameDropDownListsByTheirLabels(); }
+
     // Editors have no owner: they must not outlive the program state of their test.
     void cleanup() {
         QList<QPointer<QWidget>> editors;
@@ -610,6 +614,11 @@ class EntryEditorTest : public QObject {
         QCOMPARE(order, (QStringList{"amountEdit", "keypadButton", "dateEdit", "noteEdit",
                                      "noteMenuButton", "personBox", "namesButton", "okButton",
                                      "cancelButton"}));
+        // The person list is heard by its label, its name as its value.
+        QAccessibleInterface* person =
+            QAccessible::queryAccessibleInterface(child<QComboBox>(editor, "personBox"));
+        QCOMPARE(person->text(QAccessible::Name), QStringLiteral("支出人员"));
+        QCOMPARE(person->text(QAccessible::Value), QStringLiteral("自己"));
         for (const char* name : {"keypadButton", "noteMenuButton", "namesButton"}) {
             auto* button = child<QToolButton>(editor, name);
             QVERIFY2(!button->shortcut().isEmpty(), name);

@@ -13,6 +13,7 @@
 #include "entries/ui/entry_list_view.h"
 #include "ledger/month_totals.h"
 #include "ledger/ui/date_box.h"
+#include "platform/ui/combo_names.h"
 #include "support/started_program.h"
 
 namespace pennywren {
@@ -38,6 +39,9 @@ class EntryListTest : public QObject {
     }
 
   private slots:
+    // As the program does before its first window.
+    void initTestCase() { nameDropDownListsByTheirLabels(); }
+
     void theRecentViewKeepsTiesOldestFirst() {
         StartedProgram program;
         QVERIFY(program.state.ledger.store().beginTransaction().isOk());
@@ -118,8 +122,10 @@ class EntryListTest : public QObject {
         };
         QCOMPARE(spoken("month1Expense"), QStringLiteral("2010年03月的收支信息 支出 11"));
         QCOMPARE(spoken("year1Expense"), QStringLiteral("2010年的总体收支信息 支出 1e+20"));
-        QVERIFY(spoken("month1Tip").startsWith(QStringLiteral("2010年03月的收支信息 详细信息: ")));
-        QVERIFY(spoken("month1Tip").contains(QStringLiteral("11")));
+        QCOMPARE(spoken("month1Tip"), QStringLiteral("2010年03月的收支信息 详细信息"));
+        QVERIFY(QAccessible::queryAccessibleInterface(program.find<QLabel>("month1Tip"))
+                    ->text(QAccessible::Description)
+                    .contains(QStringLiteral("11")));
         for (QLabel* shown : program.window->findChildren<QLabel*>()) {
             QVERIFY2(!shown->text().contains(QStringLiteral("9223372036854775")),
                      qPrintable(shown->objectName()));
@@ -274,6 +280,11 @@ class EntryListTest : public QObject {
         QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
         program.start();
         QCOMPARE(cell(program, 4, 2), QStringLiteral("总支出:21"));
+        // A screen reader hears an amount with its kind.
+        QCOMPARE(model(program)->index(2, 3).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("收入 3"));
+        QCOMPARE(model(program)->index(0, 2).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("支出 10.5"));
         QCOMPARE(textColour(program, 2, 3), QColor(Qt::red));
         QCOMPARE(textColour(program, 2, 5), QColor(Qt::red));
         QCOMPARE(textColour(program, 0, 2), QColor(Qt::black));
@@ -342,6 +353,10 @@ class EntryListTest : public QObject {
         auto* months = program.find<QComboBox>("monthChoice");
         QVERIFY(program.find<QPushButton>("monthOk")->accessibleName() !=
                 program.find<QPushButton>("rangeOk")->accessibleName());
+        // The month list is heard by its name, its month as its value.
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(months);
+        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("请选择具体月份"));
+        QCOMPARE(heard->text(QAccessible::Value), QStringLiteral("2010/03"));
 
         program.trigger("rangeAction");
         QCOMPARE(QApplication::focusWidget(), months);

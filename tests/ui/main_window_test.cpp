@@ -377,6 +377,12 @@ class MainWindowTest : public QObject {
         QCOMPARE(QAccessible::queryAccessibleInterface(expense)->text(QAccessible::Name),
                  QStringLiteral("2010年03月的收支信息 支出 945.8"));
         QCOMPARE(expense->toolTip(), QStringLiteral("精确金额: 945.8"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(expense)->text(QAccessible::Description),
+                 QStringLiteral("显示为 945"));
+        auto* marker = program.find<QLabel>("month1Tip");
+        QCOMPARE(marker->accessibleName(), QStringLiteral("2010年03月的收支信息 详细信息"));
+        QVERIFY(!marker->accessibleDescription().contains(QLatin1Char('<')));
+        QVERIFY(marker->accessibleDescription().contains(QStringLiteral("总支出:945 ")));
     }
 
     void enterPressesTheFocusedButton() {

@@ -10,6 +10,7 @@
 #include "app/ui/program_run.h"
 #include "app/ui/single_instance.h"
 #include "platform/clock.h"
+#include "platform/ui/combo_names.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/translations.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennywren"));
     installChineseTranslations(app);
+    nameDropDownListsByTheirLabels();
     QtDialogs dialogs;
     SystemClock clock;
 

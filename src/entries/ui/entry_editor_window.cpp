@@ -105,6 +105,7 @@ void EntryEditorWindow::buildControls() {
     const auto kindRadio = [this](EntryKind kind, const char* name) {
         auto* radio = new QRadioButton(qt(kindCaption(kind)), this);
         radio->setObjectName(name);
+        radio->setAccessibleDescription(QStringLiteral("操作类别"));  // what the choice is about
         // toggled, not clicked: the keyboard and assistive technology toggle too.
         connect(radio, &QRadioButton::toggled, this, [this, kind](bool checked) {
             if (!checked) return;

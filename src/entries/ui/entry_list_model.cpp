@@ -109,6 +109,11 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
             const ListCell cell = listCell(listing_, entryAt(row), row, column);
             if (!cell.exact.empty()) return QString::fromStdString(cell.exact);
             if (role == Qt::ToolTipRole) return {};
+            // An amount is heard with its kind: 150 alone could be either.
+            if ((column == 2 || column == 3) && entryAt(row) && !cell.text.empty()) {
+                return QString::fromUtf8(column == 2 ? "支出 " : "收入 ") +
+                       QString::fromStdString(cell.text);
+            }
             return QString::fromStdString(cell.text);
         }
         case Qt::DecorationRole:

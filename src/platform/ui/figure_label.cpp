@@ -27,7 +27,10 @@ void showFigure(QLabel* label, const QString& what, const QString& figure) {
 void showCutFigure(QLabel* label, const QString& what, const QString& shown, const QString& exact) {
     label->setText(shown);
     label->setAccessibleName(what + QLatin1Char(' ') + exact);
-    label->setToolTip(shown == exact ? QString() : QStringLiteral("精确金额: %1").arg(exact));
+    const bool cut = shown != exact;
+    label->setToolTip(cut ? QStringLiteral("精确金额: %1").arg(exact) : QString());
+    // Heard after the exact name: what the eye sees, not the tooltip again.
+    label->setAccessibleDescription(cut ? QStringLiteral("显示为 %1").arg(shown) : QString());
 }
 
 }  // namespace pennywren

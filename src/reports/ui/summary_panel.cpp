@@ -70,7 +70,8 @@ SummaryPanel::Block SummaryPanel::addBlock(const QString& name, int top, bool wi
         value->setText(QStringLiteral("0"));
         value->setObjectName(name + suffixes[row]);
         value->setGeometry(56, y, 78, 16);
-        title->setBuddy(value);
+        // No buddy: the figure's name says what it is, and a label relation
+        // would have a screen reader say the caption twice.
         *values[row] = value;
     }
     if (withMarker) {
@@ -102,9 +103,10 @@ void SummaryPanel::showSummary(const Summary& summary) {
         const MonthSummary& month = summary.months[i];
         showBlock(months_[i], month);
         months_[i].marker->setToolTip(tooltipMarkup(month.tooltip));
-        // The marker is a picture: its name carries the figures its tooltip shows.
-        months_[i].marker->setAccessibleName(text(month.heading) + QStringLiteral(" 详细信息: ") +
-                                             text(plainTooltip(month.tooltip)));
+        // The marker is a picture: its name says what it is, its description
+        // the figures its tooltip shows, without the tooltip's markup.
+        months_[i].marker->setAccessibleName(text(month.heading) + QStringLiteral(" 详细信息"));
+        months_[i].marker->setAccessibleDescription(text(plainTooltip(month.tooltip)).simplified());
     }
     for (std::size_t i = 0; i < years_.size(); ++i) {
         const YearSummary& year = summary.years[i];
