@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -111,6 +112,12 @@ class CsvImportTest : public QObject {
         QVERIFY(monthFirst->text().contains(QStringLiteral("03/04/2024 → 2024年3月4日")));
         QVERIFY(dayFirst->text().contains(QStringLiteral("03/04/2024 → 2024年4月3日")));
 
+        // A screen reader's toggle chooses as a click does.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(monthFirst);
+        spoken->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(monthFirst->isChecked());
+        QVERIFY(importButton->isEnabled());
+        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("2024/03/04 00:00:00"));
         dayFirst->click();
         QVERIFY(importButton->isEnabled());
         QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("2024/04/03 00:00:00"));

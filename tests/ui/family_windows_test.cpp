@@ -1,8 +1,10 @@
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -210,6 +212,33 @@ class FamilyWindowsTest : public QObject {
                          QKeyCombination(Qt::Key_Escape)));
     }
 
+    // A screen reader names each chooser by what it asks, not by its value:
+    // in an editable one the focus lands in its typing line.
+    void everyChooserOfTheProfileWindowsIsNamed() {
+        StartedProgram program;
+        program.start();
+        program.trigger("childProfileAction");
+        auto* setup = program.window->findChild<ChildSetupWindow*>();
+        QVERIFY(setup);
+        ChildProfileWindow profile(program.state.ledger, program.dialogs, program.clock);
+        int choosers = 0;
+        for (QWidget* window : std::initializer_list<QWidget*>{setup, &profile}) {
+            for (QWidget* chooser : window->findChildren<QWidget*>()) {
+                auto* list = qobject_cast<QComboBox*>(chooser);
+                if (!list && !qobject_cast<QAbstractSpinBox*>(chooser)) continue;
+                ++choosers;
+                QWidget* focused = list && list->isEditable() ? list->lineEdit() : chooser;
+                const QString name =
+                    QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name);
+                const QString value =
+                    QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Value);
+                QVERIFY2(!name.isEmpty() && name != value,
+                         qPrintable(chooser->objectName() + QStringLiteral(": ") + name));
+            }
+        }
+        QCOMPARE(choosers, 4);  // the year, month, day and hour of birth
+    }
+
     void anImpossibleBirthIsRefusedAndCancellingStillNamesTheChild() {
         StartedProgram program;
         program.start();
@@ -231,11 +260,66 @@ class FamilyWindowsTest : public QObject {
         QVERIFY(!program.window->findChild<ChildProfileWindow*>());
     }
 
-    void aLedgerWithoutANameAsksForTheProfileAfterListing() {
-        StartedProgram program;
-        program.start();
-        QVERIFY(!program.window->findChild<ChildSetupWindow*>());
-        QTRY_VERIFY_WITH_TIMEOUT(program.window->findChild<ChildSetupWindow*>(), 4000);
+    void aLedgerWithoutANameAsksForTheProfileOnceTheListStandsAlone() {
+        const auto setups = [](StartedProgram& program) {
+            QCoreApplication::processEvents();
+            int open = 0;
+            for (auto* setup : program.window->findChildren<ChildSetupWindow*>()) {
+                open += setup->isVisible();
+            }
+            return open;
+        };
+        // A window or a question open when the list shows holds the setup back
+        // until it closes.
+        const struct {
+            const char* what;
+            std::function<QWidget*(StartedProgram&)> open;
+        } others[] = {
+            {"nothing", [](StartedProgram&) -> QWidget* { return nullptr; }},
+            {"the options",
+             [](StartedProgram& program) -> QWidget* {
+                 program.trigger("optionsAction");
+                 return program.window->findChild<QWidget*>("optionsWindow");
+             }},
+            {"a question",
+             [](StartedProgram& program) -> QWidget* {
+                 auto* box =
+                     new QMessageBox(QMessageBox::Question, QStringLiteral("询问"),
+                                     QStringLiteral("?"), QMessageBox::Yes, program.window.get());
+                 box->open();
+                 return box;
+             }},
+        };
+        for (const auto& other : others) {
+            StartedProgram program;
+            program.start();
+            QCOMPARE(setups(program), 0);  // not before the list is on screen
+            program.window->show();
+            QWidget* open = other.open(program);
+            if (open) {
+                QVERIFY2(open->isVisible(), other.what);
+                QCOMPARE(setups(program), 0);
+                open->close();
+            }
+            QCOMPARE(setups(program), 1);
+
+            // Never twice in a session, not even when the ledger is listed
+            // again with its name still empty.
+            program.window->findChild<ChildSetupWindow*>()->close();
+            program.state.ledger.rememberChildProfile("", "", "");  // as if it failed to save
+            program.trigger("refreshAction");
+            program.trigger("optionsAction");
+            program.window->findChild<QWidget*>("optionsWindow")->close();
+            QCOMPARE(setups(program), 0);
+        }
+
+        // A ledger that names its child never asks.
+        StartedProgram named;
+        QVERIFY(saveChildProfile(named.state.ledger, named.state.ledger.path(), {"小明", "男", ""})
+                    .isOk());
+        named.start();
+        named.window->show();
+        QCOMPARE(setups(named), 0);
     }
 
     void profileWindowsCloseBeforeASwitchAndWriteOnlyTheirLedger() {
@@ -282,6 +366,33 @@ class FamilyWindowsTest : public QObject {
             program.dialogs.messages().back().text.contains(QStringLiteral("不是可以显示的图片")));
         QCOMPARE(readChildPhoto(program.state.ledger.cursor()).value(), stored);
         QVERIFY(photo->text().isEmpty());
+    }
+
+    void aPhotoIsDrawnWithItsTransparency() {
+        StartedProgram program;
+        program.start();
+        ChildProfileWindow profile(program.state.ledger, program.dialogs, program.clock);
+        auto* photo = child<QToolButton>(&profile, "childPhoto");
+        // Clear on the left, half-covered red on the right.
+        QImage picture(240, 300, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = picture.width() / 2; x < picture.width(); ++x) {
+                picture.setPixelColor(x, y, QColor(255, 0, 0, 128));
+            }
+        }
+        choosePhoto(program, photo, writeFile(program, "half.png", encoded(picture, "png")));
+        profile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&profile));
+        const QImage shot = profile.grab().toImage();
+        const QColor window = shot.pixelColor(2, 2);
+        const QPoint centre = photo->geometry().center();
+        QCOMPARE(shot.pixelColor(centre - QPoint(60, 0)), window);  // seen through
+        const QColor half = shot.pixelColor(centre + QPoint(60, 0));
+        const auto near = [](int shown, int expected) { return std::abs(shown - expected) <= 2; };
+        QVERIFY2(near(half.red(), (255 + window.red()) / 2) &&
+                     near(half.green(), window.green() / 2) && near(half.blue(), window.blue() / 2),
+                 qPrintable(half.name()));
     }
 
     void phonePhotosOfAnySizeAreStoredAt1600PixelsAndShown() {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "support/scripted_dialogs.h"
+
 namespace pennywren {
 
 class InputBoxTest : public QObject {
@@ -25,7 +27,8 @@ class InputBoxTest : public QObject {
             {"", "Geheim", false},
         };
         for (const auto& c : cases) {
-            InputBox box(QStringLiteral("请输入新密码"), InputBox::Kind::NewPassword);
+            testing::ScriptedDialogs dialogs;
+            InputBox box(QStringLiteral("请输入新密码"), InputBox::Kind::NewPassword, dialogs);
             auto* first = box.findChild<QLineEdit*>("inputEdit");
             auto* again = box.findChild<QLineEdit*>("inputAgain");
             QCOMPARE(first->echoMode(), QLineEdit::Password);
@@ -46,11 +49,17 @@ class InputBoxTest : public QObject {
                 QCOMPARE(box.focusWidget(), again);
                 QCOMPARE(again->accessibleDescription(), QStringLiteral("两次输入的密码不一致"));
             }
+            // The focus stays in the second line, so a box of its own tells a
+            // screen reader's user that the two differ.
+            const auto told = dialogs.messages();
+            QCOMPARE(told.size(), std::size_t(c.taken ? 0 : 1));
+            if (!c.taken) QCOMPARE(told.front().text, QStringLiteral("两次输入的密码不一致"));
         }
     }
 
     void aNewPassphraseIsRefusedEmptyAndTakenOnceTypedTwiceAlike() {
-        InputBox box(QStringLiteral("请设置共享密码"), InputBox::Kind::NewPassphrase);
+        testing::ScriptedDialogs dialogs;
+        InputBox box(QStringLiteral("请设置共享密码"), InputBox::Kind::NewPassphrase, dialogs);
         auto* first = box.findChild<QLineEdit*>("inputEdit");
         auto* again = box.findChild<QLineEdit*>("inputAgain");
         auto* why = box.findChild<QLabel*>("inputDiffer");
@@ -67,6 +76,8 @@ class InputBoxTest : public QObject {
         QCOMPARE(why->text(), QStringLiteral("两次输入的密码不一致"));
         QCOMPARE(again->accessibleDescription(), why->text());
         QCOMPARE(first->accessibleDescription(), QString());
+        QCOMPARE(dialogs.messages().size(), std::size_t(2));
+        QCOMPARE(dialogs.messages().back().text, why->text());
         QTest::keyClicks(again, QStringLiteral("Familie"));
         QTest::keyClick(again, Qt::Key_Return);
         QVERIFY(!box.isVisible());
@@ -74,7 +85,8 @@ class InputBoxTest : public QObject {
     }
 
     void cancellingGivesNothing() {
-        InputBox box(QStringLiteral("请输入新密码"), InputBox::Kind::NewPassword);
+        testing::ScriptedDialogs dialogs;
+        InputBox box(QStringLiteral("请输入新密码"), InputBox::Kind::NewPassword, dialogs);
         box.show();
         box.findChild<QLineEdit*>("inputEdit")->setText(QStringLiteral("Geheim"));
         box.findChild<QLineEdit*>("inputAgain")->setText(QStringLiteral("Geheim"));

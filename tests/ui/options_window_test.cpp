@@ -1,6 +1,8 @@
 #include "app/ui/options_window.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "support/scripted_dialogs.h"
@@ -46,6 +48,36 @@ class OptionsWindowTest : public QObject {
                          told.text.contains(QString::fromStdString(folder.file("blocked"))),
                      qPrintable(told.text));
             QVERIFY(messages.back().text.contains(QStringLiteral("自动删除七天前备份")));
+        }
+    }
+
+    // The backup page's help ends with the button's hint; the window shows
+    // every line of it, however long the folders and however small it is made.
+    void theBackupHelpIsShownWhole() {
+        testing::TempFolder folder;
+        testing::ScriptedDialogs dialogs;
+        const std::string data = "/home/someone-with-a-long-name/.local/share/Velmora/Pennywren/";
+        OptionsWindow options(Settings(folder.file("settings.ini"), "Pennywren"),
+                              folder.file("autostart.desktop"), {"/usr/bin/pennywren", ""},
+                              {data + "Bak/", data + "Data/"}, dialogs);
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        options.findChild<QTabWidget*>("optionTabs")->setCurrentIndex(1);
+        auto* help = options.findChild<QLabel*>("backupHelp");
+        QVERIFY(help->text().endsWith(
+            QStringLiteral("更简单: 点下面的按钮, 把一个备份恢复为新帐本。")));
+        QTRY_VERIFY(help->isVisible());
+        // As it opens, and made as small as it lets itself be made.
+        for (const QSize size : {options.size(), options.minimumSize()}) {
+            options.resize(size);
+            QCoreApplication::sendPostedEvents();
+            const int needed = help->heightForWidth(help->width());
+            QVERIFY2(help->visibleRegion().boundingRect().height() >= needed,
+                     qPrintable(QStringLiteral("%1×%2: %3 of %4 pixels shown")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(help->visibleRegion().boundingRect().height())
+                                    .arg(needed)));
         }
     }
 };

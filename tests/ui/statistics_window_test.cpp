@@ -1,5 +1,6 @@
 #include "reports/ui/statistics_window.h"
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QChartView>
 #include <QComboBox>
@@ -223,14 +224,28 @@ class StatisticsWindowTest : public QObject {
         QCOMPARE(daysShown(detail->view()).size(), 134);  // every third day
         QVERIFY(detail->view()->toPlainText().contains(QStringLiteral("玩具")));
 
+        // On paper the caption heads the page: what was counted and the total.
+        const auto printed = detail->printedPage();
+        QCOMPARE(printed->begin().text().trimmed(), detail->windowTitle());
+        QCOMPARE(daysShown(detail->view()).size(), 134);
+        QVERIFY(printed->toPlainText().contains(QStringLiteral("2009年02月01日")));
+
         testing::TempFolder folder;
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(folder.file("keyword.pdf")));
+        const mode_t umaskBefore = ::umask(022);
         detail->printWith(printer);
+        ::umask(umaskBefore);
         const std::string pdf = testing::readBytes(folder.file("keyword.pdf"));
         QVERIFY(pdf.rfind("%PDF", 0) == 0);
         QVERIFY(pdf.find("/Type /Page\n") != std::string::npos);  // at least one page
+        QCOMPARE(printer.docName(), detail->windowTitle());
+        struct stat written {};
+        QCOMPARE(::stat(folder.file("keyword.pdf").c_str(), &written), 0);
+        QCOMPARE(written.st_mode & 0777, mode_t(0600));  // the family's accounts are private
+        QCOMPARE(QDir(QString::fromStdString(folder.path())).entryList(QDir::Files | QDir::Hidden),
+                 QStringList(QStringLiteral("keyword.pdf")));  // no temporary file left
         QVERIFY(program.dialogs.shown.empty());
 
         // A printer that cannot print says so.

@@ -19,6 +19,7 @@
 #include "app/exit_steps.h"
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "app/ui/child_setup_offer.h"
 #include "app/ui/ledger_switching.h"
 #include "app/ui/main_banner.h"
 #include "app/ui/program_ending.h"
@@ -54,8 +55,7 @@ constexpr QSize kDesignSize(890, 591);
 constexpr QRect kSidePanel(4, 78, 155, 469);
 constexpr QRect kList(165, 78, 717, 423);
 constexpr QRect kShareLine(8, 558, 874, 22);  // below the side panel and the buttons
-constexpr QRect kViewLine(165, 536, 0, 20);   // under the view radios: the one-off view shown
-constexpr int kProfileDelayMs = 2000;
+constexpr QRect kViewLine(165, 536, 0, 20);  // under the view radios: the one-off view shown
 
 }  // namespace
 
@@ -103,10 +103,7 @@ MainWindow::MainWindow(ProgramState& state, Dialogs& dialogs, const Clock& clock
         [this](const EntryChanges& changes) { followChanges(changes); });
 
     tray_ = new TrayHiding(this, state_);
-    profileTimer_.setSingleShot(true);
-    connect(&profileTimer_, &QTimer::timeout, this, [this] {
-        if (!windows_->childSetupIsOpen()) windows_->openChildSetup();
-    });
+    setupOffer_ = new ChildSetupOffer(state_.ledger, *this, [this] { windows_->openChildSetup(); });
     // The report pictures could land in their folder once it is removed.
     ending_ = new ProgramEnding(state_, dialogs_, clock_, this, [this] {
         reportImages_.waitForFinished();
@@ -329,7 +326,7 @@ void MainWindow::showEntries() {
     showListing(std::move(listed->listing));
     refreshSummary();
     refreshUndoActions();
-    if (state_.ledger.profile().name.empty()) profileTimer_.start(kProfileDelayMs);
+    setupOffer_->listed();
 }
 
 void MainWindow::showDateRange() {

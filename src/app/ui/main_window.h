@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFuture>
-#include <QTimer>
 #include <QWidget>
 #include <string>
 
@@ -19,6 +18,7 @@ class QToolButton;
 
 namespace pennywren {
 
+class ChildSetupOffer;
 class Clock;
 class Dialogs;
 class EntryListModel;
@@ -131,7 +131,7 @@ class MainWindow : public QWidget {
     ListFilter listedFilter_;  // what the one-off view shown selects
     CurrentLedger::Subscription changesSubscription_;
     QFuture<Status> reportImages_;  // the report pictures being written
-    QTimer profileTimer_;
+    ChildSetupOffer* setupOffer_ = nullptr;
 };
 
 }  // namespace pennywren

@@ -83,12 +83,14 @@ OptionsWindow::OptionsWindow(Settings settings, std::string autostartEntry,
     backup->addWidget(rule);
     auto* help = new QLabel(
         QStringLiteral("1.打开备份文件夹 Bak, 找到以日期命名的备份文件, 复制它:\n%1\n\n"
-                       "2.打开帐本文件夹 Data, 删除当前帐本文件, 粘贴进备份文件, "
+                       "2.打开帐本文件夹 Data, 删除当前帐本文件, 粘贴进备份文件,\n"
                        "并改名为当前帐本的文件名:\n%2\n\n"
                        "更简单: 点下面的按钮, 把一个备份恢复为新帐本。")
             .arg(QString::fromStdString(folders.backups), QString::fromStdString(folders.ledgers)));
     help->setObjectName("backupHelp");
-    help->setWordWrap(true);
+    // Broken into lines here and not wrapped: a wrapped label in a tab may get
+    // fewer lines' height than it wraps into, and its last lines are cut off.
+    // Unwrapped, it asks for its whole size, and the window cannot be made smaller.
     help->setTextFormat(Qt::PlainText);
     help->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the paths can be copied
     backup->addWidget(help);

@@ -120,8 +120,6 @@ void ProgramWindows::openChildSetup() {
     });
 }
 
-bool ProgramWindows::childSetupIsOpen() const { return childSetup_ != nullptr; }
-
 DiaryWindow* ProgramWindows::openDiary() {
     if (!checkAccess_()) return nullptr;
     return raiseOrOpen(

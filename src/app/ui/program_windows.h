@@ -46,7 +46,6 @@ class ProgramWindows : public QObject {
     // "宝宝信息": the child's statistics once a birth is known, else the setup.
     void openChildInfo();
     void openChildSetup();
-    bool childSetupIsOpen() const;
     // The diary shared by all ledgers; none when it cannot open.
     DiaryWindow* openDiary();
     void openOptions();

@@ -142,7 +142,10 @@ QGroupBox* CsvImportDialog::makeOrderChoice() {
         choices->addWidget(choice);
     }
     orders_->buttons().front()->setFocus();  // the question comes first
-    connect(orders_, &QButtonGroup::idClicked, this, &CsvImportDialog::display);
+    // Chosen by a click, the keyboard or a screen reader's action alike.
+    connect(orders_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) display();
+    });
     return box;
 }
 

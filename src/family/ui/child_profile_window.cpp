@@ -144,6 +144,9 @@ void ChildProfileWindow::showPhoto() {
     // Without a picture the frame asks for one.
     photo_->setText(picture.isNull() ? QStringLiteral("设置照片") : QString());
     photo_->setToolButtonStyle(picture.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    // A photo is drawn on the window itself, so what it leaves transparent
+    // shows the window through, not a button's face.
+    photo_->setAutoRaise(!picture.isNull());
 }
 
 void ChildProfileWindow::choosePhoto() {

@@ -29,6 +29,9 @@ QComboBox* numberList(int first, int last, const char* name, const QString& spok
     list->setObjectName(name);
     list->setAccessibleName(spoken);
     list->setEditable(true);
+    // The focus goes into the typing line, which a screen reader would
+    // otherwise name by the number in it.
+    list->lineEdit()->setAccessibleName(spoken);
     for (int n = first; n <= last; ++n) list->addItem(QString::number(n));
     return list;
 }
@@ -108,7 +111,7 @@ ChildSetupWindow::ChildSetupWindow(CurrentLedger& ledger, Dialogs& dialogs, cons
     hint->setStyleSheet(QStringLiteral("color: #808080"));
     grid->addWidget(hint, 3, 1, 1, 2);
 
-    auto* ok = new QPushButton(QStringLiteral("确定(&E)"), this);
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消(&E)"), this);
     ok->setObjectName("childSetupOk");
     cancel->setObjectName("childSetupCancel");

@@ -124,19 +124,19 @@ Dialogs::EndChoice QtDialogs::askBeforeEnding(QWidget* parent, const QString& te
 }
 
 QString QtDialogs::askText(QWidget* parent, const QString& title, bool masked) {
-    InputBox box(title, masked ? InputBox::Kind::Password : InputBox::Kind::Text, parent);
+    InputBox box(title, masked ? InputBox::Kind::Password : InputBox::Kind::Text, *this, parent);
     box.exec();
     return box.text();
 }
 
 QString QtDialogs::askNewPassword(QWidget* parent, const QString& title) {
-    InputBox box(title, InputBox::Kind::NewPassword, parent);
+    InputBox box(title, InputBox::Kind::NewPassword, *this, parent);
     box.exec();
     return box.text();
 }
 
 QString QtDialogs::askNewPassphrase(QWidget* parent, const QString& title) {
-    InputBox box(title, InputBox::Kind::NewPassphrase, parent);
+    InputBox box(title, InputBox::Kind::NewPassphrase, *this, parent);
     box.exec();
     return box.text();
 }

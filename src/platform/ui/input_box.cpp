@@ -7,11 +7,12 @@
 
 #include "platform/prompts.h"
 #include "platform/ui/button_row.h"
+#include "platform/ui/dialogs.h"
 
 namespace pennywren {
 
-InputBox::InputBox(const QString& question, Kind kind, QWidget* parent)
-    : QDialog(parent), edit_(new QLineEdit(this)) {
+InputBox::InputBox(const QString& question, Kind kind, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), edit_(new QLineEdit(this)) {
     setWindowTitle(question);
     setObjectName("inputBox");
     setMinimumWidth(360);
@@ -71,6 +72,9 @@ void InputBox::refuse(const QString& why, QLineEdit* line) {
     edit_->setAccessibleDescription(QString());
     again_->setAccessibleDescription(QString());
     line->setAccessibleDescription(why);
+    // A line that keeps the focus says nothing new to a screen reader: the
+    // refusal is told in a box of its own, as the ledger editor tells it.
+    dialogs_.showMessage(this, QStringLiteral("提示"), why, MessageIcon::Information);
     line->setFocus();
     line->selectAll();
 }

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <memory>
 
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -55,18 +58,9 @@ bool PageView::showPage(const QString& fileName) {
     }
     const int scrolled = fileName == shown_ ? verticalScrollBar()->value() : 0;
     shown_ = fileName;
-    const QString html = withoutSpanningCellWidths(QString::fromStdString(*text));
     // Made and adjusted apart from the view, so that it is laid out once, as
-    // adjusted. Parented as the view's own document is: it loads its pictures
-    // through the view, and goes when the next page comes.
-    auto* page = new QTextDocument(document()->parent());
-    page->setPageSize(QSizeF(0, 0));  // no layout until the view gives it its width
-    page->setUndoRedoEnabled(false);
-    page->setDefaultFont(font());
-    page->setBaseUrl(pageAddress());
-    page->setHtml(html);
-    layTablesOut(*page);
-    sizePicturesByShare(html, *page);
+    // adjusted; it goes when the next page comes.
+    QTextDocument* page = adjustedPage(QString::fromStdString(*text));
     // Laid out with the scroll bar a long page needs, so that the bar showing
     // up never lays the page out a second time; a short page loses it again.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -75,6 +69,47 @@ bool PageView::showPage(const QString& fileName) {
     verticalScrollBar()->setValue(scrolled);
     paintPending_ = true;
     return true;
+}
+
+QTextDocument* PageView::adjustedPage(const QString& markup) const {
+    const QString html = withoutSpanningCellWidths(markup);
+    // Parented as the view's own document is: it loads its pictures through the view.
+    auto* page = new QTextDocument(document()->parent());
+    page->setPageSize(QSizeF(0, 0));  // no layout until a view or a printer gives it its width
+    page->setUndoRedoEnabled(false);
+    page->setDefaultFont(font());
+    page->setBaseUrl(pageAddress());
+    page->setHtml(html);
+    layTablesOut(*page);
+    sizePicturesByShare(html, *page);
+    return page;
+}
+
+std::unique_ptr<QTextDocument> PageView::pageUnder(const QString& heading) const {
+    const auto text = pageText((folder_ + shown_).toStdString());
+    if (!text) return nullptr;
+    QString markup = QString::fromStdString(*text);
+    // The heading goes first in the body, where a browser would show it first too.
+    static const QRegularExpression bodyOpening(QStringLiteral("<body[^>]*>"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch body = bodyOpening.match(markup);
+    markup.insert(body.hasMatch() ? body.capturedEnd() : 0,
+                  QStringLiteral("<p style=\"font-size: 14pt; font-weight: bold\">%1</p>")
+                      .arg(heading.toHtmlEscaped()));
+    std::unique_ptr<QTextDocument> page(adjustedPage(markup));
+    page->setMetaInformation(QTextDocument::DocumentTitle, heading);
+    // Its pictures are read now, through the view and kept in the page, so
+    // that the page stands on its own and may outlive the view.
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextCharFormat format = piece.fragment().charFormat();
+            if (format.isImageFormat()) {
+                page->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+            }
+        }
+    }
+    page->setParent(nullptr);
+    return page;
 }
 
 QVariant PageView::loadResource(int type, const QUrl& name) {

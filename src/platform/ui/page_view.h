@@ -2,6 +2,7 @@
 
 #include <QTextBrowser>
 #include <functional>
+#include <memory>
 
 namespace pennywren {
 
@@ -26,6 +27,10 @@ class PageView : public QTextBrowser {
     bool showPage(const QString& fileName);
     // The page shown last (empty before any).
     QString shownFile() const { return shown_; }
+    // The page shown, read afresh and laid out as on screen, with the heading
+    // (plain text) above it: a page to print, which needs the view no more.
+    // None when it cannot be read.
+    std::unique_ptr<QTextDocument> pageUnder(const QString& heading) const;
     // Takes the clicked links to files of the folder, resolved against the
     // page; returns true when it took the link over.
     void setLinkHandler(std::function<bool(const QUrl& link)> handler);
@@ -38,6 +43,8 @@ class PageView : public QTextBrowser {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // A document of the page's markup, as the view lays it out; the caller owns it.
+    QTextDocument* adjustedPage(const QString& markup) const;
     void follow(const QUrl& link);
     QUrl pageAddress() const;
     // The name of the file of the folder that the address names; empty when

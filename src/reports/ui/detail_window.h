@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class QPrinter;
+class QTextDocument;
 
 namespace pennywren {
 
@@ -19,12 +21,20 @@ class DetailWindow : public QWidget {
                  Dialogs& dialogs, QWidget* parent = nullptr);
     PageView* view() const { return view_; }
     void print();
-    // Prints on the printer chosen already (a PDF file, say); says so when it failed.
+    // Prints on the printer chosen already (a PDF file, say, written private to
+    // the user) under the caption; says so when it failed.
     void printWith(QPrinter& printer);
+    // What goes on paper: on paper the window's caption is gone, so the page
+    // carries it, with what was counted (the keyword or the period) and the total.
+    std::unique_ptr<QTextDocument> printedPage() const;
 
   private:
+    bool printOn(QPrinter& printer);
+    void told(bool printed);
+
     PageView* view_;
     Dialogs& dialogs_;
+    const QString caption_;
 };
 
 }  // namespace pennywren
