@@ -4,6 +4,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
@@ -70,6 +72,34 @@ class StatisticsWindowTest : public QObject {
             }
         }
         return false;
+    }
+    struct Expense {
+        DateTime at;
+        double amount;
+        const char* note;
+        const char* person;
+    };
+    // The statistics window of a ledger of the expenses, each description
+    // learned once, in their order.
+    static StatisticsWindow* openOn(StartedProgram& program,
+                                    std::initializer_list<Expense> expenses) {
+        for (const Expense& e : expenses) {
+            if (!addEntry(program.state.ledger.cursor(),
+                          makeEntry(e.at, 0, e.amount, e.note, e.person))
+                     .isOk() ||
+                !learnFrequentInputs(program.state.ledger.frequencyCursor(), EntryKind::Expense,
+                                     e.amount, e.note)
+                     .isOk()) {
+                return nullptr;
+            }
+        }
+        program.start();
+        program.window->show();
+        program.trigger("statisticsAction");
+        auto* statistics = program.window->findChild<StatisticsWindow*>();
+        if (!statistics) return nullptr;
+        statistics->activateWindow();
+        return QTest::qWaitForWindowActive(statistics) ? statistics : nullptr;
     }
     // The colour the page shows the text in.
     static QColor colourOf(PageView* view, const QString& text) {
@@ -249,6 +279,52 @@ class StatisticsWindowTest : public QObject {
             QTest::keyClick(window, Qt::Key_Escape);
         }
         QTRY_VERIFY(!closing && !statistics);
+    }
+
+    void aTypedKeywordIsCountedAsTypedNotAsTheDescriptionOffered() {
+        StartedProgram program;
+        StatisticsWindow* statistics =
+            openOn(program, {{{2010, 3, 1, 9, 0, 0}, 152.6, "纸尿裤 S码", "妈妈"},
+                             {{2010, 3, 2, 9, 0, 0}, 163.2, "纸尿裤 M码", "妈妈"}});
+        QVERIFY(statistics);
+        statistics->findChild<QTabWidget*>("statisticsTabs")->setCurrentIndex(6);
+        auto* keyword = statistics->findChild<QComboBox*>("keywordChoice");
+        QLineEdit* line = keyword->lineEdit();
+        const QString typed = QStringLiteral("纸尿裤");
+        const struct {
+            const char* how;
+            std::function<void()> type;
+            std::function<void()> count;
+        } cases[] = {
+            {"keys and Enter",
+             [&] {
+                 for (const QChar c : typed) {
+                     QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c),
+                                         Qt::NoModifier);
+                 }
+             },
+             [&] { QTest::keyClick(line, Qt::Key_Return); }},
+            {"an input method and 统计",
+             [&] {
+                 QInputMethodEvent composed;
+                 composed.setCommitString(typed);
+                 QApplication::sendEvent(line, &composed);
+             },
+             [&] { statistics->findChild<QPushButton*>("keywordCount")->click(); }},
+        };
+        for (const auto& c : cases) {
+            line->setFocus();
+            line->clear();
+            c.type();
+            QCOMPARE(keyword->currentText(), typed);
+            c.count();
+            auto* detail = statistics->findChild<DetailWindow*>();
+            QVERIFY2(detail, c.how);
+            QCOMPARE(detail->windowTitle(),
+                     QStringLiteral("指定支出说明里的关键词统计 (关键词 纸尿裤) 支出总计:315.8"));
+            delete detail;
+        }
+        QVERIFY(program.dialogs.shown.empty());
     }
 
     void userTextInChartsAndChoosersIsPlainAndShort() {

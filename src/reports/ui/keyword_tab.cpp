@@ -1,6 +1,7 @@
 #include "reports/ui/keyword_tab.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,12 @@ KeywordTab::KeywordTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& d
     keyword_ = new QComboBox(this);
     keyword_->setObjectName("keywordChoice");
     keyword_->setEditable(true);
+    keyword_->setInsertPolicy(QComboBox::NoInsert);
+    // The descriptions are offered in a list below the box, never written into
+    // it: the statistics count the text typed, which a longer description
+    // holding it would narrow.
+    keyword_->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    keyword_->completer()->setFilterMode(Qt::MatchContains);
     keepChooserWidth(keyword_);
     auto* prompt = new QLabel(QStringLiteral("请输入要统计的关键词"), this);
     prompt->setBuddy(keyword_);
@@ -41,9 +48,11 @@ KeywordTab::KeywordTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& d
     kinds->addStretch();
     auto* count = new QPushButton(QStringLiteral("统计"), this);
     count->setObjectName("keywordCount");
-    connect(count, &QPushButton::clicked, this, [this] {
+    const auto countTyped = [this] {
         showKeywordReport(keyword_->currentText().toStdString(), expense_->isChecked());
-    });
+    };
+    connect(count, &QPushButton::clicked, this, countTyped);
+    connect(keyword_->lineEdit(), &QLineEdit::returnPressed, this, countTyped);
     auto* row = new QHBoxLayout;
     row->addWidget(prompt);
     row->addWidget(keyword_, 1);

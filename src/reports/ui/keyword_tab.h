@@ -11,8 +11,8 @@ class QRadioButton;
 namespace pennywren {
 
 // "按关键词统计": a keyword, typed or chosen among the pieces of the most used
-// descriptions of the side, and "统计", which opens its page in the detail
-// window.
+// descriptions of the side, and "统计" (or Enter in the box), which opens its
+// page in the detail window.
 class KeywordTab : public StatisticsTab {
     Q_OBJECT
   public:
