@@ -1,16 +1,19 @@
 #include "reports/ui/statistics_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
@@ -100,6 +103,30 @@ class StatisticsWindowTest : public QObject {
         if (!statistics) return nullptr;
         statistics->activateWindow();
         return QTest::qWaitForWindowActive(statistics) ? statistics : nullptr;
+    }
+    // Where Tab takes the focus from the widget.
+    static QWidget* tabFrom(QWidget* widget) {
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    }
+    // What a screen reader hears for a cell of a table.
+    static QString cellName(QTableWidget* table, int row, int column) {
+        QAccessibleInterface* cell =
+            QAccessible::queryAccessibleInterface(table)->tableInterface()->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    }
+    // The texts a table shows, row by row.
+    static QList<QStringList> rowsOf(QTableWidget* table) {
+        QList<QStringList> rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column) {
+                cells << table->item(row, column)->text();
+            }
+            rows << cells;
+        }
+        return rows;
     }
     // The colour the page shows the text in.
     static QColor colourOf(PageView* view, const QString& text) {
@@ -325,6 +352,45 @@ class StatisticsWindowTest : public QObject {
             delete detail;
         }
         QVERIFY(program.dialogs.shown.empty());
+    }
+
+    void theKeywordsTotalAndRowsAreATabAwayWithTheirExactAmounts() {
+        StartedProgram program;
+        StatisticsWindow* statistics =
+            openOn(program, {{{2010, 3, 1, 9, 0, 0}, 152.6, "纸尿裤 S码", "妈妈"},
+                             {{2010, 3, 2, 9, 0, 0}, 163.2, "纸尿裤 M码", "妈妈"}});
+        QVERIFY(statistics);
+        statistics->findChild<QTabWidget*>("statisticsTabs")->setCurrentIndex(6);
+        statistics->findChild<QComboBox*>("keywordChoice")->setEditText(QStringLiteral("纸尿裤"));
+        auto* count = statistics->findChild<QPushButton*>("keywordCount");
+        count->click();
+        delete statistics->findChild<DetailWindow*>();
+        statistics->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(statistics));
+
+        auto* total = statistics->findChild<QLabel*>("keywordTotal");
+        QVERIFY(total);
+        QCOMPARE(total->text(), QStringLiteral("315.8"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(total)->text(QAccessible::Name),
+                 QStringLiteral("关键词 纸尿裤 支出总计 315.8"));
+        auto* rows = statistics->findChild<QTableWidget*>("keywordRows");
+        QCOMPARE(tabFrom(count), total);
+        QCOMPARE(tabFrom(total), rows);
+        // The rows show whole amounts, as the page does; the exact ones are a hover or a read away.
+        QCOMPARE(rowsOf(rows),
+                 (QList<QStringList>{{QStringLiteral("2010年03月01日"), QStringLiteral("152"),
+                                      QStringLiteral("纸尿裤 S码")},
+                                     {QStringLiteral("2010年03月02日"), QStringLiteral("163"),
+                                      QStringLiteral("纸尿裤 M码")}}));
+        QCOMPARE(rows->item(0, 1)->toolTip(), QStringLiteral("152.6"));
+        QCOMPARE(cellName(rows, 1, 1), QStringLiteral("163.2"));
+        QCOMPARE(cellName(rows, 1, 2), QStringLiteral("纸尿裤 M码"));
+
+        // An Entry added later is counted in the figures shown.
+        program.addEntry({2010, 3, 3, 9, 0, 0}, 10, 0, "纸尿裤 L码");
+        statistics->refresh();
+        QCOMPARE(total->text(), QStringLiteral("325.8"));
+        QCOMPARE(rows->rowCount(), 3);
     }
 
     void userTextInChartsAndChoosersIsPlainAndShort() {
