@@ -393,6 +393,81 @@ class StatisticsWindowTest : public QObject {
         QCOMPARE(rows->rowCount(), 3);
     }
 
+    void everyChartHasATableOfItsFiguresATabAway() {
+        StartedProgram program;
+        StatisticsWindow* statistics =
+            openOn(program, {{{2010, 3, 1, 9, 0, 0}, 600.5, "奶粉", "妈妈"},
+                             {{2010, 3, 2, 9, 0, 0}, 344.3, "玩具", "妈妈"},
+                             {{2010, 3, 5, 9, 0, 0}, 55.4, "水果", "爸爸"}});
+        QVERIFY(statistics);
+        auto* tabs = statistics->findChild<QTabWidget*>("statisticsTabs");
+        const struct {
+            int tab;
+            const char* toggle;  // shows the chart in place of the list
+            const char* chart;
+            const char* table;
+            QString name;
+            QString description;
+            QList<QStringList> rows;
+            QString firstExact;  // the first row's amount before it was cut
+        } charts[] = {
+            {4,
+             nullptr,
+             "personExpensePie",
+             "personExpenseTable",
+             QStringLiteral("经手人 2010 支出比例图"),
+             QStringLiteral("饼图, 2 项, 合计 1000.2"),
+             {{QStringLiteral("妈妈"), QStringLiteral("944"), QStringLiteral("94.5%")},
+              {QStringLiteral("爸爸"), QStringLiteral("55"), QStringLiteral("5.5%")}},
+             QStringLiteral("944.8")},
+            {5,
+             nullptr,
+             "descriptionExpensePie",
+             "descriptionExpenseTable",
+             QStringLiteral("收支说明 2010 支出比例图"),
+             QStringLiteral("饼图, 3 项, 合计 1000.2"),
+             {{QStringLiteral("奶粉"), QStringLiteral("600"), QStringLiteral("60.1%")},
+              {QStringLiteral("玩具"), QStringLiteral("344"), QStringLiteral("34.4%")},
+              {QStringLiteral("水果"), QStringLiteral("55"), QStringLiteral("5.5%")}},
+             QStringLiteral("600.5")},
+            {1,
+             "dayChartToggle",
+             "dayChart",
+             "dayChartTable",
+             QStringLiteral("2010年03月的每日支出统计图"),
+             QStringLiteral("柱形图, 3 天有支出, 合计 1000.2"),
+             {{QStringLiteral("1日"), QStringLiteral("600"), QStringLiteral("60.1%")},
+              {QStringLiteral("2日"), QStringLiteral("344"), QStringLiteral("34.4%")},
+              {QStringLiteral("5日"), QStringLiteral("55"), QStringLiteral("5.5%")}},
+             QStringLiteral("600.5")},
+            {2,
+             "monthChartToggle",
+             "monthChart",
+             "monthChartTable",
+             QStringLiteral("2010年的每月统计信息"),
+             QStringLiteral("柱形图, 1 个月, 支出合计 1000.2, 收入合计 0"),
+             {{QStringLiteral("3月"), QStringLiteral("1000"), QStringLiteral("100.0%"),
+               QStringLiteral("0"), QStringLiteral("0.0%")}},
+             QStringLiteral("1000.2")},
+        };
+        for (const auto& c : charts) {
+            tabs->setCurrentIndex(c.tab);
+            if (c.toggle) statistics->findChild<QPushButton*>(c.toggle)->click();
+            auto* chart = statistics->findChild<QChartView*>(c.chart);
+            auto* table = statistics->findChild<QTableWidget*>(c.table);
+            QCOMPARE(chart->accessibleName(), c.name);
+            QCOMPARE(chart->accessibleDescription(), c.description);
+            QCOMPARE(table->accessibleName(), c.name + QStringLiteral(" 表格"));
+            QCOMPARE(rowsOf(table), c.rows);
+            QCOMPARE(table->item(0, 1)->toolTip(), c.firstExact);
+            QCOMPARE(cellName(table, 0, 1), c.firstExact);
+            QVERIFY2(tabFrom(chart) == table, c.chart);
+        }
+        // A pie without slices is hidden with its table.
+        QVERIFY(statistics->findChild<QChartView*>("personIncomePie")->isHidden());
+        QVERIFY(statistics->findChild<QTableWidget*>("personIncomeTable")->isHidden());
+    }
+
     void userTextInChartsAndChoosersIsPlainAndShort() {
         StartedProgram program({2010, 3, 10, 12, 0, 0});
         const std::string markup = "<img src=/dev/zero>";

@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include "platform/ui/page_view.h"
+#include "reports/chart_tables.h"
+#include "reports/ui/figure_table_view.h"
 
 namespace pennywren {
 
@@ -27,21 +30,22 @@ struct ListTabShape {
     const char* chartKey;  // the chart's chooser; nullptr: no chart
     const char* chartKeyCaption;
     const char* chart;
+    const char* chartTable;
     const char* chartToggle;
 };
 
 ListTabShape shapeOf(Grouping grouping) {
     switch (grouping) {
         case Grouping::Day:
-            return {"dayListView",  "tongji3.htm", "dayChartMonth",
-                    "选择查看月份", "dayChart",    "dayChartToggle"};
+            return {"dayListView", "tongji3.htm",   "dayChartMonth", "选择查看月份",
+                    "dayChart",    "dayChartTable", "dayChartToggle"};
         case Grouping::Month:
-            return {"monthListView", "tongji2.htm", "monthChartYear",
-                    "选择查看年份",  "monthChart",  "monthChartToggle"};
+            return {"monthListView", "tongji2.htm",     "monthChartYear",  "选择查看年份",
+                    "monthChart",    "monthChartTable", "monthChartToggle"};
         case Grouping::Year:
             break;
     }
-    return {"yearListView", "tongji.htm", nullptr, nullptr, nullptr, nullptr};
+    return {"yearListView", "tongji.htm", nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 QChart* barChart(const QString& title, const QStringList& categories, const QString& xTitle,
@@ -138,10 +142,16 @@ QWidget* GroupListTab::buildChart() {
     }
     controls->addStretch();
     chart_ = newChartView(shape.chart, frame);
+    // The bars' figures beside them, for reading instead of looking.
+    table_ = newFigureTableView(shape.chartTable, frame);
+    table_->setMaximumWidth(grouping_ == Grouping::Day ? 240 : 380);
+    auto* drawing = new QHBoxLayout;
+    drawing->addWidget(chart_, 1);
+    drawing->addWidget(table_);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->addLayout(controls);
-    frameLayout->addWidget(chart_, 1);
+    frameLayout->addLayout(drawing, 1);
     connect(chartKey_, &QComboBox::activated, this, &GroupListTab::drawChart);
     return frame;
 }
@@ -189,6 +199,7 @@ void GroupListTab::drawChart() {
                                       {barSet(qt(chart.seriesName), chart.colour,
                                               chart.values.data(), chart.values.size())},
                                       chart.maximum));
+        showFigures(qt(chart.title), dayChartTable(chart));
         return;
     }
     const MonthChart chart = monthChart(totals_, key);
@@ -200,6 +211,12 @@ void GroupListTab::drawChart() {
                                    barSet(QStringLiteral("收入"), kMonthIncomeColour,
                                           chart.income.data(), chart.income.size())},
                                   chart.maximum));
+    showFigures(qt(chart.title), monthChartTable(chart));
+}
+
+void GroupListTab::showFigures(const QString& title, const FigureTable& table) {
+    describeChart(chart_, title, QStringLiteral("柱形图, ") + qt(table.summary));
+    showFigureTable(table_, table, title + QStringLiteral(" 表格"));
 }
 
 }  // namespace pennywren

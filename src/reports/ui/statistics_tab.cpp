@@ -35,6 +35,12 @@ void replaceChart(QChartView* view, QChart* chart) {
     delete old;
 }
 
+void describeChart(QChartView* view, const QString& name, const QString& summary) {
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setAccessibleName(name);
+    view->setAccessibleDescription(summary);
+}
+
 void refillChooser(QComboBox* chooser, const std::vector<std::string>& texts, const QString& kept) {
     chooser->clear();
     for (const std::string& text : texts) chooser->addItem(QString::fromStdString(text));

@@ -40,6 +40,10 @@ QColor chartColour(std::uint32_t rgb);
 QChartView* newChartView(const char* name, QWidget* parent);
 // Shows the chart in the view and deletes the one it showed before.
 void replaceChart(QChartView* view, QChart* chart);
+// Says what the chart shows to a screen reader that Tab brings to it: Qt
+// Charts give assistive technology no slice or bar, so the view carries the
+// title as its name and the summary of its figures as its description.
+void describeChart(QChartView* view, const QString& name, const QString& summary);
 // Fills the chooser with the texts and chooses `kept` when it is among them,
 // else the last.
 void refillChooser(QComboBox* chooser, const std::vector<std::string>& texts, const QString& kept);
