@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +18,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include "entries/entry_editing.h"
@@ -410,6 +413,7 @@ class StatisticsWindowTest : public QObject {
             QString description;
             QList<QStringList> rows;
             QString firstExact;  // the first row's amount before it was cut
+            QString firstTip;    // the first slice's or bar's, under the pointer
         } charts[] = {
             {4,
              nullptr,
@@ -419,7 +423,8 @@ class StatisticsWindowTest : public QObject {
              QStringLiteral("饼图, 2 项, 合计 1000.2"),
              {{QStringLiteral("妈妈"), QStringLiteral("944"), QStringLiteral("94.5%")},
               {QStringLiteral("爸爸"), QStringLiteral("55"), QStringLiteral("5.5%")}},
-             QStringLiteral("944.8")},
+             QStringLiteral("944.8"),
+             QStringLiteral("妈妈 944.8 (94.5%)")},
             {5,
              nullptr,
              "descriptionExpensePie",
@@ -429,7 +434,8 @@ class StatisticsWindowTest : public QObject {
              {{QStringLiteral("奶粉"), QStringLiteral("600"), QStringLiteral("60.1%")},
               {QStringLiteral("玩具"), QStringLiteral("344"), QStringLiteral("34.4%")},
               {QStringLiteral("水果"), QStringLiteral("55"), QStringLiteral("5.5%")}},
-             QStringLiteral("600.5")},
+             QStringLiteral("600.5"),
+             QStringLiteral("奶粉 600.5 (60.1%)")},
             {1,
              "dayChartToggle",
              "dayChart",
@@ -439,7 +445,8 @@ class StatisticsWindowTest : public QObject {
              {{QStringLiteral("1日"), QStringLiteral("600"), QStringLiteral("60.1%")},
               {QStringLiteral("2日"), QStringLiteral("344"), QStringLiteral("34.4%")},
               {QStringLiteral("5日"), QStringLiteral("55"), QStringLiteral("5.5%")}},
-             QStringLiteral("600.5")},
+             QStringLiteral("600.5"),
+             QStringLiteral("1日 支出 600.5")},
             {2,
              "monthChartToggle",
              "monthChart",
@@ -448,13 +455,15 @@ class StatisticsWindowTest : public QObject {
              QStringLiteral("柱形图, 1 个月, 支出合计 1000.2, 收入合计 0"),
              {{QStringLiteral("3月"), QStringLiteral("1000"), QStringLiteral("100.0%"),
                QStringLiteral("0"), QStringLiteral("0.0%")}},
-             QStringLiteral("1000.2")},
+             QStringLiteral("1000.2"),
+             QStringLiteral("3月 支出 1000.2")},
         };
         for (const auto& c : charts) {
             tabs->setCurrentIndex(c.tab);
             if (c.toggle) statistics->findChild<QPushButton*>(c.toggle)->click();
             auto* chart = statistics->findChild<QChartView*>(c.chart);
             auto* table = statistics->findChild<QTableWidget*>(c.table);
+            QVERIFY2(chart && table, c.chart);
             QCOMPARE(chart->accessibleName(), c.name);
             QCOMPARE(chart->accessibleDescription(), c.description);
             QCOMPARE(table->accessibleName(), c.name + QStringLiteral(" 表格"));
@@ -462,6 +471,14 @@ class StatisticsWindowTest : public QObject {
             QCOMPARE(table->item(0, 1)->toolTip(), c.firstExact);
             QCOMPARE(cellName(table, 0, 1), c.firstExact);
             QVERIFY2(tabFrom(chart) == table, c.chart);
+            QAbstractSeries* series = chart->chart()->series().front();
+            if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+                emit pie->slices().front()->hovered(true);
+            } else {
+                emit qobject_cast<QBarSeries*>(series)->barSets().front()->hovered(
+                    true, c.tab == 1 ? 0 : 2);
+            }
+            QCOMPARE(QToolTip::text(), c.firstTip);
         }
         // A pie without slices is hidden with its table.
         QVERIFY(statistics->findChild<QChartView*>("personIncomePie")->isHidden());

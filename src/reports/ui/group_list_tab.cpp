@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "ledger/conversions.h"
 #include "platform/ui/page_view.h"
 #include "reports/chart_tables.h"
 #include "reports/ui/figure_table_view.h"
@@ -70,11 +71,19 @@ QChart* barChart(const QString& title, const QStringList& categories, const QStr
     return chart;
 }
 
-QBarSet* barSet(const QString& name, std::uint32_t colour, const double* values,
-                std::size_t count) {
+// A side's bars, drawn whole; the pointer on a bar shows its category (by
+// its name in `names`) and the sum it was cut from, which no axis can show.
+template <std::size_t N>
+QBarSet* barSet(const QString& name, std::uint32_t colour, const std::array<double, N>& values,
+                const std::array<double, N>& exact, const QStringList& names, QChartView* view) {
     auto* set = new QBarSet(name);
     set->setColor(chartColour(colour));
-    for (std::size_t i = 0; i < count; ++i) set->append(values[i]);
+    for (double value : values) set->append(value);
+    QObject::connect(set, &QBarSet::hovered, view, [=](bool on, int index) {
+        const QString tip = names.value(index) + QLatin1Char(' ') + name + QLatin1Char(' ') +
+                            QString::fromStdString(numberText(exact[index]));
+        showChartTip(view, on ? tip : QString());
+    });
     return set;
 }
 
@@ -194,10 +203,14 @@ void GroupListTab::drawChart() {
     if (grouping_ == Grouping::Day) {
         const DayChart chart = dayChart(totals_, key, expense_->isChecked());
         QStringList days;
-        for (int day = 1; day <= 31; ++day) days << QString::number(day);
+        QStringList dayNames;
+        for (int day = 1; day <= 31; ++day) {
+            days << QString::number(day);
+            dayNames << QStringLiteral("%1日").arg(day);
+        }
         replaceChart(chart_, barChart(qt(chart.title), days, QStringLiteral("日期"),
-                                      {barSet(qt(chart.seriesName), chart.colour,
-                                              chart.values.data(), chart.values.size())},
+                                      {barSet(qt(chart.seriesName), chart.colour, chart.values,
+                                              chart.exact, dayNames, chart_)},
                                       chart.maximum));
         showFigures(qt(chart.title), dayChartTable(chart));
         return;
@@ -207,9 +220,9 @@ void GroupListTab::drawChart() {
     for (int month = 1; month <= 12; ++month) months << QStringLiteral("%1月").arg(month);
     replaceChart(chart_, barChart(qt(chart.title), months, QStringLiteral("月份"),
                                   {barSet(QStringLiteral("支出"), kMonthExpenseColour,
-                                          chart.expense.data(), chart.expense.size()),
-                                   barSet(QStringLiteral("收入"), kMonthIncomeColour,
-                                          chart.income.data(), chart.income.size())},
+                                          chart.expense, chart.exactExpense, months, chart_),
+                                   barSet(QStringLiteral("收入"), kMonthIncomeColour, chart.income,
+                                          chart.exactIncome, months, chart_)},
                                   chart.maximum));
     showFigures(qt(chart.title), monthChartTable(chart));
 }

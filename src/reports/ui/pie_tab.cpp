@@ -102,6 +102,7 @@ void PieTab::drawPies() {
                                       pieScopeValue(scopeText));
         if (!reported(slices.status())) return;
         QChartView* view = expense ? expense_ : income_;
+        const FigureTable table = pieTable(*slices, subject_);
         auto* series = new QPieSeries;
         for (std::size_t i = 0; i < slices->size(); ++i) {
             const PieSlice& slice = (*slices)[i];
@@ -111,13 +112,19 @@ void PieTab::drawPies() {
             QPieSlice* drawn = series->append(asRichText(label), slice.value);
             drawn->setColor(chartColour(slice.colour));
             drawn->setLabelVisible(sliceShare(*slices, i) >= kLabelledShare);
+            // The label shows the sum cut; the pointer on the slice shows it whole.
+            const std::vector<FigureCell>& row = table.rows[i];
+            const QString tip =
+                asRichText(qt(slice.label) + QLatin1Char(' ') + qt(row[1].exact) +
+                           QStringLiteral(" (") + qt(row[2].shown) + QLatin1Char(')'));
+            connect(drawn, &QPieSlice::hovered, view,
+                    [view, tip](bool on) { showChartTip(view, on ? tip : QString()); });
         }
         auto* chart = new QChart;
         chart->addSeries(series);
         chart->setTitle(qt(pieTitle(scopeText, expense)));
         chart->legend()->setAlignment(Qt::AlignRight);
         replaceChart(view, chart);
-        const FigureTable table = pieTable(*slices, subject_);
         const QString name = qt(table.columns.front()) + QLatin1Char(' ') + chart->title();
         describeChart(view, name, QStringLiteral("饼图, ") + qt(table.summary));
         QTableWidget* figures = expense ? expenseTable_ : incomeTable_;

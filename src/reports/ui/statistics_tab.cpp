@@ -3,6 +3,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCursor>
+#include <QToolTip>
 
 #include "platform/ui/dialogs.h"
 
@@ -39,6 +41,14 @@ void describeChart(QChartView* view, const QString& name, const QString& summary
     view->setFocusPolicy(Qt::StrongFocus);
     view->setAccessibleName(name);
     view->setAccessibleDescription(summary);
+}
+
+void showChartTip(QChartView* view, const QString& tip) {
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(QCursor::pos(), tip, view);
 }
 
 void refillChooser(QComboBox* chooser, const std::vector<std::string>& texts, const QString& kept) {

@@ -44,6 +44,9 @@ void replaceChart(QChartView* view, QChart* chart);
 // Charts give assistive technology no slice or bar, so the view carries the
 // title as its name and the summary of its figures as its description.
 void describeChart(QChartView* view, const QString& name, const QString& summary);
+// Shows the tip beside the pointer over the chart view, or hides the one
+// shown when the tip is empty: slices and bars tell their exact sums so.
+void showChartTip(QChartView* view, const QString& tip);
 // Fills the chooser with the texts and chooses `kept` when it is among them,
 // else the last.
 void refillChooser(QComboBox* chooser, const std::vector<std::string>& texts, const QString& kept);
