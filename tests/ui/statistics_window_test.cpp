@@ -333,7 +333,12 @@ class StatisticsWindowTest : public QObject {
                                          Qt::NoModifier);
                  }
              },
-             [&] { QTest::keyClick(line, Qt::Key_Return); }},
+             [&] {
+                 // The keyboard goes to the list of offers while it is open.
+                 QWidget* offers = QApplication::activePopupWidget();
+                 QVERIFY(offers);
+                 QTest::keyClick(offers, Qt::Key_Return);
+             }},
             {"an input method and 统计",
              [&] {
                  QInputMethodEvent composed;
