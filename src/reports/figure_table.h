@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,9 @@ struct FigureTable {
 FigureCell textCell(std::string text);
 // A whole amount shown as such, with the amount it was cut from.
 FigureCell amountCell(double whole, double exact);
+// The first rows as they are shown, for a screen reader to say in one go:
+// "妈妈 315 52.9%, 爸爸 280 47.1%", and "等 12 项" after the last one said
+// when there are more.
+std::string spokenRows(const FigureTable& table, std::size_t limit);
 
 }  // namespace pennywren

@@ -75,6 +75,11 @@ TEST_F(ChartTablesTest, EveryChartsRowsShowTheDrawnAmountTheSumItWasCutFromAndTh
         EXPECT_EQ(rows, c.rows) << c.chart;
         EXPECT_EQ(c.table.summary, c.summary) << c.chart;
     }
+    // A screen reader hears the first rows as they are drawn.
+    const FigureTable months = cases[4].table;
+    EXPECT_EQ(spokenRows(months, 5), "1月 2500 92.6% 0 0.0%, 3月 200 7.4% 15 100.0%");
+    EXPECT_EQ(spokenRows(months, 1), "1月 2500 92.6% 0 0.0%, 等 2 项");
+    EXPECT_EQ(spokenRows(cases[3].table, 5), "");
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ void GroupListTab::drawChart() {
 }
 
 void GroupListTab::showFigures(const QString& title, const FigureTable& table) {
-    describeChart(chart_, title, QStringLiteral("柱形图, ") + qt(table.summary));
+    describeChart(chart_, title, QStringLiteral("柱形图"), table);
     showFigureTable(table_, table, title + QStringLiteral(" 表格"));
 }
 

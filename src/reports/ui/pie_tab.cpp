@@ -126,7 +126,7 @@ void PieTab::drawPies() {
         chart->legend()->setAlignment(Qt::AlignRight);
         replaceChart(view, chart);
         const QString name = qt(table.columns.front()) + QLatin1Char(' ') + chart->title();
-        describeChart(view, name, QStringLiteral("饼图, ") + qt(table.summary));
+        describeChart(view, name, QStringLiteral("饼图"), table);
         QTableWidget* figures = expense ? expenseTable_ : incomeTable_;
         showFigureTable(figures, table, name + QStringLiteral(" 表格"));
         view->setVisible(!slices->empty());

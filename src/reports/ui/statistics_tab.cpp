@@ -10,6 +10,13 @@
 
 namespace pennywren {
 
+namespace {
+
+// How many rows of a chart its description says; the table beside it has all.
+constexpr std::size_t kSpokenChartRows = 10;
+
+}  // namespace
+
 StatisticsTab::StatisticsTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& dialogs,
                              QWidget* parent)
     : QWidget(parent), ledger_(ledger), htmlFolder_(std::move(htmlFolder)), dialogs_(dialogs) {}
@@ -37,10 +44,16 @@ void replaceChart(QChartView* view, QChart* chart) {
     delete old;
 }
 
-void describeChart(QChartView* view, const QString& name, const QString& summary) {
+void describeChart(QChartView* view, const QString& name, const QString& kind,
+                   const FigureTable& figures) {
     view->setFocusPolicy(Qt::StrongFocus);
     view->setAccessibleName(name);
-    view->setAccessibleDescription(summary);
+    QString description = kind + QStringLiteral(", ") + QString::fromStdString(figures.summary);
+    if (!figures.rows.empty()) {
+        description +=
+            QStringLiteral(": ") + QString::fromStdString(spokenRows(figures, kSpokenChartRows));
+    }
+    view->setAccessibleDescription(description);
 }
 
 void showChartTip(QChartView* view, const QString& tip) {
