@@ -48,8 +48,9 @@ Result<std::vector<GroupTotal>> groupTotals(LedgerCursor& cursor, Grouping group
         sqlText({"SELECT ", column, ", total(我的支出), total(我的收入) FROM ", schema::kEntryTable,
                  " GROUP BY ", column, " ORDER BY ", column, " ASC"}),
         {}, [&](const RowReader& row) {
-            totals.push_back(
-                {std::string(row.text(0)), cutSum(row.number(1)), cutSum(row.number(2))});
+            totals.push_back({std::string(row.text(0)), cutSum(row.number(1)),
+                              cutSum(row.number(2)), textToNumber(numberText(row.number(1))),
+                              textToNumber(numberText(row.number(2)))});
         });
     if (!read) return read;
     return totals;
@@ -89,6 +90,8 @@ DayChart dayChart(const std::vector<GroupTotal>& days, const std::string& monthK
         const long long number = textToWholeNumber(day.key.substr(monthKey.size() + 1));
         if (number < 1 || number > 31) continue;
         chart.values[static_cast<std::size_t>(number - 1)] = expense ? day.expense : day.income;
+        chart.exact[static_cast<std::size_t>(number - 1)] =
+            expense ? day.exactExpense : day.exactIncome;
         chart.maximum = expense ? scales.expense : scales.income;
     }
     return chart;
@@ -106,6 +109,8 @@ MonthChart monthChart(const std::vector<GroupTotal>& months, const std::string& 
         if (number < 1 || number > 12) continue;
         chart.expense[static_cast<std::size_t>(number - 1)] = month.expense;
         chart.income[static_cast<std::size_t>(number - 1)] = month.income;
+        chart.exactExpense[static_cast<std::size_t>(number - 1)] = month.exactExpense;
+        chart.exactIncome[static_cast<std::size_t>(number - 1)] = month.exactIncome;
         chart.maximum = std::max(scales.expense, scales.income);
     }
     return chart;
@@ -137,7 +142,8 @@ Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject
     std::vector<PieSlice> slices;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         slices.push_back({pairs[i].name, std::floor(pairs[i].sum),
-                          i < kSliceColours.size() ? kSliceColours[i] : kSmallSliceColour});
+                          i < kSliceColours.size() ? kSliceColours[i] : kSmallSliceColour,
+                          pairs[i].sum});
     }
     return slices;
 }
@@ -148,11 +154,14 @@ double sliceShare(const std::vector<PieSlice>& slices, std::size_t index) {
     return total > 0 ? slices[index].value / total : 0;
 }
 
-std::string sliceFigures(const std::vector<PieSlice>& slices, std::size_t index) {
+std::string shareText(double share) {
     // Tenths of a percent as whole numbers: no locale can change the point.
-    const long long tenths = std::llround(sliceShare(slices, index) * 1000);
-    return numberText(slices[index].value) + " (" + std::to_string(tenths / 10) + "." +
-           std::to_string(tenths % 10) + "%)";
+    const long long tenths = std::llround(share * 1000);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
+std::string sliceFigures(const std::vector<PieSlice>& slices, std::size_t index) {
+    return numberText(slices[index].value) + " (" + shareText(sliceShare(slices, index)) + ")";
 }
 
 std::vector<std::string> keywordChoices(const std::vector<std::string>& descriptions) {

@@ -24,11 +24,14 @@ inline constexpr std::uint32_t kDayIncomeColour = 0xFF0000;
 inline constexpr std::uint32_t kMonthExpenseColour = 0x74CA00;
 inline constexpr std::uint32_t kMonthIncomeColour = 0xFF0000;
 
-// One group's key (YYYY, YYYY/MM or YYYY/MM/DD) and whole sums.
+// One group's key (YYYY, YYYY/MM or YYYY/MM/DD), whole sums and the sums
+// they were cut from.
 struct GroupTotal {
     std::string key;
     double expense = 0;
     double income = 0;
+    double exactExpense = 0;
+    double exactIncome = 0;
 };
 
 // Every group with Entries, oldest first, sums cut after reading them through
@@ -47,10 +50,11 @@ std::vector<std::string> chartChoices(const std::vector<GroupTotal>& totals, Gro
 // The day bar chart of tab 1: 31 values for the chosen month, expense or income.
 struct DayChart {
     std::array<double, 31> values{};
-    std::string seriesName;  // "支出" or "收入"
-    std::uint32_t colour;    // kDayExpenseColour or kDayIncomeColour
-    std::string title;       // 2024年03月的每日支出统计图
-    double maximum = 0;      // the scale of the whole day list; 0 when the month has none
+    std::array<double, 31> exact{};  // the sums the values were cut from
+    std::string seriesName;          // "支出" or "收入"
+    std::uint32_t colour;            // kDayExpenseColour or kDayIncomeColour
+    std::string title;               // 2024年03月的每日支出统计图
+    double maximum = 0;              // the scale of the whole day list; 0 when the month has none
 };
 DayChart dayChart(const std::vector<GroupTotal>& days, const std::string& monthKey, bool expense);
 
@@ -59,6 +63,8 @@ DayChart dayChart(const std::vector<GroupTotal>& days, const std::string& monthK
 struct MonthChart {
     std::array<double, 12> expense{};
     std::array<double, 12> income{};
+    std::array<double, 12> exactExpense{};  // the sums the values were cut from
+    std::array<double, 12> exactIncome{};
     std::string title;   // 2024年的每月统计信息
     double maximum = 0;  // the larger scale of the whole month list; 0 when the year has none
 };
@@ -71,6 +77,7 @@ struct PieSlice {
     std::string label;
     double value = 0;  // the sum rounded down to a whole number
     std::uint32_t colour = 0;
+    double sum = 0;  // the sum as read
 };
 
 // The slices of a pie, largest first: the five largest in kSliceColours, the
@@ -84,6 +91,8 @@ Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject
 double sliceShare(const std::vector<PieSlice>& slices, std::size_t index);
 // A slice in the legend: its amount and its share, "1200 (35.3%)".
 std::string sliceFigures(const std::vector<PieSlice>& slices, std::size_t index);
+// A share of 0 to 1 in tenths of a percent: "35.3%".
+std::string shareText(double share);
 // Slices smaller than this share are named in the legend only: their labels
 // on the pie would overlap their neighbours'.
 inline constexpr double kLabelledShare = 0.05;

@@ -88,6 +88,16 @@ constexpr std::string_view kIncomeRow =
 
 constexpr std::string_view kTail = "</table>\r\n</body>\r\n</html>";
 
+std::string pageRow(const KeywordRow& row, bool expense) {
+    const double whole = std::trunc(row.amount);
+    std::string line(expense ? kExpenseRow : kIncomeRow);
+    line = replaceFirst(std::move(line), "{/年}", htmlEscaped(longDayLabel(row.day)));
+    line = replaceFirst(std::move(line), expense ? "{/支出W}" : "{/收入W}", keywordBarWidth(whole));
+    line = replaceFirst(std::move(line), expense ? "{/支出}" : "{/收入}", numberText(whole));
+    return replaceFirst(std::move(line), "<!-备注->",
+                        replaceAll(htmlEscaped(row.description), "\n", "<br>"));
+}
+
 }  // namespace
 
 std::string keywordBarWidth(double whole) {
@@ -101,33 +111,35 @@ Result<KeywordReport> keywordReport(LedgerCursor& cursor, const std::string& key
                                     bool expense) {
     const std::string column = expense ? "我的支出" : "我的收入";
     KeywordReport report;
-    report.page = pagePrologue("统计信息") + std::string(kHeadOpening) +
-                  std::string(expense ? kExpenseColumns : kIncomeColumns);
-    double total = 0;
     const Status read = cursor.forEachRow(
         sqlText({"SELECT 我的日, 我的备注, ", column, " FROM ", schema::kEntryTable,
                  " WHERE 我的备注 LIKE ? ESCAPE '\\' AND ", column, " > 0 ORDER BY 我的编号"}),
         {containsPattern(keyword)}, [&](const RowReader& row) {
-            const double amount = row.number(2);
-            total += amount;
-            const double whole = std::trunc(amount);
-            std::string line(expense ? kExpenseRow : kIncomeRow);
-            line = replaceFirst(std::move(line), "{/年}",
-                                htmlEscaped(longDayLabel(std::string(row.text(0)))));
-            line = replaceFirst(std::move(line), expense ? "{/支出W}" : "{/收入W}",
-                                keywordBarWidth(whole));
-            line =
-                replaceFirst(std::move(line), expense ? "{/支出}" : "{/收入}", numberText(whole));
-            line = replaceFirst(std::move(line), "<!-备注->",
-                                replaceAll(htmlEscaped(std::string(row.text(1))), "\n", "<br>"));
-            report.page += line;
+            report.rows.push_back(
+                {std::string(row.text(0)), row.number(2), std::string(row.text(1))});
+            report.total += row.number(2);
         });
     if (!read) return read;
+    report.page = pagePrologue("统计信息") + std::string(kHeadOpening) +
+                  std::string(expense ? kExpenseColumns : kIncomeColumns);
+    for (const KeywordRow& row : report.rows) report.page += pageRow(row, expense);
     report.page += kTail;
     report.caption = std::string(expense ? "指定支出说明里的关键词统计 (关键词 "
                                          : "指定收入说明里的关键词统计 (关键词 ") +
-                     keyword + (expense ? ") 支出总计:" : ") 收入总计:") + numberText(total);
+                     keyword + (expense ? ") 支出总计:" : ") 收入总计:") + numberText(report.total);
     return report;
+}
+
+FigureTable keywordTable(const KeywordReport& report, bool expense) {
+    FigureTable table;
+    table.columns = {"日期", expense ? "支出" : "收入", "备注"};
+    for (const KeywordRow& row : report.rows) {
+        table.rows.push_back({textCell(longDayLabel(row.day)),
+                              amountCell(std::trunc(row.amount), row.amount),
+                              textCell(row.description)});
+    }
+    table.summary = std::to_string(report.rows.size()) + " 项, 合计 " + numberText(report.total);
+    return table;
 }
 
 }  // namespace pennywren

@@ -55,6 +55,24 @@ TEST_F(KeywordReportTest, IncomesEmptyKeywordsAndKeywordsHoldingWildcards) {
     EXPECT_EQ(report("'", true).caption, "指定支出说明里的关键词统计 (关键词 ') 支出总计:0");
 }
 
+TEST_F(KeywordReportTest, TheTableHoldsThePagesRowsWithTheAmountsTheyWereCutFrom) {
+    add({2010, 1, 5, 9, 0, 0}, 120.5, 0, "奶粉");
+    add({2010, 1, 7, 9, 0, 0}, 80, 0, "进口奶粉 <大罐>");
+    const KeywordReport found = report("奶粉", true);
+    EXPECT_EQ(found.total, 200.5);
+    const FigureTable table = keywordTable(found, true);
+    EXPECT_EQ(table.columns, (std::vector<std::string>{"日期", "支出", "备注"}));
+    ASSERT_EQ(table.rows.size(), 2u);
+    const std::vector<FigureCell>& first = table.rows[0];
+    EXPECT_EQ(first[0].shown, "2010年01月05日");
+    EXPECT_EQ(first[1].shown, "120");
+    EXPECT_EQ(first[1].exact, "120.5");
+    EXPECT_EQ(table.rows[1][1].exact, "80");
+    EXPECT_EQ(table.rows[1][2].shown, "进口奶粉 <大罐>");  // as typed: the table is no page
+    EXPECT_EQ(table.summary, "2 项, 合计 200.5");
+    EXPECT_EQ(keywordTable(report("奶粉", false), false).columns[1], "收入");
+}
+
 TEST(KeywordBar, IsATenthWithinItsLimits) {
     const struct {
         double whole;

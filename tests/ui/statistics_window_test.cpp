@@ -1,17 +1,26 @@
 #include "reports/ui/statistics_window.h"
 
 #include <sys/stat.h>
+
+#include <QAccessible>
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include "entries/entry_editing.h"
@@ -71,6 +80,58 @@ class StatisticsWindowTest : public QObject {
             }
         }
         return false;
+    }
+    struct Expense {
+        DateTime at;
+        double amount;
+        const char* note;
+        const char* person;
+    };
+    // The statistics window of a ledger of the expenses, each description
+    // learned once, in their order.
+    static StatisticsWindow* openOn(StartedProgram& program,
+                                    std::initializer_list<Expense> expenses) {
+        for (const Expense& e : expenses) {
+            if (!addEntry(program.state.ledger.cursor(),
+                          makeEntry(e.at, 0, e.amount, e.note, e.person))
+                     .isOk() ||
+                !learnFrequentInputs(program.state.ledger.frequencyCursor(), EntryKind::Expense,
+                                     e.amount, e.note)
+                     .isOk()) {
+                return nullptr;
+            }
+        }
+        program.start();
+        program.window->show();
+        program.trigger("statisticsAction");
+        auto* statistics = program.window->findChild<StatisticsWindow*>();
+        if (!statistics) return nullptr;
+        statistics->activateWindow();
+        return QTest::qWaitForWindowActive(statistics) ? statistics : nullptr;
+    }
+    // Where Tab takes the focus from the widget.
+    static QWidget* tabFrom(QWidget* widget) {
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    }
+    // What a screen reader hears for a cell of a table.
+    static QString cellName(QTableWidget* table, int row, int column) {
+        QAccessibleInterface* cell =
+            QAccessible::queryAccessibleInterface(table)->tableInterface()->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    }
+    // The texts a table shows, row by row.
+    static QList<QStringList> rowsOf(QTableWidget* table) {
+        QList<QStringList> rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column) {
+                cells << table->item(row, column)->text();
+            }
+            rows << cells;
+        }
+        return rows;
     }
     // The colour the page shows the text in.
     static QColor colourOf(PageView* view, const QString& text) {
@@ -264,6 +325,187 @@ class StatisticsWindowTest : public QObject {
             QTest::keyClick(window, Qt::Key_Escape);
         }
         QTRY_VERIFY(!closing && !statistics);
+    }
+
+    void aTypedKeywordIsCountedAsTypedNotAsTheDescriptionOffered() {
+        StartedProgram program;
+        StatisticsWindow* statistics =
+            openOn(program, {{{2010, 3, 1, 9, 0, 0}, 152.6, "纸尿裤 S码", "妈妈"},
+                             {{2010, 3, 2, 9, 0, 0}, 163.2, "纸尿裤 M码", "妈妈"}});
+        QVERIFY(statistics);
+        statistics->findChild<QTabWidget*>("statisticsTabs")->setCurrentIndex(6);
+        auto* keyword = statistics->findChild<QComboBox*>("keywordChoice");
+        QLineEdit* line = keyword->lineEdit();
+        const QString typed = QStringLiteral("纸尿裤");
+        const struct {
+            const char* how;
+            std::function<void()> type;
+            std::function<void()> count;
+        } cases[] = {
+            {"keys and Enter",
+             [&] {
+                 for (const QChar c : typed) {
+                     QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c),
+                                         Qt::NoModifier);
+                 }
+             },
+             [&] {
+                 // The keyboard goes to the list of offers while it is open.
+                 QWidget* offers = QApplication::activePopupWidget();
+                 QVERIFY(offers);
+                 QTest::keyClick(offers, Qt::Key_Return);
+             }},
+            {"an input method and 统计",
+             [&] {
+                 QInputMethodEvent composed;
+                 composed.setCommitString(typed);
+                 QApplication::sendEvent(line, &composed);
+             },
+             [&] { statistics->findChild<QPushButton*>("keywordCount")->click(); }},
+        };
+        for (const auto& c : cases) {
+            line->setFocus();
+            line->clear();
+            c.type();
+            QCOMPARE(keyword->currentText(), typed);
+            c.count();
+            auto* detail = statistics->findChild<DetailWindow*>();
+            QVERIFY2(detail, c.how);
+            QCOMPARE(detail->windowTitle(),
+                     QStringLiteral("指定支出说明里的关键词统计 (关键词 纸尿裤) 支出总计:315.8"));
+            delete detail;
+        }
+        QVERIFY(program.dialogs.shown.empty());
+    }
+
+    void theKeywordsTotalAndRowsAreATabAwayWithTheirExactAmounts() {
+        StartedProgram program;
+        StatisticsWindow* statistics =
+            openOn(program, {{{2010, 3, 1, 9, 0, 0}, 152.6, "纸尿裤 S码", "妈妈"},
+                             {{2010, 3, 2, 9, 0, 0}, 163.2, "纸尿裤 M码", "妈妈"}});
+        QVERIFY(statistics);
+        statistics->findChild<QTabWidget*>("statisticsTabs")->setCurrentIndex(6);
+        statistics->findChild<QComboBox*>("keywordChoice")->setEditText(QStringLiteral("纸尿裤"));
+        auto* count = statistics->findChild<QPushButton*>("keywordCount");
+        count->click();
+        delete statistics->findChild<DetailWindow*>();
+        statistics->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(statistics));
+
+        auto* total = statistics->findChild<QLabel*>("keywordTotal");
+        QVERIFY(total);
+        QCOMPARE(total->text(), QStringLiteral("315.8"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(total)->text(QAccessible::Name),
+                 QStringLiteral("关键词 纸尿裤 支出总计 315.8"));
+        auto* rows = statistics->findChild<QTableWidget*>("keywordRows");
+        QCOMPARE(tabFrom(count), total);
+        QCOMPARE(tabFrom(total), rows);
+        // The rows show whole amounts, as the page does; the exact ones are a hover or a read away.
+        QCOMPARE(rowsOf(rows),
+                 (QList<QStringList>{{QStringLiteral("2010年03月01日"), QStringLiteral("152"),
+                                      QStringLiteral("纸尿裤 S码")},
+                                     {QStringLiteral("2010年03月02日"), QStringLiteral("163"),
+                                      QStringLiteral("纸尿裤 M码")}}));
+        QCOMPARE(rows->item(0, 1)->toolTip(), QStringLiteral("152.6"));
+        QCOMPARE(cellName(rows, 1, 1), QStringLiteral("163.2"));
+        QCOMPARE(cellName(rows, 1, 2), QStringLiteral("纸尿裤 M码"));
+
+        // An Entry added later is counted in the figures shown.
+        program.addEntry({2010, 3, 3, 9, 0, 0}, 10, 0, "纸尿裤 L码");
+        statistics->refresh();
+        QCOMPARE(total->text(), QStringLiteral("325.8"));
+        QCOMPARE(rows->rowCount(), 3);
+    }
+
+    void everyChartHasATableOfItsFiguresATabAway() {
+        StartedProgram program;
+        StatisticsWindow* statistics =
+            openOn(program, {{{2010, 3, 1, 9, 0, 0}, 600.5, "奶粉", "妈妈"},
+                             {{2010, 3, 2, 9, 0, 0}, 344.3, "玩具", "妈妈"},
+                             {{2010, 3, 5, 9, 0, 0}, 55.4, "水果", "爸爸"}});
+        QVERIFY(statistics);
+        auto* tabs = statistics->findChild<QTabWidget*>("statisticsTabs");
+        const struct {
+            int tab;
+            const char* toggle;  // shows the chart in place of the list
+            const char* chart;
+            const char* table;
+            QString name;
+            QString description;
+            QList<QStringList> rows;
+            QString firstExact;  // the first row's amount before it was cut
+            QString firstTip;    // the first slice's or bar's, under the pointer
+        } charts[] = {
+            {4,
+             nullptr,
+             "personExpensePie",
+             "personExpenseTable",
+             QStringLiteral("经手人 2010 支出比例图"),
+             QStringLiteral("饼图, 2 项, 合计 1000.2: 妈妈 944 94.5%, 爸爸 55 5.5%"),
+             {{QStringLiteral("妈妈"), QStringLiteral("944"), QStringLiteral("94.5%")},
+              {QStringLiteral("爸爸"), QStringLiteral("55"), QStringLiteral("5.5%")}},
+             QStringLiteral("944.8"),
+             QStringLiteral("妈妈 944.8 (94.5%)")},
+            {5,
+             nullptr,
+             "descriptionExpensePie",
+             "descriptionExpenseTable",
+             QStringLiteral("收支说明 2010 支出比例图"),
+             QStringLiteral(
+                 "饼图, 3 项, 合计 1000.2: 奶粉 600 60.1%, 玩具 344 34.4%, 水果 55 5.5%"),
+             {{QStringLiteral("奶粉"), QStringLiteral("600"), QStringLiteral("60.1%")},
+              {QStringLiteral("玩具"), QStringLiteral("344"), QStringLiteral("34.4%")},
+              {QStringLiteral("水果"), QStringLiteral("55"), QStringLiteral("5.5%")}},
+             QStringLiteral("600.5"),
+             QStringLiteral("奶粉 600.5 (60.1%)")},
+            {1,
+             "dayChartToggle",
+             "dayChart",
+             "dayChartTable",
+             QStringLiteral("2010年03月的每日支出统计图"),
+             QStringLiteral(
+                 "柱形图, 3 天有支出, 合计 1000.2: 1日 600 60.1%, 2日 344 34.4%, 5日 55 5.5%"),
+             {{QStringLiteral("1日"), QStringLiteral("600"), QStringLiteral("60.1%")},
+              {QStringLiteral("2日"), QStringLiteral("344"), QStringLiteral("34.4%")},
+              {QStringLiteral("5日"), QStringLiteral("55"), QStringLiteral("5.5%")}},
+             QStringLiteral("600.5"),
+             QStringLiteral("1日 支出 600.5")},
+            {2,
+             "monthChartToggle",
+             "monthChart",
+             "monthChartTable",
+             QStringLiteral("2010年的每月统计信息"),
+             QStringLiteral("柱形图, 1 个月, 支出合计 1000.2, 收入合计 0: 3月 1000 100.0% 0 0.0%"),
+             {{QStringLiteral("3月"), QStringLiteral("1000"), QStringLiteral("100.0%"),
+               QStringLiteral("0"), QStringLiteral("0.0%")}},
+             QStringLiteral("1000.2"),
+             QStringLiteral("3月 支出 1000.2")},
+        };
+        for (const auto& c : charts) {
+            tabs->setCurrentIndex(c.tab);
+            if (c.toggle) statistics->findChild<QPushButton*>(c.toggle)->click();
+            auto* chart = statistics->findChild<QChartView*>(c.chart);
+            auto* table = statistics->findChild<QTableWidget*>(c.table);
+            QVERIFY2(chart && table, c.chart);
+            QCOMPARE(chart->accessibleName(), c.name);
+            QCOMPARE(chart->accessibleDescription(), c.description);
+            QCOMPARE(table->accessibleName(), c.name + QStringLiteral(" 表格"));
+            QCOMPARE(rowsOf(table), c.rows);
+            QCOMPARE(table->item(0, 1)->toolTip(), c.firstExact);
+            QCOMPARE(cellName(table, 0, 1), c.firstExact);
+            QVERIFY2(tabFrom(chart) == table, c.chart);
+            QAbstractSeries* series = chart->chart()->series().front();
+            if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+                emit pie->slices().front()->hovered(true);
+            } else {
+                emit qobject_cast<QBarSeries*>(series)->barSets().front()->hovered(
+                    true, c.tab == 1 ? 0 : 2);
+            }
+            QCOMPARE(QToolTip::text(), c.firstTip);
+        }
+        // A pie without slices is hidden with its table.
+        QVERIFY(statistics->findChild<QChartView*>("personIncomePie")->isHidden());
+        QVERIFY(statistics->findChild<QTableWidget*>("personIncomeTable")->isHidden());
     }
 
     void userTextInChartsAndChoosersIsPlainAndShort() {

@@ -11,10 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "ledger/conversions.h"
 #include "platform/ui/page_view.h"
+#include "reports/chart_tables.h"
+#include "reports/ui/figure_table_view.h"
 
 namespace pennywren {
 
@@ -27,21 +31,22 @@ struct ListTabShape {
     const char* chartKey;  // the chart's chooser; nullptr: no chart
     const char* chartKeyCaption;
     const char* chart;
+    const char* chartTable;
     const char* chartToggle;
 };
 
 ListTabShape shapeOf(Grouping grouping) {
     switch (grouping) {
         case Grouping::Day:
-            return {"dayListView",  "tongji3.htm", "dayChartMonth",
-                    "选择查看月份", "dayChart",    "dayChartToggle"};
+            return {"dayListView", "tongji3.htm",   "dayChartMonth", "选择查看月份",
+                    "dayChart",    "dayChartTable", "dayChartToggle"};
         case Grouping::Month:
-            return {"monthListView", "tongji2.htm", "monthChartYear",
-                    "选择查看年份",  "monthChart",  "monthChartToggle"};
+            return {"monthListView", "tongji2.htm",     "monthChartYear",  "选择查看年份",
+                    "monthChart",    "monthChartTable", "monthChartToggle"};
         case Grouping::Year:
             break;
     }
-    return {"yearListView", "tongji.htm", nullptr, nullptr, nullptr, nullptr};
+    return {"yearListView", "tongji.htm", nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 QChart* barChart(const QString& title, const QStringList& categories, const QString& xTitle,
@@ -66,11 +71,19 @@ QChart* barChart(const QString& title, const QStringList& categories, const QStr
     return chart;
 }
 
-QBarSet* barSet(const QString& name, std::uint32_t colour, const double* values,
-                std::size_t count) {
+// A side's bars, drawn whole; the pointer on a bar shows its category (by
+// its name in `names`) and the sum it was cut from, which no axis can show.
+template <std::size_t N>
+QBarSet* barSet(const QString& name, std::uint32_t colour, const std::array<double, N>& values,
+                const std::array<double, N>& exact, const QStringList& names, QChartView* view) {
     auto* set = new QBarSet(name);
     set->setColor(chartColour(colour));
-    for (std::size_t i = 0; i < count; ++i) set->append(values[i]);
+    for (double value : values) set->append(value);
+    QObject::connect(set, &QBarSet::hovered, view, [=](bool on, int index) {
+        const QString tip = names.value(index) + QLatin1Char(' ') + name + QLatin1Char(' ') +
+                            QString::fromStdString(numberText(exact[index]));
+        showChartTip(view, on ? tip : QString());
+    });
     return set;
 }
 
@@ -138,10 +151,16 @@ QWidget* GroupListTab::buildChart() {
     }
     controls->addStretch();
     chart_ = newChartView(shape.chart, frame);
+    // The bars' figures beside them, for reading instead of looking.
+    table_ = newFigureTableView(shape.chartTable, frame);
+    table_->setMaximumWidth(grouping_ == Grouping::Day ? 240 : 380);
+    auto* drawing = new QHBoxLayout;
+    drawing->addWidget(chart_, 1);
+    drawing->addWidget(table_);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->addLayout(controls);
-    frameLayout->addWidget(chart_, 1);
+    frameLayout->addLayout(drawing, 1);
     connect(chartKey_, &QComboBox::activated, this, &GroupListTab::drawChart);
     return frame;
 }
@@ -184,11 +203,16 @@ void GroupListTab::drawChart() {
     if (grouping_ == Grouping::Day) {
         const DayChart chart = dayChart(totals_, key, expense_->isChecked());
         QStringList days;
-        for (int day = 1; day <= 31; ++day) days << QString::number(day);
+        QStringList dayNames;
+        for (int day = 1; day <= 31; ++day) {
+            days << QString::number(day);
+            dayNames << QStringLiteral("%1日").arg(day);
+        }
         replaceChart(chart_, barChart(qt(chart.title), days, QStringLiteral("日期"),
-                                      {barSet(qt(chart.seriesName), chart.colour,
-                                              chart.values.data(), chart.values.size())},
+                                      {barSet(qt(chart.seriesName), chart.colour, chart.values,
+                                              chart.exact, dayNames, chart_)},
                                       chart.maximum));
+        showFigures(qt(chart.title), dayChartTable(chart));
         return;
     }
     const MonthChart chart = monthChart(totals_, key);
@@ -196,10 +220,16 @@ void GroupListTab::drawChart() {
     for (int month = 1; month <= 12; ++month) months << QStringLiteral("%1月").arg(month);
     replaceChart(chart_, barChart(qt(chart.title), months, QStringLiteral("月份"),
                                   {barSet(QStringLiteral("支出"), kMonthExpenseColour,
-                                          chart.expense.data(), chart.expense.size()),
-                                   barSet(QStringLiteral("收入"), kMonthIncomeColour,
-                                          chart.income.data(), chart.income.size())},
+                                          chart.expense, chart.exactExpense, months, chart_),
+                                   barSet(QStringLiteral("收入"), kMonthIncomeColour, chart.income,
+                                          chart.exactIncome, months, chart_)},
                                   chart.maximum));
+    showFigures(qt(chart.title), monthChartTable(chart));
+}
+
+void GroupListTab::showFigures(const QString& title, const FigureTable& table) {
+    describeChart(chart_, title, QStringLiteral("柱形图"), table);
+    showFigureTable(table_, table, title + QStringLiteral(" 表格"));
 }
 
 }  // namespace pennywren

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "reports/breakdowns.h"
+#include "reports/figure_table.h"
 #include "reports/known_choices.h"
 #include "reports/ui/statistics_tab.h"
 
 class QChartView;
 class QComboBox;
 class QRadioButton;
+class QTableWidget;
 
 namespace pennywren {
 
@@ -18,7 +20,7 @@ class PageView;
 // "按日统计", "按月统计" and "按年统计": the list page of the grouping's totals.
 // Days and months also have a bar chart, shown in place of the list by
 // "切换到统计图": the days of the month chosen above it, expense or income, or
-// the months of the year chosen above it.
+// the months of the year chosen above it, with a table of its figures beside it.
 class GroupListTab : public StatisticsTab {
     Q_OBJECT
   public:
@@ -38,6 +40,8 @@ class GroupListTab : public StatisticsTab {
   private:
     QWidget* buildChart();
     void drawChart();
+    // Names the chart and shows its figures in the table beside it.
+    void showFigures(const QString& title, const FigureTable& table);
 
     const Grouping grouping_;
     KnownChoices& choices_;
@@ -45,6 +49,7 @@ class GroupListTab : public StatisticsTab {
     QComboBox* chartKey_ = nullptr;    // the chart's month or year; none for the years
     QRadioButton* expense_ = nullptr;  // the day chart's side
     QChartView* chart_ = nullptr;
+    QTableWidget* table_ = nullptr;  // the chart's figures
     std::vector<GroupTotal> totals_;
 };
 

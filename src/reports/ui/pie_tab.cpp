@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "platform/ui/user_text.h"
+#include "reports/chart_tables.h"
+#include "reports/ui/figure_table_view.h"
 
 namespace pennywren {
 
@@ -44,8 +47,14 @@ PieTab::PieTab(PieSubject subject, CurrentLedger& ledger, const KnownChoices& ch
     scope_->setAccessibleName(QStringLiteral("统计范围"));
     controls->addWidget(scope_);
     controls->addStretch();
+    // Each pie's figures in a table under it, for reading instead of looking;
+    // made in the order Tab takes them.
     expense_ = newChartView(byPerson ? "personExpensePie" : "descriptionExpensePie", this);
+    expenseTable_ =
+        newFigureTableView(byPerson ? "personExpenseTable" : "descriptionExpenseTable", this);
     income_ = newChartView(byPerson ? "personIncomePie" : "descriptionIncomePie", this);
+    incomeTable_ =
+        newFigureTableView(byPerson ? "personIncomeTable" : "descriptionIncomeTable", this);
     auto* charts = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(expense_, 1);
@@ -61,8 +70,12 @@ PieTab::PieTab(PieSubject subject, CurrentLedger& ledger, const KnownChoices& ch
         swatches->addStretch();
         left->addLayout(swatches);
     }
+    left->addWidget(expenseTable_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(income_, 1);
+    right->addWidget(incomeTable_);
     charts->addLayout(left, 1);
-    charts->addWidget(income_, 1);
+    charts->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addLayout(charts, 1);
@@ -89,6 +102,7 @@ void PieTab::drawPies() {
                                       pieScopeValue(scopeText));
         if (!reported(slices.status())) return;
         QChartView* view = expense ? expense_ : income_;
+        const FigureTable table = pieTable(*slices, subject_);
         auto* series = new QPieSeries;
         for (std::size_t i = 0; i < slices->size(); ++i) {
             const PieSlice& slice = (*slices)[i];
@@ -98,13 +112,25 @@ void PieTab::drawPies() {
             QPieSlice* drawn = series->append(asRichText(label), slice.value);
             drawn->setColor(chartColour(slice.colour));
             drawn->setLabelVisible(sliceShare(*slices, i) >= kLabelledShare);
+            // The label shows the sum cut; the pointer on the slice shows it whole.
+            const std::vector<FigureCell>& row = table.rows[i];
+            const QString tip =
+                asRichText(qt(slice.label) + QLatin1Char(' ') + qt(row[1].exact) +
+                           QStringLiteral(" (") + qt(row[2].shown) + QLatin1Char(')'));
+            connect(drawn, &QPieSlice::hovered, view,
+                    [view, tip](bool on) { showChartTip(view, on ? tip : QString()); });
         }
         auto* chart = new QChart;
         chart->addSeries(series);
         chart->setTitle(qt(pieTitle(scopeText, expense)));
         chart->legend()->setAlignment(Qt::AlignRight);
         replaceChart(view, chart);
+        const QString name = qt(table.columns.front()) + QLatin1Char(' ') + chart->title();
+        describeChart(view, name, QStringLiteral("饼图"), table);
+        QTableWidget* figures = expense ? expenseTable_ : incomeTable_;
+        showFigureTable(figures, table, name + QStringLiteral(" 表格"));
         view->setVisible(!slices->empty());
+        figures->setVisible(!slices->empty());
     }
 }
 

@@ -7,12 +7,14 @@
 class QButtonGroup;
 class QChartView;
 class QComboBox;
+class QTableWidget;
 
 namespace pennywren {
 
 // "按经手人统计" and "按收支说明统计": the expense and the income pie of the
-// subject over the scope chosen above them (see pieScopeChoices). A pie
-// without slices is hidden.
+// subject over the scope chosen above them (see pieScopeChoices), each with
+// the table of its slices under it. A pie without slices is hidden, and so is
+// its table.
 class PieTab : public StatisticsTab {
     Q_OBJECT
   public:
@@ -33,6 +35,8 @@ class PieTab : public StatisticsTab {
     QComboBox* scope_ = nullptr;
     QChartView* expense_ = nullptr;
     QChartView* income_ = nullptr;
+    QTableWidget* expenseTable_ = nullptr;
+    QTableWidget* incomeTable_ = nullptr;
 };
 
 }  // namespace pennywren

@@ -3,10 +3,19 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCursor>
+#include <QToolTip>
 
 #include "platform/ui/dialogs.h"
 
 namespace pennywren {
+
+namespace {
+
+// How many rows of a chart its description says; the table beside it has all.
+constexpr std::size_t kSpokenChartRows = 10;
+
+}  // namespace
 
 StatisticsTab::StatisticsTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& dialogs,
                              QWidget* parent)
@@ -33,6 +42,26 @@ void replaceChart(QChartView* view, QChart* chart) {
     QChart* old = view->chart();
     view->setChart(chart);
     delete old;
+}
+
+void describeChart(QChartView* view, const QString& name, const QString& kind,
+                   const FigureTable& figures) {
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setAccessibleName(name);
+    QString description = kind + QStringLiteral(", ") + QString::fromStdString(figures.summary);
+    if (!figures.rows.empty()) {
+        description +=
+            QStringLiteral(": ") + QString::fromStdString(spokenRows(figures, kSpokenChartRows));
+    }
+    view->setAccessibleDescription(description);
+}
+
+void showChartTip(QChartView* view, const QString& tip) {
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(QCursor::pos(), tip, view);
 }
 
 void refillChooser(QComboBox* chooser, const std::vector<std::string>& texts, const QString& kept) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ledger/current_ledger.h"
+#include "reports/figure_table.h"
 
 class QChart;
 class QChartView;
@@ -40,6 +41,15 @@ QColor chartColour(std::uint32_t rgb);
 QChartView* newChartView(const char* name, QWidget* parent);
 // Shows the chart in the view and deletes the one it showed before.
 void replaceChart(QChartView* view, QChart* chart);
+// Says what the chart shows to a screen reader that Tab brings to it: Qt
+// Charts give assistive technology no slice or bar, so the view carries the
+// title as its name and, as its description, the kind of chart, the summary
+// of its figures and its first rows as drawn.
+void describeChart(QChartView* view, const QString& name, const QString& kind,
+                   const FigureTable& figures);
+// Shows the tip beside the pointer over the chart view, or hides the one
+// shown when the tip is empty: slices and bars tell their exact sums so.
+void showChartTip(QChartView* view, const QString& tip);
 // Fills the chooser with the texts and chooses `kept` when it is among them,
 // else the last.
 void refillChooser(QComboBox* chooser, const std::vector<std::string>& texts, const QString& kept);
