@@ -36,6 +36,8 @@ class PageView : public QTextBrowser {
   protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void paintEvent(QPaintEvent* event) override;
+    // Tab and Shift+Tab go from link to link, telling assistive technology.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void follow(const QUrl& link);
