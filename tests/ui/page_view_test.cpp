@@ -186,6 +186,40 @@ class PageViewTest : public QObject {
         QVERIFY(dialogs.shown.empty());
     }
 
+    // What a screen reader first asks of a long page leaves what does not
+    // show unlaid out: Qt lays a long page out in steps after painting it.
+    void aReaderOfALongPageLaysOutOnlyWhatItReads() {
+        std::string notes;
+        for (int i = 0; i < 2000; ++i) {
+            notes += "<p>日记 " + std::to_string(i) +
+                     " <a href=\"modify.htm?id=" + std::to_string(i) + "\">编辑</a></p>";
+        }
+        writePage("long.htm", "<html><head><title>宝宝成长日记</title></head><body>" + notes +
+                                  "</body></html>");
+        auto view = shownView("long.htm");
+        QVERIFY(view);
+        view->viewport()->repaint();
+        const QTextBlock last = view->document()->lastBlock();
+        QCOMPARE(last.layout()->lineCount(), 0);
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view.get());
+        QAccessibleTextInterface* text = page->textInterface();
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("宝宝成长日记"));
+        QVERIFY(text->text(0, text->characterCount()).endsWith(QStringLiteral("日记 1999 编辑")));
+        int start = 0;
+        int end = 0;
+        for (auto boundary :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+            QVERIFY(!text->textAtOffset(text->cursorPosition(), boundary, &start, &end).isEmpty());
+            text->textAfterOffset(text->cursorPosition(), boundary, &start, &end);
+        }
+        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("日记 0 编辑"));
+        QCOMPARE(page->childCount(), 2000);
+        QCOMPARE(page->child(1999)->text(QAccessible::Name), QStringLiteral("编辑"));
+        QCOMPARE(last.layout()->lineCount(), 0);
+    }
+
     // A new page, shown by a link or by the window, is told to assistive
     // technology, and spoken when the view has the focus.
     void aNewPageIsAnnounced() {

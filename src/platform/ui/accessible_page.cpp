@@ -1,6 +1,7 @@
 #include "platform/ui/accessible_page.h"
 
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -218,11 +219,41 @@ QString AccessiblePage::text(int startOffset, int endOffset) const {
 
 std::pair<int, int> AccessiblePage::spanAround(int offset,
                                                QAccessible::TextBoundaryType type) const {
-    if (type == QAccessible::LineBoundary) {
-        const auto row = tableRowAround(*view()->document(), offset);
-        if (row.first >= 0) return row;
+    // Not Qt's own helper: it finds the end of the text with a cursor, which
+    // lays the whole document out before the page can be painted.
+    QTextCursor cursor = cursorAt(offset);
+    const auto between = [&](QTextCursor::MoveOperation start, QTextCursor::MoveOperation end) {
+        cursor.movePosition(start);
+        const int first = cursor.position();
+        cursor.movePosition(end);
+        return std::pair(first, cursor.position());
+    };
+    switch (type) {
+        case QAccessible::CharBoundary:
+            return {cursor.position(), std::min(cursor.position() + 1, characterCount())};
+        case QAccessible::WordBoundary:
+            return between(QTextCursor::StartOfWord, QTextCursor::EndOfWord);
+        case QAccessible::LineBoundary: {
+            const auto row = tableRowAround(*view()->document(), offset);
+            return row.first >= 0 ? row : between(QTextCursor::StartOfLine, QTextCursor::EndOfLine);
+        }
+        case QAccessible::SentenceBoundary: {
+            const auto block = between(QTextCursor::StartOfBlock, QTextCursor::EndOfBlock);
+            const QString words = text(block.first, block.second);
+            QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, words);
+            sentences.setPosition(std::clamp(offset - block.first, 0, int(words.size())));
+            if (!sentences.isAtBoundary()) sentences.toPreviousBoundary();
+            const int first = std::max(int(sentences.position()), 0);
+            sentences.setPosition(first);
+            const int next = int(sentences.toNextBoundary());
+            return {block.first + first, next < 0 ? block.second : block.first + next};
+        }
+        case QAccessible::ParagraphBoundary:
+            return between(QTextCursor::StartOfBlock, QTextCursor::EndOfBlock);
+        case QAccessible::NoBoundary:
+            break;
     }
-    return QAccessible::qAccessibleTextBoundaryHelper(cursorAt(offset), type);
+    return {0, characterCount()};
 }
 
 QString AccessiblePage::spanText(std::pair<int, int> span, int* startOffset, int* endOffset) const {
