@@ -227,12 +227,14 @@ class PageViewTest : public QObject {
         auto view = shownView("read.htm");
         QVERIFY(view);
         view->activateWindow();
-        view->setFocus();
         QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        // Pressed, a link gives the page the focus, as a click does.
+        view->clearFocus();
         testing::AccessibleEvents told;
         QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view.get());
         QVERIFY(testing::pressAccessible(testing::accessibleChild(page, QStringLiteral("另一页"))));
         QTRY_COMPARE(view->shownFile(), QStringLiteral("other.htm"));
+        QVERIFY(view->hasFocus());
         QVERIFY(
             told.told(QAccessible::NameChanged, QAccessible::Document, QStringLiteral("单日查询")));
         QVERIFY(told.told(QAccessible::Focus, QAccessible::Document, QStringLiteral("单日查询")));

@@ -76,6 +76,9 @@ void AccessiblePageLink::doAction(const QString& actionName) {
         return;
     }
     if (actionName != pressAction()) return;
+    // As a click does, the press gives the view the focus, so that the page
+    // it leads to is spoken.
+    view_->setFocus(Qt::OtherFocusReason);
     // Later, as a click's signal comes from the event loop: the new page this
     // may show takes this link's interface away.
     QMetaObject::invokeMethod(
