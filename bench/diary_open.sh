@@ -4,11 +4,20 @@
 # diary page is first painted in the window (the mark printed when
 # PENNYWREN_TIMING is set); the first opening in a session, and a second one
 # with the window closed in between. Then the peak memory (VmHWM).
-#   bench/diary_open.sh [build folder]      NOTES="100 1000" RUNS=5
+# With ACCESSIBLE=1 assistive technology is on, as under a screen reader: the
+# program has a session and accessibility bus of its own and
+# QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, and a reader (pennywren_read_page)
+# listens to its events and reads the page over AT-SPI; two more columns give
+# the time from the click until the reader has the page's text and links.
+#   bench/diary_open.sh [build folder]      NOTES="100 1000" RUNS=5 ACCESSIBLE=1
 set -euo pipefail
+if [ -n "${ACCESSIBLE:-}" ] && [ -z "${DIARY_OPEN_BUS:-}" ]; then
+  DIARY_OPEN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 build="${1:-build}"
 program="$build/pennywren"
 maker="$build/bench/pennywren_make_diary"
+reader="$build/bench/pennywren_read_page"
 sizes="${NOTES:-100 1000}"
 runs="${RUNS:-5}"
 scratch="${TMPDIR:-/tmp}/pennywren-diary-open"
@@ -17,9 +26,41 @@ mkdir -p "$scratch"
 # shellcheck source=bench/under_xvfb.sh
 source "$(dirname "$0")/under_xvfb.sh"
 
+if [ -n "${ACCESSIBLE:-}" ]; then
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  launcher=$!
+  trap 'kill $xvfb $launcher 2>/dev/null || true; rm -f "$displayFile"' EXIT
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+fi
 
-printf '| notes | click → diary page painted (first in session) | again | peak memory |\n'
-printf '|---|---|---|---|\n'
+# Clicks the diary button; prints the click's time and, with assistive
+# technology on, when the reader had the page (which the n-th paint mark
+# follows in the log).
+openDiary() {
+  local x=$1 y=$2 log=$3 n=$4 readLog="$scratch/read.log" clicked painted
+  if [ -n "${ACCESSIBLE:-}" ]; then
+    : >"$readLog"
+    "$reader" 宝宝日记本 日记时间 >"$readLog" &
+    for _ in $(seq 500); do grep -q ready "$readLog" && break; sleep 0.01; done
+  fi
+  clicked=$(now)
+  xdotool mousemove "$x" "$y" click 1
+  painted=$(mark "$log" diary "$n")
+  if [ -n "${ACCESSIBLE:-}" ]; then
+    wait $!
+    echo "$((painted - clicked)) $(($(cut -d' ' -f2 <"$readLog" | tail -1) - clicked))"
+  else
+    echo "$((painted - clicked)) -"
+  fi
+}
+
+if [ -n "${ACCESSIBLE:-}" ]; then
+  printf '| notes | click → diary page painted (first in session) | again '
+  printf '| click → page read over AT-SPI (first) | again | peak memory |\n|---|---|---|---|---|---|\n'
+else
+  printf '| notes | click → diary page painted (first in session) | again | peak memory |\n'
+  printf '|---|---|---|---|\n'
+fi
 for size in $sizes; do
   root="$scratch/$size"
   [ -f "$root/Pennywren/BabyDiary.mdb" ] || "$maker" "$size" "$root"
@@ -30,21 +71,22 @@ for size in $sizes; do
     mark "$log" listed 1 >/dev/null || exit 1
     read -r x y <<<"$(target "$log" diary)"
     sleep 0.5
-    clicked=$(now)
-    xdotool mousemove "$x" "$y" click 1
-    first=$(mark "$log" diary 1)
+    read -r first firstRead <<<"$(openDiary "$x" "$y" "$log" 1)"
     diary=$(xdotool search --sync --onlyvisible --name '宝宝日记本' | head -1)
     xdotool windowfocus --sync "$diary" key ctrl+w
     sleep 0.5
-    reclicked=$(now)
-    xdotool mousemove "$x" "$y" click 1
-    again=$(mark "$log" diary 2)
+    read -r again againRead <<<"$(openDiary "$x" "$y" "$log" 2)"
     peak=$(peakMemory)
     kill -TERM "$pid"
     wait "$pid" || true
-    echo "$((first - clicked)) $((again - reclicked)) $peak" >>"$scratch/results"
+    echo "$first $again $peak $firstRead $againRead" >>"$scratch/results"
   done
   column() { cut -d' ' -f"$1" "$scratch/results" | median; }
-  printf '| %s | %s ms | %s ms | %s MiB |\n' "$size" "$(column 1)" "$(column 2)" \
-    "$(( $(column 3) / 1024 ))"
+  if [ -n "${ACCESSIBLE:-}" ]; then
+    printf '| %s | %s ms | %s ms | %s ms | %s ms | %s MiB |\n' "$size" "$(column 1)" \
+      "$(column 2)" "$(column 4)" "$(column 5)" "$(( $(column 3) / 1024 ))"
+  else
+    printf '| %s | %s ms | %s ms | %s MiB |\n' "$size" "$(column 1)" "$(column 2)" \
+      "$(( $(column 3) / 1024 ))"
+  fi
 done

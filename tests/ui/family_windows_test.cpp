@@ -23,6 +23,7 @@
 #include "family/ui/diary_window.h"
 #include "ledger/templates.h"
 #include "platform/ui/page_view.h"
+#include "support/assistive_tools.h"
 #include "support/page_links.h"
 #include "support/scripted_prompts.h"
 #include "support/started_program.h"
@@ -541,6 +542,40 @@ class FamilyWindowsTest : public QObject {
         QCOMPARE(readDiaryNotes(program.state.dataFolder + "/BabyDiary.mdb")->at(0).id,
                  notes[0].id);
         bin->close();
+        diary->close();
+    }
+
+    // A screen reader finds a note's edit and delete links by their pictures'
+    // texts and presses them as a click would.
+    void aNoteIsEditedAndDeletedThroughAssistiveTechnology() {
+        StartedProgram program;
+        {
+            Diary diary;
+            QVERIFY(diary.open(program.state.dataFolder + "/BabyDiary.mdb").isOk());
+            QVERIFY(diary.addNote("会走路了", {2010, 3, 1, 9, 0, 0}).isOk());
+        }
+        program.start();
+        program.trigger("diaryAction");
+        auto* diary = program.window->findChild<DiaryWindow*>();
+        QVERIFY(diary);
+        auto* view = child<PageView>(diary, "diaryView");
+        QTRY_COMPARE(view->shownFile(), QStringLiteral("Temp.htm"));
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(page->role(), QAccessible::Document);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("宝宝成长日记"));
+        QVERIFY(page->textInterface()->text(0, -1).contains(QStringLiteral("会走路了")));
+
+        QVERIFY(testing::pressAccessible(testing::accessibleChild(page, QStringLiteral("编辑"))));
+        QTRY_VERIFY(diary->findChild<DiaryNoteWindow*>());
+        QCOMPARE(diary->findChild<DiaryNoteWindow*>()->windowTitle(), QStringLiteral("修改日记"));
+        diary->findChild<DiaryNoteWindow*>()->close();
+
+        program.dialogs.yesNoAnswers = {true};
+        QVERIFY(testing::pressAccessible(testing::accessibleChild(page, QStringLiteral("删除"))));
+        QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
+                     QStringLiteral("当前共有 0 条记录"));
+        QCOMPARE(program.dialogs.questions(testing::ScriptedDialogs::Kind::YesNo).back().text,
+                 QStringLiteral("是否确定删除此文章?"));
         diary->close();
     }
 

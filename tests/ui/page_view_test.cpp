@@ -4,12 +4,15 @@
 #include "platform/ui/page_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTextTable>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <filesystem>
 
@@ -17,6 +20,7 @@
 #include "platform/encoding.h"
 #include "reports/day_pages.h"
 #include "reports/stat_page.h"
+#include "support/assistive_tools.h"
 #include "support/page_links.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -88,7 +92,197 @@ class PageViewTest : public QObject {
         return view;
     }
 
+    // A page of a table, pictures and links: one before the table, one in
+    // it that the window takes, and one made of a picture alone.
+    void writeReadPage() {
+        std::filesystem::create_directories(folder);
+        picture(Qt::green).save(QString::fromStdString(folder + "beside.png"));
+        writePage("read.htm",
+                  "<html><head><title>本月统计</title></head><body>"
+                  "<p>上面&nbsp;<a href=\"other.htm\">另一页</a></p>"
+                  "<table><tr><td>日期</td><td>支出</td><td><img src=\"beside.png\"></td></tr>"
+                  "<tr><td><a href=\"taken.htm?id=3\">2010年03月02日</a></td><td>12.50</td>"
+                  "<td>奶粉</td></tr></table>"
+                  "<p>第一行<br>第二行 <a href=\"del.htm?id=4\"> <img src=\"beside.png\" "
+                  "alt=\"删除\"></a></p></body></html>");
+        writePage("other.htm",
+                  "<html><head><title>单日查询</title></head><body><p>另一页的字</p>"
+                  "<p><a href=\"read.htm\">返回上一页</a></p></body></html>");
+    }
+
   private slots:
+    void aPageReachesAssistiveToolsAsADocumentOfItsTextAndLinks() {
+        writeReadPage();
+        auto view = shownView("read.htm");
+        QVERIFY(view);
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view.get());
+        QCOMPARE(page->role(), QAccessible::Document);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("本月统计"));
+        QAccessibleTextInterface* text = page->textInterface();
+        QVERIFY(text);
+        const QString read = text->text(0, text->characterCount());
+        for (char16_t marker : {u'\xfdd0', u'\xfdd1', u'\xfffc', u'\x2029', u'\x2028', u'\xa0'}) {
+            QVERIFY2(!read.contains(QChar(marker)), qPrintable(QString::number(marker, 16)));
+        }
+        QVERIFY2(read.contains(QStringLiteral("上面 另一页\n日期\t支出\t \n2010年03月02日\t12.50\t"
+                                              "奶粉\n\n第一行\n第二行")),
+                 qPrintable(read));
+        // Offsets are the document's positions, so the caret and the
+        // selection the view reports fall on the same words.
+        const QTextCursor amount = view->document()->find(QStringLiteral("12.50"));
+        QCOMPARE(text->text(amount.selectionStart(), amount.selectionEnd()),
+                 QStringLiteral("12.50"));
+        view->setTextCursor(amount);
+        QCOMPARE(text->cursorPosition(), amount.position());
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(text->text(start, end), QStringLiteral("12.50"));
+        // A table's row is read as one line, the lines around it too.
+        QCOMPARE(
+            text->textAtOffset(amount.selectionStart(), QAccessible::LineBoundary, &start, &end),
+            QStringLiteral("2010年03月02日\t12.50\t奶粉"));
+        QCOMPARE(text->textBeforeOffset(amount.selectionStart(), QAccessible::LineBoundary, &start,
+                                        &end),
+                 QStringLiteral("日期\t支出\t "));
+        QCOMPARE(
+            text->textAfterOffset(amount.selectionStart(), QAccessible::LineBoundary, &start, &end),
+            QStringLiteral("第一行"));
+
+        // The links are its children, named by their words or pictures.
+        QCOMPARE(page->childCount(), 3);
+        const QString names[] = {QStringLiteral("另一页"), QStringLiteral("2010年03月02日"),
+                                 QStringLiteral("删除")};
+        for (int i = 0; i < 3; ++i) {
+            QAccessibleInterface* link = page->child(i);
+            QCOMPARE(link->role(), QAccessible::Link);
+            QCOMPARE(link->text(QAccessible::Name), names[i]);
+            QCOMPARE(link->parent(), page);
+            QCOMPARE(page->indexOfChild(link), i);
+            QVERIFY(link->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+        }
+        const QRect other = page->child(0)->rect();
+        QCOMPARE(page->childAt(other.center().x(), other.center().y()), page->child(0));
+
+        // Pressed, a link leads where a click leads: the window's handler
+        // takes its own links, the view follows the others.
+        QString taken;
+        view->setLinkHandler([&](const QUrl& link) {
+            if (link.fileName() != QLatin1String("taken.htm")) return false;
+            taken = link.query();
+            return true;
+        });
+        QVERIFY(testing::pressAccessible(
+            testing::accessibleChild(page, QStringLiteral("2010年03月02日"))));
+        QTRY_COMPARE(taken, QStringLiteral("id=3"));
+        QCOMPARE(view->shownFile(), QStringLiteral("read.htm"));
+        QVERIFY(testing::pressAccessible(testing::accessibleChild(page, QStringLiteral("另一页"))));
+        QTRY_COMPARE(view->shownFile(), QStringLiteral("other.htm"));
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("单日查询"));
+        QCOMPARE(page->childCount(), 1);
+        QCOMPARE(page->child(0)->text(QAccessible::Name), QStringLiteral("返回上一页"));
+        QVERIFY(dialogs.shown.empty());
+    }
+
+    // What a screen reader first asks of a long page leaves what does not
+    // show unlaid out: Qt lays a long page out in steps after painting it.
+    void aReaderOfALongPageLaysOutOnlyWhatItReads() {
+        std::string notes;
+        for (int i = 0; i < 2000; ++i) {
+            notes += "<p>日记 " + std::to_string(i) +
+                     " <a href=\"modify.htm?id=" + std::to_string(i) + "\">编辑</a></p>";
+        }
+        writePage("long.htm", "<html><head><title>宝宝成长日记</title></head><body>" + notes +
+                                  "</body></html>");
+        auto view = shownView("long.htm");
+        QVERIFY(view);
+        view->viewport()->repaint();
+        const QTextBlock last = view->document()->lastBlock();
+        QCOMPARE(last.layout()->lineCount(), 0);
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view.get());
+        QAccessibleTextInterface* text = page->textInterface();
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("宝宝成长日记"));
+        QVERIFY(text->text(0, text->characterCount()).endsWith(QStringLiteral("日记 1999 编辑")));
+        int start = 0;
+        int end = 0;
+        for (auto boundary :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+            QVERIFY(!text->textAtOffset(text->cursorPosition(), boundary, &start, &end).isEmpty());
+            text->textAfterOffset(text->cursorPosition(), boundary, &start, &end);
+        }
+        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("日记 0 编辑"));
+        QCOMPARE(page->childCount(), 2000);
+        QCOMPARE(page->child(1999)->text(QAccessible::Name), QStringLiteral("编辑"));
+        QCOMPARE(last.layout()->lineCount(), 0);
+    }
+
+    // A new page, shown by a link or by the window, is told to assistive
+    // technology, and spoken when the view has the focus.
+    void aNewPageIsAnnounced() {
+        writeReadPage();
+        auto view = shownView("read.htm");
+        QVERIFY(view);
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        // Pressed, a link gives the page the focus, as a click does.
+        view->clearFocus();
+        testing::AccessibleEvents told;
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view.get());
+        QVERIFY(testing::pressAccessible(testing::accessibleChild(page, QStringLiteral("另一页"))));
+        QTRY_COMPARE(view->shownFile(), QStringLiteral("other.htm"));
+        QVERIFY(view->hasFocus());
+        QVERIFY(
+            told.told(QAccessible::NameChanged, QAccessible::Document, QStringLiteral("单日查询")));
+        QVERIFY(told.told(QAccessible::Focus, QAccessible::Document, QStringLiteral("单日查询")));
+        told.events.clear();
+        view->showPage(QStringLiteral("read.htm"));
+        QVERIFY(told.told(QAccessible::Focus, QAccessible::Document, QStringLiteral("本月统计")));
+        QCOMPARE(page->childCount(), 3);
+    }
+
+    // Tab goes from link to link, each one told as it gets there, and on out
+    // of the page after the last; Enter follows the link.
+    void theKeyboardGoesFromLinkToLinkAndOutOfThePage() {
+        writeReadPage();
+        QWidget window;
+        auto* view = new PageView(QString::fromStdString(folder), dialogs, &window);
+        auto* after = new QPushButton(QStringLiteral("关闭"), &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(after);
+        window.resize(800, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->showPage(QStringLiteral("read.htm"));
+        view->setFocus();
+        testing::AccessibleEvents told;
+        for (const char* name : {"另一页", "2010年03月02日", "删除"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(told.told(QAccessible::Focus, QAccessible::Link, QString::fromUtf8(name)),
+                     name);
+            QCOMPARE(QApplication::focusWidget(), view);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+
+        // Shift+Tab comes back and goes back.
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), view);
+        for (const char* name : {"删除", "2010年03月02日", "另一页"}) {
+            told.events.clear();
+            QTest::keyClick(view, Qt::Key_Backtab);
+            QVERIFY2(told.told(QAccessible::Focus, QAccessible::Link, QString::fromUtf8(name)),
+                     name);
+        }
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_COMPARE(view->shownFile(), QStringLiteral("other.htm"));
+    }
+
     void aPageReadsAsItsCharsetWithItsPicturesFromBesideItAndNothingElse() {
         std::filesystem::create_directories(folder);
         picture(Qt::green).save(QString::fromStdString(folder + "beside.png"));

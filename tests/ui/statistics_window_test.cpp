@@ -30,6 +30,7 @@
 #include "ledger/templates.h"
 #include "platform/ui/page_view.h"
 #include "reports/ui/detail_window.h"
+#include "support/assistive_tools.h"
 #include "support/page_links.h"
 #include "support/scripted_prompts.h"
 #include "support/started_program.h"
@@ -160,6 +161,29 @@ class StatisticsWindowTest : public QObject {
             view, QString::fromStdString(program.state.htmlFolder + "tongji4A.htm")));
         QCOMPARE(view->shownFile(), QStringLiteral("tongji4A.htm"));
         QCOMPARE(daysShown(view).size(), 31);
+        QVERIFY(program.dialogs.shown.empty());
+    }
+
+    // A screen reader reads the report as a document, opens a day from its
+    // link and is told of the day's page; its back link leads back.
+    void aDayOpensFromItsLinkThroughAssistiveTechnology() {
+        Program program;
+        QVERIFY(program.statistics);
+        PageView* view = program.statistics->periodView();
+        view->setFocus();
+        testing::AccessibleEvents told;
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(page->role(), QAccessible::Document);
+        QVERIFY(page->textInterface()->text(0, -1).contains(QStringLiteral("2010年03月02日\t")));
+        QVERIFY(testing::pressAccessible(
+            testing::accessibleChild(page, QStringLiteral("2010年03月02日"))));
+        QTRY_COMPARE(view->shownFile(), QStringLiteral("SingleDay.htm"));
+        QVERIFY(
+            told.told(QAccessible::NameChanged, QAccessible::Document, QStringLiteral("单日查询")));
+        QVERIFY(page->textInterface()->text(0, -1).contains(QStringLiteral("奶粉")));
+        QVERIFY(
+            testing::pressAccessible(testing::accessibleChild(page, QStringLiteral("返回上一页"))));
+        QTRY_COMPARE(view->shownFile(), QStringLiteral("tongji4A.htm"));
         QVERIFY(program.dialogs.shown.empty());
     }
 

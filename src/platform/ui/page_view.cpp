@@ -12,6 +12,7 @@
 
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/ui/accessible_page.h"
 #include "platform/ui/browser_layout.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/timing_marks.h"
@@ -43,7 +44,13 @@ PageView::PageView(const QString& folder, Dialogs& dialogs, QWidget* parent)
     text.setPixelSize(16);
     setFont(text);
     setFrameShape(QFrame::NoFrame);
+    AccessiblePage::install(staticMetaObject);
     connect(this, &QTextBrowser::anchorClicked, this, &PageView::follow);
+    // The keyboard's move to a link is told as the link's highlight.
+    connect(this, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
+            [this](const QUrl& link) {
+                if (!link.isEmpty()) AccessiblePage::announceFocusedLink(this);
+            });
 }
 
 void PageView::setLinkHandler(std::function<bool(const QUrl&)> handler) {
@@ -67,6 +74,7 @@ bool PageView::showPage(const QString& fileName) {
     setDocument(page);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setValue(scrolled);
+    AccessiblePage::announceNewPage(this);
     paintPending_ = true;
     return true;
 }
@@ -133,6 +141,13 @@ void PageView::paintEvent(QPaintEvent* event) {
     QTextBrowser::paintEvent(event);
     if (paintPending_ && paintMark_) printTimingMark(paintMark_);
     paintPending_ = false;
+}
+
+bool PageView::focusNextPrevChild(bool next) {
+    // Qt's text browser moves to the next link without a signal.
+    const bool moved = QTextBrowser::focusNextPrevChild(next);
+    AccessiblePage::announceFocusedLink(this);
+    return moved;
 }
 
 void PageView::follow(const QUrl& link) {

@@ -41,6 +41,8 @@ class PageView : public QTextBrowser {
   protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void paintEvent(QPaintEvent* event) override;
+    // Tab and Shift+Tab go from link to link, telling assistive technology.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     // A document of the page's markup, as the view lays it out; the caller owns it.
