@@ -10,6 +10,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/program_run.h"
 #include "app/update_check.h"
+#include "family/child_profile.h"
 #include "ledger/entry_records.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_dialogs.h"
@@ -45,6 +46,10 @@ struct StartedProgram {
         QVERIFY(
             pennywren::addEntry(state.ledger.cursor(), makeEntry(at, income, expense, note, "妈妈"))
                 .isOk());
+    }
+    // A child with a name: no setup window comes up once the main window shows.
+    void nameTheChild() {
+        QVERIFY(saveChildProfile(state.ledger, state.ledger.path(), {"小明", "男", ""}).isOk());
     }
     template <typename T>
     T* find(const char* name) const {

@@ -11,7 +11,6 @@
 #include "entries/cell_colours.h"
 #include "entries/ui/entry_list_model.h"
 #include "entries/ui/entry_list_view.h"
-#include "family/child_profile.h"
 #include "ledger/month_totals.h"
 #include "ledger/ui/date_box.h"
 #include "platform/ui/combo_names.h"
@@ -346,6 +345,7 @@ class EntryListTest : public QObject {
         program.addEntry({2010, 2, 1, 9, 0, 0}, 1, 0);
         program.addEntry({2010, 3, 1, 9, 0, 0}, 2, 0);
         program.addEntry({2010, 3, 5, 9, 0, 0}, 3, 0);
+        program.nameTheChild();
         program.start();
         program.window->show();
         program.window->activateWindow();
@@ -452,10 +452,7 @@ class EntryListTest : public QObject {
     void deletingActsOnlyOnRowsTheUserSeesChosen() {
         StartedProgram program;
         for (int day = 1; day <= 3; ++day) program.addEntry({2010, 3, day, 9, 0, 0}, day, 0);
-        // A child with a name: no setup window comes up once the list shows.
-        QVERIFY(
-            saveChildProfile(program.state.ledger, program.state.ledger.path(), {"小明", "男", ""})
-                .isOk());
+        program.nameTheChild();
         program.start();
         auto* list = program.find<QTableView>("entryList");
         auto* button = program.find<QPushButton>("deleteButton");

@@ -334,6 +334,7 @@ class MainWindowTest : public QObject {
         program.addEntry({2010, 3, 2, 9, 0, 0}, 944.8, 0);
         program.addEntry({2010, 3, 3, 9, 0, 0}, 1, 0);
         QVERIFY(program.state.settings().writeSetting(setting::kSummaryPanelShown, "真").isOk());
+        program.nameTheChild();
         program.start();
         program.window->show();
         program.window->activateWindow();
@@ -387,6 +388,7 @@ class MainWindowTest : public QObject {
 
     void enterPressesTheFocusedButton() {
         StartedProgram program;
+        program.nameTheChild();
         program.start();
         program.window->show();
         program.window->activateWindow();
@@ -408,6 +410,7 @@ class MainWindowTest : public QObject {
         StartedProgram program;
         for (int day = 1; day <= 28; ++day) program.addEntry({2010, 2, day, 9, 0, 0}, day, 0);
         QVERIFY(program.state.settings().writeSetting(setting::kListMode, "2").isOk());
+        program.nameTheChild();
         program.start();
         program.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));

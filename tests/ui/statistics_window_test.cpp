@@ -8,7 +8,6 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +27,7 @@
 #include "ledger/entry_records.h"
 #include "ledger/ledger_catalogue.h"
 #include "ledger/templates.h"
+#include "ledger/ui/date_box.h"
 #include "platform/ui/page_view.h"
 #include "reports/ui/detail_window.h"
 #include "support/assistive_tools.h"
@@ -278,15 +278,19 @@ class StatisticsWindowTest : public QObject {
     void aReversedRangeIsRefusedAndAValidOneListed() {
         Program program;
         program.statistics->findChild<QToolButton*>("period7")->click();
-        auto* start = program.statistics->findChild<QDateEdit*>("statisticsRangeStart");
-        auto* end = program.statistics->findChild<QDateEdit*>("statisticsRangeEnd");
-        start->setDate(QDate(2010, 3, 5));
-        end->setDate(QDate(2010, 3, 4));
+        auto* start = program.statistics->findChild<DateBox*>("statisticsRangeStart");
+        auto* end = program.statistics->findChild<DateBox*>("statisticsRangeEnd");
+        start->setText(QStringLiteral("2010/3/5"));
+        end->setText(QStringLiteral("20100304"));
         program.statistics->findChild<QPushButton*>("statisticsRangeOk")->click();
         QCOMPARE(program.dialogs.messages().back().text,
                  QStringLiteral("开始日期不能晚于结束日期"));
-        end->setDate(QDate(2010, 3, 5));
+        end->setText(QStringLiteral("2010-03-32"));
         program.statistics->findChild<QPushButton*>("statisticsRangeOk")->click();
+        QCOMPARE(program.dialogs.messages().back().text,
+                 QStringLiteral("结束日期看不懂, 请写成 2026-09-03 这样的日期。"));
+        end->setText(QStringLiteral("2010-03-05"));
+        QTest::keyClick(end, Qt::Key_Return);  // Enter counts as "统计" does
         QCOMPARE(program.statistics->windowTitle(),
                  QStringLiteral("指定日期统计 (时间段 2010/03/05 - 2010/03/05)"));
         QCOMPARE(program.statistics->periodView()->shownFile(), QStringLiteral("tongji4.htm"));

@@ -1,6 +1,5 @@
 #include "reports/ui/period_tab.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,9 +11,9 @@
 #include <array>
 
 #include "ledger/date_texts.h"
+#include "ledger/ui/date_box.h"
 #include "platform/clock.h"
 #include "platform/ui/artwork.h"
-#include "platform/ui/date_typing.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/page_view.h"
 #include "platform/ui/window_style.h"
@@ -33,9 +32,6 @@ constexpr std::array<Period, 7> kListedPeriods = {
     Period::Last7Days, Period::Last30Days, Period::AllRecords};
 constexpr int kFreeRangeButton = 7;
 const QString kDayPage = QStringLiteral("SingleDay.htm");
-
-QDate qtDate(const DateTime& t) { return QDate(t.year, t.month, t.day); }
-DateTime dateOf(const QDate& d) { return {d.year(), d.month(), d.day(), 0, 0, 0}; }
 
 // The picture of a period button, 101 × 41: the caption on a card, filled
 // when the period is the one shown.
@@ -117,18 +113,20 @@ PeriodTab::PeriodTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& dia
     layout->addWidget(view_, 1);
 
     // The free-range panel floats over the report while a range is picked.
-    rangePanel_ = new QFrame(this);
+    // A plain widget, not a frame: a screen reader follows the focus into it.
+    rangePanel_ = new QWidget(this);
     rangePanel_->setObjectName("statisticsRangePanel");
-    rangePanel_->setFrameShape(QFrame::StyledPanel);
     paintBackground(rangePanel_);
-    rangeStart_ = new QDateEdit(rangePanel_);
-    rangeEnd_ = new QDateEdit(rangePanel_);
+    rangeStart_ = new DateBox(DateBox::Precision::Day, rangePanel_);
+    rangeEnd_ = new DateBox(DateBox::Precision::Day, rangePanel_);
     rangeStart_->setObjectName("statisticsRangeStart");
     rangeEnd_->setObjectName("statisticsRangeEnd");
-    for (QDateEdit* edit : {rangeStart_, rangeEnd_}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        acceptTypedDigits(edit);
+    rangeStart_->setMinimumWidth(
+        rangeStart_->fontMetrics().horizontalAdvance(QStringLiteral("2026-09-03")) + 40);
+    rangeEnd_->setMinimumWidth(rangeStart_->minimumWidth());
+    // Enter in a date box counts the range, as its "统计" does.
+    for (DateBox* box : {rangeStart_, rangeEnd_}) {
+        connect(box, &QLineEdit::returnPressed, this, &PeriodTab::showFreeRange);
     }
     rangeStart_->setAccessibleName(QStringLiteral("开始日期"));
     rangeEnd_->setAccessibleName(QStringLiteral("结束日期"));
@@ -150,8 +148,8 @@ PeriodTab::PeriodTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& dia
 
 void PeriodTab::start() {
     const DateTime today = dateOnly(clock_.now());
-    rangeStart_->setDate(qtDate({today.year, today.month, 1}));
-    rangeEnd_->setDate(qtDate(today));
+    rangeStart_->setDateTime({today.year, today.month, 1});
+    rangeEnd_->setDateTime(today);
     showPeriod(Period::ThisMonth);
 }
 
@@ -181,8 +179,17 @@ void PeriodTab::stepMonth(int step) {
 }
 
 void PeriodTab::showFreeRange() {
-    const DateTime from = dateOf(rangeStart_->date());
-    const DateTime to = dateOf(rangeEnd_->date());
+    if (!rangeStart_->isReadable() || !rangeEnd_->isReadable()) {
+        DateBox* unreadable = rangeStart_->isReadable() ? rangeEnd_ : rangeStart_;
+        dialogs_.showMessage(window(), QStringLiteral("提示"),
+                             QStringLiteral("%1看不懂, 请写成 2026-09-03 这样的日期。")
+                                 .arg(unreadable->accessibleName()),
+                             MessageIcon::Information);
+        unreadable->setFocus();
+        return;
+    }
+    const DateTime from = *rangeStart_->dateTime();
+    const DateTime to = *rangeEnd_->dateTime();
     if (isRangeRefused(from, to)) {
         dialogs_.showMessage(window(), QStringLiteral("提示"), QString::fromUtf8(kRangeRefused),
                              MessageIcon::Information);

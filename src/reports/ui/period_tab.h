@@ -9,13 +9,12 @@
 #include "reports/periods.h"
 #include "reports/ui/statistics_tab.h"
 
-class QDateEdit;
-class QFrame;
 class QToolButton;
 
 namespace pennywren {
 
 class Clock;
+class DateBox;
 class PageView;
 
 // "指定日期统计": the report of a period chosen with the buttons, the month
@@ -58,9 +57,9 @@ class PeriodTab : public StatisticsTab {
     std::vector<QToolButton*> periodButtons_;
     QToolButton* monthUp_ = nullptr;
     QToolButton* monthDown_ = nullptr;
-    QFrame* rangePanel_ = nullptr;
-    QDateEdit* rangeStart_ = nullptr;
-    QDateEdit* rangeEnd_ = nullptr;
+    QWidget* rangePanel_ = nullptr;
+    DateBox* rangeStart_ = nullptr;
+    DateBox* rangeEnd_ = nullptr;
     PageView* view_ = nullptr;
 
     // What the report shows.
