@@ -55,7 +55,7 @@ constexpr QSize kDesignSize(890, 591);
 constexpr QRect kSidePanel(4, 78, 155, 469);
 constexpr QRect kList(165, 78, 717, 423);
 constexpr QRect kShareLine(8, 558, 874, 22);  // below the side panel and the buttons
-constexpr QRect kViewLine(165, 536, 0, 20);  // under the view radios: the one-off view shown
+constexpr QRect kViewLine(165, 536, 0, 20);   // under the view radios: the one-off view shown
 
 }  // namespace
 
@@ -330,18 +330,11 @@ void MainWindow::showEntries() {
 }
 
 void MainWindow::showDateRange() {
-    const auto start = rangePanel_->rangeStart();
-    const auto end = rangePanel_->rangeEnd();
-    if (!start || !end) {
-        dialogs_.showMessage(
-            this, QStringLiteral("提示"),
-            QStringLiteral("%1看不懂, 请写成 2026-09-03 这样的日期。")
-                .arg(start ? QStringLiteral("结束日期") : QStringLiteral("开始日期")),
-            MessageIcon::Information);
-        start ? rangePanel_->focusRangeEnd() : rangePanel_->focusRangeStart();
-        return;
+    if (const QString refused = rangePanel_->refuseUnreadableDate(); !refused.isEmpty()) {
+        return dialogs_.showMessage(this, QStringLiteral("提示"), refused,
+                                    MessageIcon::Information);
     }
-    if (isRangeRefused(*start, *end)) {
+    if (isRangeRefused(*rangePanel_->rangeStart(), *rangePanel_->rangeEnd())) {
         dialogs_.showMessage(this, QStringLiteral("提示"), QString::fromUtf8(kRangeRefused),
                              MessageIcon::Information);
         rangePanel_->focusRangeEnd();

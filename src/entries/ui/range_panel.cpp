@@ -156,7 +156,14 @@ QString RangePanel::chosenMonth() const { return months_->currentText(); }
 std::optional<DateTime> RangePanel::rangeStart() const { return start_->dateTime(); }
 std::optional<DateTime> RangePanel::rangeEnd() const { return end_->dateTime(); }
 void RangePanel::focusRangeEnd() { end_->setFocus(); }
-void RangePanel::focusRangeStart() { start_->setFocus(); }
+QString RangePanel::refuseUnreadableDate() {
+    for (DateBox* box : {start_, end_}) {
+        if (box->isReadable()) continue;
+        box->setFocus();
+        return box->unreadableMessage();
+    }
+    return {};
+}
 
 void RangePanel::stepMonth(int step) {
     const int current = months_->currentIndex();

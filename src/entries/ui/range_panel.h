@@ -32,7 +32,8 @@ class RangePanel : public QWidget {
     std::optional<DateTime> rangeStart() const;
     std::optional<DateTime> rangeEnd() const;
     void focusRangeEnd();
-    void focusRangeStart();
+    // When a date box cannot be read: gives it the focus and says why; else empty.
+    QString refuseUnreadableDate();
     // The spinner: up selects the month before the current item, down the one after.
     void stepMonth(int step);
 

@@ -107,6 +107,10 @@ void DateBox::showReading() {
     QAccessible::updateAccessibility(&changed);
 }
 
+QString DateBox::unreadableMessage() const {
+    return accessibleName() + QStringLiteral("看不懂, 请写成 2026-09-03 这样的日期。");
+}
+
 void DateBox::tidy() {
     if (const auto read = dateTime(); read && text() != textOf(*read)) setText(textOf(*read));
 }

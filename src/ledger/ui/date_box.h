@@ -28,6 +28,9 @@ class DateBox : public QLineEdit {
     // The last date the box could read, whatever it holds now.
     DateTime lastReadable() const { return shown_; }
     bool isReadable() const { return dateTime().has_value(); }
+    // What to tell when a day the box cannot read is refused, by its name:
+    // "开始日期看不懂, 请写成 2026-09-03 这样的日期。"
+    QString unreadableMessage() const;
     // The calendar that Alt+Down opens, built when first asked for.
     QMenu* calendarMenu();
 

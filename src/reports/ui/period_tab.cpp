@@ -181,9 +181,7 @@ void PeriodTab::stepMonth(int step) {
 void PeriodTab::showFreeRange() {
     if (!rangeStart_->isReadable() || !rangeEnd_->isReadable()) {
         DateBox* unreadable = rangeStart_->isReadable() ? rangeEnd_ : rangeStart_;
-        dialogs_.showMessage(window(), QStringLiteral("提示"),
-                             QStringLiteral("%1看不懂, 请写成 2026-09-03 这样的日期。")
-                                 .arg(unreadable->accessibleName()),
+        dialogs_.showMessage(window(), QStringLiteral("提示"), unreadable->unreadableMessage(),
                              MessageIcon::Information);
         unreadable->setFocus();
         return;
