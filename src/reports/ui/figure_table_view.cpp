@@ -22,7 +22,9 @@ QTableWidget* newFigureTableView(const char* name, QWidget* parent) {
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
+    // A few columns of short figures: they share the width rather than leave
+    // the names cramped beside one wide column.
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return view;
 }
 
@@ -44,7 +46,6 @@ void showFigureTable(QTableWidget* view, const FigureTable& table, const QString
             view->setItem(static_cast<int>(row), static_cast<int>(column), item);
         }
     }
-    view->resizeColumnsToContents();
     view->setAccessibleName(name);
     view->setAccessibleDescription(qt(table.summary));
     if (view->currentRow() < 0 && view->rowCount() > 0) view->setCurrentCell(0, 0);
