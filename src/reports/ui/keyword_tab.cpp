@@ -71,14 +71,10 @@ KeywordTab::KeywordTab(CurrentLedger& ledger, std::string htmlFolder, Dialogs& d
 
     totalCaption_ = new QLabel(this);
     totalCaption_->setTextFormat(Qt::PlainText);
-    total_ = new QLabel(this);
+    // A Tab stop named with its keyword, so a screen reader reads it; no
+    // buddy, which would have the caption said twice.
+    total_ = new FigureLabel(this);
     total_->setObjectName("keywordTotal");
-    total_->setTextFormat(Qt::PlainText);
-    // The total can be copied, and Tab stops at it, so a screen reader reads
-    // it (after the flags, which give a label click focus only).
-    total_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    total_->setFocusPolicy(Qt::StrongFocus);
-    totalCaption_->setBuddy(total_);
     rows_ = newFigureTableView("keywordRows", this);
     auto* result = new QHBoxLayout;
     result->addWidget(totalCaption_);
