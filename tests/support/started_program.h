@@ -51,6 +51,12 @@ struct StartedProgram {
     void nameTheChild() {
         QVERIFY(saveChildProfile(state.ledger, state.ledger.path(), {"小明", "男", ""}).isOk());
     }
+    // Shows the main window as the active one, as keyboard tests need.
+    void showActive() {
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
     template <typename T>
     T* find(const char* name) const {
         return window->findChild<T*>(name);

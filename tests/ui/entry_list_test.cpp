@@ -347,9 +347,7 @@ class EntryListTest : public QObject {
         program.addEntry({2010, 3, 5, 9, 0, 0}, 3, 0);
         program.nameTheChild();
         program.start();
-        program.window->show();
-        program.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        program.showActive();
         auto* list = program.find<QTableView>("entryList");
         auto* months = program.find<QComboBox>("monthChoice");
         QVERIFY(program.find<QPushButton>("monthOk")->accessibleName() !=
@@ -488,9 +486,7 @@ class EntryListTest : public QObject {
         QCOMPARE(model(program)->rowCount(), 4);
 
         // The Delete key works as the button, on the chosen rows only.
-        program.window->show();
-        program.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        program.showActive();
         list->setFocus();
         focusOnly();
         QTest::keyClick(list, Qt::Key_Delete);

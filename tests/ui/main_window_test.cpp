@@ -336,9 +336,7 @@ class MainWindowTest : public QObject {
         QVERIFY(program.state.settings().writeSetting(setting::kSummaryPanelShown, "真").isOk());
         program.nameTheChild();
         program.start();
-        program.window->show();
-        program.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        program.showActive();
         auto* list = program.find<QTableView>("entryList");
         list->selectRow(0);
         QWidget* first = program.find<QWidget>("childInfoLink");
@@ -390,9 +388,7 @@ class MainWindowTest : public QObject {
         StartedProgram program;
         program.nameTheChild();
         program.start();
-        program.window->show();
-        program.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        program.showActive();
         auto* add = program.find<QPushButton>("addButton");
         add->setFocus();
         QTest::keyClick(add, Qt::Key_Return);
@@ -641,9 +637,7 @@ class MainWindowTest : public QObject {
         };
         QCOMPARE(undoItem()->text(), QStringLiteral("撤销删除"));
         if (auto* setup = program.window->findChild<QWidget*>("childSetupWindow")) setup->close();
-        program.window->show();
-        program.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        program.showActive();
         QTest::keyClick(program.window.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(list->model()->rowCount(), listed);
         QCOMPARE(undoItem()->text(), QStringLiteral("撤销"));  // the entries came from before
