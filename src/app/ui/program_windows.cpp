@@ -135,7 +135,7 @@ DiaryWindow* ProgramWindows::openDiary() {
                 DiaryWindow::open(diaryPath, state_.dataFolder + "/",
                                   binKeepDays(state_.settings()), dialogs_, clock_, owner_);
             if (!diary) return nullptr;
-            diary->view()->markPaints("diary");
+            diary->view()->markPaints("diary", "diary-whole");
             diary->showMaximized();
             return diary;
         },
