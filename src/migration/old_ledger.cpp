@@ -84,11 +84,16 @@ Result<OldLedgerPeek> peekOldLedger(const std::string& path) {
 std::vector<CatalogueRow> listOldLedgers(const std::string& folder) {
     std::vector<CatalogueRow> rows;
     for (const std::string& path : listFilesWithExtension(folder, "*.mdb")) {
+        if (!isOldFormatFile(path)) continue;
         const auto peek = peekOldLedger(path);
-        if (!peek) continue;
         const std::string fileName = fileNamePart(path);
+        if (!peek) {
+            rows.push_back({fileName, fileName, "无法打开", path,
+                            catalogueProblem(peek.status(), path), true});
+            continue;
+        }
         rows.push_back({peek->name.empty() ? fileName : peek->name, fileName,
-                        peek->hasPassword ? "已加密" : "未加密", path});
+                        peek->hasPassword ? "已加密" : "未加密", path, "", true});
     }
     return rows;
 }

@@ -41,9 +41,9 @@ struct OldLedgerPeek {
 };
 Result<OldLedgerPeek> peekOldLedger(const std::string& path);
 
-// The old ledgers in the folder, as the catalogue lists ledgers (listLedgers):
-// sorted by file name, one without a name under its file name, files that are
-// no old ledger left out.
+// The old-format files in the folder, as the catalogue lists ledgers
+// (listLedgers): sorted by file name, one without a name under its file name,
+// one that is damaged or no ledger with the reason. Other files are left out.
 std::vector<CatalogueRow> listOldLedgers(const std::string& folder);
 
 // Whether the typed password opens the old ledger: it has none, or the typed

@@ -232,7 +232,7 @@ TEST_F(LedgerMigrationTest, NoLedgerAndDamagedFilesAreRefusedWithNothingWritten)
         StatusCode code;
     } cases[] = {{"notes.mdb", StatusCode::Refused},     {"new.mdb", StatusCode::Refused},
                  {"BabyDiary.mdb", StatusCode::Refused}, {"cut.mdb", StatusCode::Damaged},
-                 {"rows.mdb", StatusCode::Damaged},      {"missing.mdb", StatusCode::Refused}};
+                 {"rows.mdb", StatusCode::Damaged},      {"missing.mdb", StatusCode::NotFound}};
     for (const auto& c : cases) {
         const std::string path = ledgers + c.name;
         const auto report = migrateLedger(path, path, bak);
@@ -318,16 +318,24 @@ TEST_F(LedgerMigrationTest, OldLedgersAreListedAsTheCatalogueListsLedgers) {
     inLedgers("template-ledger.mdb");
     inLedgers("BabyDiary.mdb");
     ASSERT_TRUE(writeLedgerTemplate(ledgers + "baby.mdb"));
+    // Damaged: the family ledger cut to 12 of its 83 pages.
+    testing::writeBytes(ledgers + "cut.mdb",
+                        readBytes(oldFile("family-ledger.mdb")).substr(0, 12 * 4096));
     const auto rows = listOldLedgers(ledgers);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 5u);
     const std::vector<std::vector<std::string>> expected = {
-        {"小明", "family-ledger.mdb", "已加密"},
-        {"小红", "odd-ledger.mdb", "未加密"},
-        {"template-ledger.mdb", "template-ledger.mdb", "未加密"}};
+        {"BabyDiary.mdb", "BabyDiary.mdb", "无法打开",
+         "旧格式文件 BabyDiary.mdb 不是帐本: 缺少数据表 home_sz。"},
+        {"cut.mdb", "cut.mdb", "无法打开", "旧格式文件 cut.mdb 已损坏, 无法转换: "},
+        {"小明", "family-ledger.mdb", "已加密", ""},
+        {"小红", "odd-ledger.mdb", "未加密", ""},
+        {"template-ledger.mdb", "template-ledger.mdb", "未加密", ""}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ((std::vector<std::string>{rows[i].name, rows[i].fileName, rows[i].protection}),
+        EXPECT_EQ((std::vector<std::string>{rows[i].name, rows[i].fileName, rows[i].protection,
+                                            rows[i].problem.substr(0, expected[i][3].size())}),
                   expected[i]);
         EXPECT_EQ(rows[i].path, ledgers + rows[i].fileName);
+        EXPECT_TRUE(rows[i].oldFormat);
     }
 }
 
