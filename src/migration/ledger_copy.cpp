@@ -45,7 +45,7 @@ double amountOf(const JetValue& value) {
     return 0;
 }
 
-// A password as the program stores it: the hash of its lower-cased text.
+// A password as the program stores it: the hash of its case-folded text.
 Status hashPasswordIn(JetValue& value) {
     std::string* plain = textIn(value);
     if (!plain) return Status::ok();
@@ -129,7 +129,9 @@ class LedgerCopy {
                 report_.notepadSaved = textIn(row[2]) ? *textIn(row[2]) : "";
             }
             if (!password || password->empty() || !text) return hashPasswordIn(row[3]);
-            auto key = SealingKey::derive(lowerCase(*password));
+            std::string folded = foldedPassword(*password);
+            auto key = SealingKey::derive(folded);
+            wipeSecret(folded);
             if (!key) return key.status();
             auto sealed = key->seal(*text);
             if (!sealed) return sealed.status();

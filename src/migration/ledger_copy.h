@@ -10,7 +10,7 @@ namespace pennywren {
 // Copies every table of the old ledger into the connected new one (the ledger
 // template), brought to the current layout first, in one transaction:
 // every row under its own id with every column as it was, except that
-// passwords become the hashes of their lower-cased text, a notepad with a
+// passwords become the hashes of their case-folded text, a notepad with a
 // password has its text sealed under it, and text counts of the income
 // amounts become numbers. The month totals are settled, and the tables'
 // autonumbers go on where the old ones stopped. Fills the report but its paths.

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "ledger/ledger_access.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/text_helpers.h"
 #include "platform/sealed_text.h"
@@ -99,7 +100,7 @@ Result<bool> oldLedgerPasswordOpens(const std::string& path, std::string_view ty
     std::string password;
     const auto peek = readPeek(*file, &password);
     if (!peek) return peek.status();
-    const bool opens = password.empty() || lowerCase(password) == lowerCase(typed);
+    const bool opens = password.empty() || foldedPassword(password) == foldedPassword(typed);
     wipeSecret(password);
     return opens;
 }

@@ -47,7 +47,8 @@ Result<OldLedgerPeek> peekOldLedger(const std::string& path);
 std::vector<CatalogueRow> listOldLedgers(const std::string& folder);
 
 // Whether the typed password opens the old ledger: it has none, or the typed
-// one equals its plain-text password regardless of ASCII letter case.
+// one equals its plain-text password regardless of letter case, folded as
+// the migrated ledger's hash will be (foldedPassword).
 Result<bool> oldLedgerPasswordOpens(const std::string& path, std::string_view typed);
 
 }  // namespace pennywren

@@ -331,6 +331,37 @@ TEST_F(LedgerMigrationTest, OldLedgersAreListedAsTheCatalogueListsLedgers) {
     }
 }
 
+TEST_F(LedgerMigrationTest, PasswordsOpenInAnyLetterCaseBeforeAndAfter) {
+    // The ledger's password becomes "ÉCOLE1" (kept as Latin-1 bytes), the
+    // notepad's "ＡＢＣ１２３Σ" (kept as UTF-16 in place of the 14 bytes before).
+    std::string bytes = readBytes(oldFile("family-ledger.mdb"));
+    bytes.replace(bytes.find("Abc123"), 6,
+                  "\xC9"
+                  "COLE1");
+    const std::string notepadPassword = "\xFF\xFExiaoming2010";
+    bytes.replace(bytes.find(notepadPassword), notepadPassword.size(),
+                  std::string("\x21\xFF\x22\xFF\x23\xFF\x11\xFF\x12\xFF\x13\xFF\xA3\x03", 14));
+    const std::string path = ledgers + "family.mdb";
+    testing::writeBytes(path, bytes);
+
+    for (const char* typed : {"ÉCOLE1", "école1", "École1"}) {
+        EXPECT_TRUE(*oldLedgerPasswordOpens(path, typed)) << typed;
+    }
+    EXPECT_FALSE(*oldLedgerPasswordOpens(path, "ecole1"));
+    migrated(path);
+    open("family.mdb");
+    for (const char* typed : {"ÉCOLE1", "école1", "École1"}) {
+        EXPECT_TRUE(passwordAccepted(ledger.profile().password, typed)) << typed;
+    }
+    EXPECT_FALSE(passwordAccepted(ledger.profile().password, "ecole1"));
+
+    prompts.textAnswers = {"ａｂｃ１２３σ"};
+    auto key = unlockNotepad(ledger, ledger.path(), prompts);
+    ASSERT_TRUE(key && *key);
+    EXPECT_EQ((*key)->shown(readNotepad(ledger.cursor())->text)->substr(0, 42),
+              "宝宝的疫苗本放在书柜第二层。");
+}
+
 TEST(OldLedger, PeekAndPasswordFollowTheLettercaseRule) {
     const std::string family = oldFile("family-ledger.mdb");
     const auto peek = peekOldLedger(family);
