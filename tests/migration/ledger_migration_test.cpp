@@ -6,7 +6,9 @@
 #include <sodium.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 
 #include "family/notepad.h"
 #include "ledger/current_ledger.h"
@@ -16,6 +18,7 @@
 #include "ledger/text_helpers.h"
 #include "migration/migration_files.h"
 #include "migration/migration_fixture.h"
+#include "migration/migration_progress.h"
 #include "migration/old_ledger.h"
 #include "platform/password_hash.h"
 #include "support/scripted_prompts.h"
@@ -247,15 +250,27 @@ TEST_F(LedgerMigrationTest, NoLedgerAndDamagedFilesAreRefusedWithNothingWritten)
 TEST_F(LedgerMigrationTest, AFailureOrACancelMidwayLeavesTheOriginalAndNoNewLedger) {
     const std::string path = inLedgers("family-ledger.mdb");
     const auto before = everything();
-    long long told = 0;
+    // Asked after every row: a stop acts right after the first row, the
+    // profile, whose password is hashed.
+    std::vector<long long> asked;
     const auto cancelled = migrateLedger(path, path, bak, [&](long long done, long long total) {
-        told = done;
+        asked.push_back(done);
         EXPECT_EQ(total, 296 + 1 + 1 + 10 + 18 + 7 + 32 + 9);
-        return done < 256;
+        return done < 1;
     });
     EXPECT_EQ(cancelled.status().code(), StatusCode::Cancelled);
-    EXPECT_EQ(told, 256);
+    EXPECT_EQ(asked, (std::vector<long long>{0, 1}));
     EXPECT_EQ(everything(), before);
+
+    // Every row is told, one by one.
+    long long rows = 0;
+    ASSERT_TRUE(migrateLedger(path, ledgers + "whole.mdb", "", [&](long long done, long long) {
+        EXPECT_TRUE(done == rows || done == rows + 1) << rows << " then " << done;
+        rows = done;
+        return true;
+    }));
+    EXPECT_EQ(rows, 296 + 1 + 1 + 10 + 18 + 7 + 32 + 9);
+    std::filesystem::remove(ledgers + "whole.mdb");
 
     // The backup folder cannot be made: everything is built and then given up.
     testing::writeBytes(folder.file("Bak"), "a file where the folder should be");
@@ -360,6 +375,17 @@ TEST_F(LedgerMigrationTest, PasswordsOpenInAnyLetterCaseBeforeAndAfter) {
     ASSERT_TRUE(key && *key);
     EXPECT_EQ((*key)->shown(readNotepad(ledger.cursor())->text)->substr(0, 42),
               "宝宝的疫苗本放在书柜第二层。");
+}
+
+TEST(MigrationProgress, IsShownByTimeNotByRows) {
+    using std::chrono::milliseconds;
+    const std::chrono::steady_clock::time_point start{};
+    ProgressPace pace;
+    const std::pair<int, bool> asked[] = {{0, true},    {1, false},   {99, false}, {100, true},
+                                          {150, false}, {199, false}, {250, true}, {5000, true}};
+    for (const auto& [at, shown] : asked) {
+        EXPECT_EQ(pace.due(start + milliseconds(at)), shown) << at << " ms";
+    }
 }
 
 TEST(OldLedger, PeekAndPasswordFollowTheLettercaseRule) {
