@@ -34,8 +34,8 @@ std::string ledgerMigrationSummary(const LedgerMigrationReport& report) {
         text += list.title + ": " + std::to_string(list.values) + " 项\n";
     }
     if (!report.oddEntries.empty()) {
-        text +=
-            "\n不合常规的记录 " + std::to_string(report.oddEntries.size()) + " 条, 已原样保留:\n";
+        text += "\n不合常规的记录 " + std::to_string(report.oddEntries.size()) +
+                " 条, 已保留, 除注明的以外原样不变:\n";
         for (std::size_t i = 0; i < report.oddEntries.size() && i < kListedOddEntries; ++i) {
             const OddEntry& odd = report.oddEntries[i];
             text += "  编号 " + std::to_string(odd.id) + ": " + describeOddEntry(odd) + "\n";

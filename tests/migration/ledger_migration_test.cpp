@@ -7,8 +7,10 @@
 
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "family/notepad.h"
 #include "ledger/current_ledger.h"
@@ -36,6 +38,46 @@ std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value);
 const std::string kEntries =
     "SELECT 我的编号, 我的日期, 我的支出, 我的收入, 我的备注, 我的操作员, 我的日, 我的月, 我的年, "
     "我的时间 FROM home_sz";
+
+// The odd ledger with some of its entries changed in place. Its entries lie
+// on page 56; a row starts with its column count, then its fixed columns: the
+// id (4 bytes), 我的支出, 我的收入 and 我的时间 (8 bytes each).
+class OddEntries {
+  public:
+    enum Field { kId = 2, kExpense = 6, kIncome = 14, kDate = 22 };
+
+    template <typename Value>
+    OddEntries& set(long long id, Field field, Value value) {
+        bytes_.replace(rowOf(id) + field, sizeof value,
+                       std::string(reinterpret_cast<const char*>(&value), sizeof value));
+        return *this;
+    }
+    OddEntries& replace(const std::string& from, const std::string& to) {
+        const auto at = bytes_.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        bytes_.replace(at, from.size(), to);
+        return *this;
+    }
+    const std::string& bytes() const { return bytes_; }
+
+  private:
+    static constexpr std::size_t kPage = 56 * 4096;
+    std::size_t rowOf(long long id) const {
+        const auto word = [&](std::size_t at) {
+            return static_cast<unsigned char>(bytes_[at]) |
+                   static_cast<unsigned char>(bytes_[at + 1]) << 8;
+        };
+        for (unsigned row = 0; row < word(kPage + 12); ++row) {
+            const unsigned offset = word(kPage + 14 + 2 * row);
+            if (offset & 0xC000) continue;  // deleted or moved
+            const std::size_t start = kPage + (offset & 0x1FFF);
+            if (static_cast<unsigned char>(bytes_[start + kId]) == id) return start;
+        }
+        ADD_FAILURE() << "no entry " << id;
+        return 0;
+    }
+    std::string bytes_ = readBytes(oldFile("odd-ledger.mdb"));
+};
 
 class LedgerMigrationTest : public MigrationTest {
   protected:
@@ -190,6 +232,92 @@ TEST_F(LedgerMigrationTest, OddRowsAreKeptAsTheyWereAndTold) {
     EXPECT_TRUE(verifyPassword(std::get<std::string>(profile.at(2)[2].variant()), "zzz"));
     EXPECT_EQ(profile.at(2)[3], SqlValue(Blob{1, 2, 3}));
     open("odd-ledger.mdb");
+}
+
+TEST_F(LedgerMigrationTest, TheSumsAreAddedUpTheSameWayOnBothSides) {
+    // The family ledger is one whose sum in the order of the ids differs from
+    // a compensated sum, as SQLite 3.43 and later add up: the check must not
+    // compare the one with the other.
+    const auto before = oldRows(oldFile("family-ledger.mdb"), "home_sz", oldEntryTable().columns);
+    double inOrder = 0, compensated = 0, lost = 0;
+    for (const auto& [id, row] : before) {
+        const double amount = std::get<double>(row[2].variant());
+        const double sum = compensated + amount;
+        lost += std::fabs(compensated) >= std::fabs(amount) ? (compensated - sum) + amount
+                                                            : (amount - sum) + compensated;
+        compensated = sum;
+        inOrder += amount;
+    }
+    ASSERT_NE(bitsOf(inOrder), bitsOf(compensated + lost));
+
+    const std::string path = inLedgers("family-ledger.mdb");
+    const LedgerMigrationReport report = migrated(path);
+    EXPECT_EQ(bitsOf(report.expensesBefore), bitsOf(inOrder));
+    EXPECT_EQ(bitsOf(report.expensesAfter), bitsOf(inOrder));
+}
+
+TEST_F(LedgerMigrationTest, AnAmountOrDateThatIsNoNumberIsToldAndLeftOutOfTheSums) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    testing::writeBytes(ledgers + "nan.mdb", OddEntries()
+                                                 .set(1, OddEntries::kExpense, nan)
+                                                 .set(5, OddEntries::kIncome, nan)
+                                                 .set(7, OddEntries::kDate, nan)
+                                                 .bytes());
+    const LedgerMigrationReport report = migrated(ledgers + "nan.mdb");
+    EXPECT_EQ(report.entries, 14);
+    // Entry 1's expense of 12.5 and entry 5's income of 30 are left out.
+    EXPECT_EQ(report.expensesBefore, 1000000000000130.0);
+    EXPECT_EQ(report.expensesAfter, report.expensesBefore);
+    EXPECT_EQ(report.incomesBefore, 0.0);
+    EXPECT_EQ(report.incomesAfter, 0.0);
+
+    std::map<long long, std::string> told;
+    for (const OddEntry& entry : report.oddEntries) told[entry.id] = describeOddEntry(entry);
+    EXPECT_EQ(told[1], "我的支出 不是数字 (NaN), 已存为空值 (NULL), 不计入合计");
+    EXPECT_EQ(told[5], "我的收入 不是数字 (NaN), 已存为空值 (NULL), 不计入合计");
+    EXPECT_EQ(told[7], "我的时间 不是数字 (NaN), 已存为空值 (NULL)");
+
+    // The rows are kept; only the value that was no number is NULL.
+    auto expected = oldRows(oldFile("odd-ledger.mdb"), "home_sz", oldEntryTable().columns);
+    expected.at(1)[2] = SqlValue();
+    expected.at(5)[3] = SqlValue();
+    expected.at(7)[9] = SqlValue();
+    EXPECT_EQ(storedRows(ledgers + "nan.mdb", kEntries), expected);
+}
+
+TEST_F(LedgerMigrationTest, SignsCountsAndNumbersFollowTheStatedRules) {
+    testing::writeBytes(
+        ledgers + "odd.mdb",
+        OddEntries().set(10, OddEntries::kExpense, -0.0).replace("abc", "1e3").bytes());
+    const LedgerMigrationReport report = migrated(ledgers + "odd.mdb");
+    // An expense of -0 is stored as 0, and told.
+    const auto odd = std::find_if(report.oddEntries.begin(), report.oddEntries.end(),
+                                  [](const OddEntry& entry) { return entry.id == 10; });
+    ASSERT_NE(odd, report.oddEntries.end());
+    EXPECT_EQ(describeOddEntry(*odd), "我的支出 为 -0, 已存为 0");
+    EXPECT_EQ(report.expensesAfter, 1000000000000157.5);
+    // A count of "1e3" is the whole number it begins with.
+    ASSERT_GE(report.oddCounts.size(), 1u);
+    EXPECT_EQ(report.oddCounts[0].text, "1e3");
+    EXPECT_EQ(report.oddCounts[0].count, 1);
+    EXPECT_EQ(storedRows(ledgers + "odd.mdb",
+                         "SELECT 我的编号, CAST(金额点击数 AS INTEGER) FROM home_cyjesr")
+                  .at(2)[1],
+              SqlValue(1LL));
+
+    // Two entries under one number: refused, naming the number, nothing written.
+    testing::writeBytes(ledgers + "twice.mdb",
+                        OddEntries().set(5, OddEntries::kId, std::int32_t{1}).bytes());
+    const auto before = everything();
+    const auto twice = migrateLedger(ledgers + "twice.mdb", ledgers + "twice.mdb", bak);
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.status().code(), StatusCode::Damaged);
+    EXPECT_NE(twice.status().message().find("旧格式文件 " + ledgers +
+                                            "twice.mdb 已损坏, 无法转换: 数据表 home_sz "
+                                            "中有两行的我的编号都是 1。"),
+              std::string::npos)
+        << twice.status().message();
+    EXPECT_EQ(everything(), before);
 }
 
 TEST_F(LedgerMigrationTest, TheTemplateBecomesAnEmptyLedgerOfTheCurrentLayout) {

@@ -35,8 +35,8 @@ TEST_F(MigrationTest, TheSummaryListsTheOddRowsKeptAsTheyWere) {
     const auto report = migrateLedger(path, path, bak);
     ASSERT_TRUE(report) << report.status().message();
     const std::string summary = ledgerMigrationSummary(*report);
-    EXPECT_TRUE(holds(
-        summary, "不合常规的记录 " + std::to_string(report->oddEntries.size()) + " 条, 已原样保留"))
+    EXPECT_TRUE(holds(summary, "不合常规的记录 " + std::to_string(report->oddEntries.size()) +
+                                   " 条, 已保留, 除注明的以外原样不变"))
         << summary;
     for (const OddEntry& odd : report->oddEntries) {
         EXPECT_TRUE(holds(summary, "编号 " + std::to_string(odd.id) + ": " + describeOddEntry(odd)))
