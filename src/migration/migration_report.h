@@ -71,6 +71,9 @@ struct LedgerMigrationReport {
     long long phoneRows = 0;
     std::vector<OddEntry> oddEntries;
     std::vector<OddCount> oddCounts;
+    // Tables and columns of the old file the new ledger has no place for
+    // (partsNotTakenOver); they stay in the original.
+    std::vector<std::string> notTakenOver;
 };
 
 // What a diary's migration did.

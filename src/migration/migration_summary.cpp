@@ -51,6 +51,10 @@ std::string ledgerMigrationSummary(const LedgerMigrationReport& report) {
         }
         if (report.oddCounts.size() > kListedOddCounts) text += "  ...\n";
     }
+    if (!report.notTakenOver.empty()) {
+        text += "\n新帐本中没有的内容, 没有转换, 仍保存在原文件中:\n";
+        for (const std::string& part : report.notTakenOver) text += "  " + part + "\n";
+    }
     return text + "\n" + originalLine(report.originalPath);
 }
 

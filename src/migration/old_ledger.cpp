@@ -1,10 +1,12 @@
 #include "migration/old_ledger.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "ledger/ledger_access.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/text_helpers.h"
+#include "platform/ascii_case.h"
 #include "platform/sealed_text.h"
 
 namespace pennywren {
@@ -74,6 +76,29 @@ Result<JetFile> openOldLedger(const std::string& path) {
         }
     }
     return file;
+}
+
+Result<std::vector<std::string>> partsNotTakenOver(const JetFile& file) {
+    std::vector<std::string> parts;
+    for (const std::string& name : file.tableNames()) {
+        const auto table =
+            std::find_if(oldLedgerTables().begin(), oldLedgerTables().end(),
+                         [&](const OldTable& t) { return equalsIgnoringAsciiCase(t.name, name); });
+        if (table == oldLedgerTables().end()) {
+            parts.push_back("数据表 " + name);
+            continue;
+        }
+        const auto columns = file.columnNames(name);
+        if (!columns) return columns.status();
+        for (const std::string& column : *columns) {
+            if (std::none_of(table->columns.begin(), table->columns.end(), [&](std::string_view c) {
+                    return equalsIgnoringAsciiCase(c, column);
+                })) {
+                parts.push_back("数据表 " + name + " 的列 " + column);
+            }
+        }
+    }
+    return parts;
 }
 
 Result<OldLedgerPeek> peekOldLedger(const std::string& path) {

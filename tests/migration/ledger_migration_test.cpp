@@ -79,6 +79,43 @@ class OddEntries {
     std::string bytes_ = readBytes(oldFile("odd-ledger.mdb"));
 };
 
+std::string utf16(std::string_view ascii) {
+    std::string bytes;
+    for (char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// The template ledger with a table and a column the program does not know:
+// its notepad table named home_extra in the catalogue, and a text column
+// email added to the definition of home_phones (page 48, no rows), after its
+// three columns' entries (25 bytes each, from byte 75) and their names.
+std::string withUnknownParts() {
+    std::string bytes = readBytes(oldFile("template-ledger.mdb"));
+    bytes.replace(bytes.find(utf16("home_texts")), 20, utf16("home_extra"));
+    std::string page = bytes.substr(48 * 4096, 4096);
+    const auto add16 = [&](std::size_t at, int by) {
+        const int value =
+            static_cast<unsigned char>(page[at]) | static_cast<unsigned char>(page[at + 1]) << 8;
+        page[at] = static_cast<char>((value + by) & 0xFF);
+        page[at + 1] = static_cast<char>((value + by) >> 8);
+    };
+    // Like the column myname: Text(50), column 3, the third of variable width.
+    std::string column = page.substr(125, 25);
+    column[5] = 3;  // its number
+    column[7] = 2;  // among the variable-width ones
+    column[9] = 3;  // in the row
+    const std::string name = "\x0A" + std::string(1, '\0') + utf16("email");
+    page.insert(186, name);
+    page.insert(150, column);
+    const int added = static_cast<int>(column.size() + name.size());
+    page.resize(4096);                                    // the page ends in free space
+    add16(2, -added);                                     // free space
+    add16(8, added);                                      // length of the definition
+    for (std::size_t at : {41u, 43u, 45u}) add16(at, 1);  // counts of columns
+    bytes.replace(48 * 4096, 4096, page);
+    return bytes;
+}
+
 class LedgerMigrationTest : public MigrationTest {
   protected:
     LedgerMigrationReport migrated(const std::string& path) {
@@ -318,6 +355,26 @@ TEST_F(LedgerMigrationTest, SignsCountsAndNumbersFollowTheStatedRules) {
               std::string::npos)
         << twice.status().message();
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(LedgerMigrationTest, TablesAndColumnsTheLedgerHasNoPlaceForAreNamed) {
+    testing::writeBytes(ledgers + "extra.mdb", withUnknownParts());
+    const auto file = JetFile::open(ledgers + "extra.mdb");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file->columnNames("home_phones"),
+              (std::vector<std::string>{"id", "myphone", "myname", "email"}));
+
+    const LedgerMigrationReport report = migrated(ledgers + "extra.mdb");
+    EXPECT_EQ(report.notTakenOver,
+              (std::vector<std::string>{"数据表 home_extra", "数据表 home_phones 的列 email"}));
+    EXPECT_FALSE(report.notepadHasText);
+    // The original keeps them.
+    const auto kept = JetFile::open(report.originalPath);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->hasTable("home_extra"));
+
+    // The family ledger has nothing of the kind.
+    EXPECT_TRUE(migrated(inLedgers("family-ledger.mdb")).notTakenOver.empty());
 }
 
 TEST_F(LedgerMigrationTest, TheTemplateBecomesAnEmptyLedgerOfTheCurrentLayout) {
