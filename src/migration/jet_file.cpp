@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "migration/jet_scan.h"
 #include "platform/ascii_case.h"
@@ -129,6 +130,30 @@ Result<JetTableCounts> JetFile::counts(std::string_view table) const {
     // The autonumber's last value follows the row count in the definition.
     const int at = mdb->fmt->tab_num_rows_offset;
     return JetTableCounts{mdb_get_int32(mdb->pg_buf, at), mdb_get_int32(mdb->pg_buf, at + 4)};
+}
+
+std::vector<std::string> JetFile::tableNames() const {
+    std::vector<std::string> names;
+    for (MdbCatalogEntry* entry : handle_->tables) names.emplace_back(entry->object_name);
+    return names;
+}
+
+Result<std::vector<std::string>> JetFile::columnNames(std::string_view table) const {
+    MdbCatalogEntry* entry = handle_->table(table);
+    if (!entry)
+        return Status::notFound("旧格式文件 " + path() + " 没有数据表 " + std::string(table));
+    std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> definition(mdb_read_table(entry),
+                                                                    mdb_free_tabledef);
+    if (!definition || !mdb_read_columns(definition.get()) ||
+        definition->columns->len != definition->num_cols) {
+        return jetDamaged(path(), "数据表 " + std::string(table) + " 的定义无法读取");
+    }
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < definition->num_cols; ++i) {
+        names.emplace_back(
+            static_cast<MdbColumn*>(g_ptr_array_index(definition->columns, i))->name);
+    }
+    return names;
 }
 
 Status JetFile::forEachRow(std::string_view table, const std::vector<std::string_view>& columns,
