@@ -88,15 +88,14 @@ std::string syncthingText(const std::optional<SyncthingLook>& look) {
 
 std::string otherComputerSteps(const std::string& shareFolder) {
     const std::filesystem::path folder(shareFolder);
-    return "在另一台电脑上:\n"
-           "1. 安装 Syncthing, 并把两台电脑互相添加为设备。\n"
+    return "1. 安装 Syncthing, 并把两台电脑互相添加为设备。\n"
            "2. 在 Syncthing 中与另一台电脑共享这个文件夹: " +
            folder.parent_path().string() +
            "\n"
            "3. 等 " +
            folder.filename().string() +
            " 同步过去后, 在那台电脑的 Pennywren 中打开\"共享帐本\", 点\"加入共享帐本...\", "
-           "选择这个文件夹, 输入这里设置的共享密码。";
+           "选择同步过去的这个文件夹, 输入这里设置的共享密码。";
 }
 
 std::string nothingReceivedYetText() {

@@ -38,7 +38,8 @@ std::vector<std::string> shareProblems(const MergeReport& merged,
 // before it answered.
 std::string syncthingText(const std::optional<SyncthingLook>& look);
 
-// What to do on the other computer to join the share in the folder.
+// What to do on the other computer to join the share in the folder: install
+// Syncthing, share the folder that holds it, join with the passphrase.
 std::string otherComputerSteps(const std::string& shareFolder);
 
 // Told after a join that took in nothing from the other computers yet.
