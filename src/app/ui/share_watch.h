@@ -57,8 +57,6 @@ class ShareWatch : public QObject {
     bool hasProblem() const;
     // What went wrong, each in full.
     QStringList problems() const;
-    // The ledger is shared, but nothing of the other computers was taken in yet.
-    bool nothingReceived() const { return session_ && nothingReceived_; }
 
     // Asks again whether Syncthing runs and carries the share folder.
     void lookAtSyncthing();
@@ -86,8 +84,8 @@ class ShareWatch : public QObject {
     std::unique_ptr<ShareSession> session_;
     MergeReport lastMerge_;
     std::size_t computerCount_ = 0;
-    bool nothingReceived_ = false;
-    std::string unreachable_;  // why the ledger's sharing could not start
+    bool nothingReceived_ = false;  // nothing of the other computers was taken in yet
+    std::string unreachable_;       // why the ledger's sharing could not start
     QFileSystemWatcher* folderWatch_;
     CoalescedCall* mergeSoon_;
     CoalescedCall* tellChanged_;
