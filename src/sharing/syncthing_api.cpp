@@ -7,7 +7,9 @@ namespace pennywren {
 namespace {
 
 constexpr long kConnectSeconds = 2;
-constexpr long kTotalSeconds = 10;
+// A scan answers once it is done; a folder busy with a long scan of its own is
+// not waited for (its watcher finds the change), nor is the program's end.
+constexpr long kTotalSeconds = 5;
 // Syncthing's answers to these requests are a few bytes.
 constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 

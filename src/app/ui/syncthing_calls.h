@@ -17,7 +17,7 @@ class SyncthingCalls : public QObject {
     Q_OBJECT
   public:
     SyncthingCalls(SyncthingLink link, QObject* owner);
-    // Waits for a request under way, which gives up within seconds.
+    // Waits for a request under way, which gives up within 5 s.
     ~SyncthingCalls() override;
 
     // Asks Syncthing to scan the path that just changed.
