@@ -5,6 +5,7 @@
 #include "app/backups.h"
 #include "ledger/ledger_editor.h"
 #include "platform/files.h"
+#include "sharing/syncthing_config.h"
 
 namespace pennywren {
 
@@ -17,6 +18,8 @@ Status prepareDataFolders(ProgramState& state, const Environment& env) {
     state.autostartEntry = autostartEntryPath(env);
     state.autostartDataRoot = autostartDataRoot(state.dataRoot, env);
     state.updateHandOver = specialFolder(10, env) + "Tarnwell.txt";
+    state.userHome = env.home;
+    state.syncthingConfigs = syncthingConfigFiles(env.home, env.xdgStateHome, env.xdgConfigHome);
     if (Status made = makeFolders(state.ledgerFolder()); !made) return made;
     // Every folder the program writes files into by renaming, the diary's and
     // the autostart entry's too.

@@ -183,6 +183,11 @@ void ProgramWindows::openSharing() {
     });
 }
 
+void ProgramWindows::openSharingProblems() {
+    openSharing();
+    if (share_) share_->showProblems();
+}
+
 void ProgramWindows::offerDrafts(const std::function<bool()>& ending) {
     DraftOpeners open;
     open.openEntry = [this, ending](const EntryDraft& entry) {
