@@ -362,6 +362,18 @@ class EntryEditorTest : public QObject {
         QCOMPARE(incomePicker->y(), placed.y());
     }
 
+    void aKeypadOpenedByTheScreensEdgeStaysOnTheScreen() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        const QRect room = editor->screen()->availableGeometry();
+        auto* pad = new KeypadWindow(editor, room.right() - 5, room.bottom() - 5, QString());
+        pad->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pad));
+        QVERIFY(room.contains(pad->frameGeometry()));
+        pad->close();
+    }
+
     void theKeypadComposesTheAmount() {
         StartedProgram program;
         program.start();

@@ -544,8 +544,16 @@ class FamilyWindowsTest : public QObject {
         auto* binned = child<QTreeWidget>(bin, "binList");
         QCOMPARE(binned->topLevelItemCount(), 1);
         QCOMPARE(binned->topLevelItem(0)->text(2), QStringLiteral("改过了"));
+        QVERIFY(child<QPushButton>(bin, "purgeButton")->isEnabled());
         child<QPushButton>(bin, "restoreButton")->click();
         QCOMPARE(binned->topLevelItemCount(), 0);
+        // Empty, it offers nothing to act on and keeps its columns' widths.
+        QVERIFY(!child<QPushButton>(bin, "restoreButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(bin, "purgeButton")->isEnabled());
+        for (int column : {0, 1}) {
+            QVERIFY(binned->columnWidth(column) >
+                    binned->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59:59")));
+        }
         QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
                      QStringLiteral("当前共有 1 条记录"));
         QCOMPARE(readDiaryNotes(program.state.dataFolder + "/BabyDiary.mdb")->at(0).id,
