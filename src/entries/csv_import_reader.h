@@ -30,6 +30,8 @@ class CsvImportReader : private CsvRecordSink {
     Result<std::vector<Entry>> next(std::size_t count);
     // How much of the file has been read, from 0 to 1.
     double share() const { return file_.share(); }
+    // How many Entries were left out so far as already in the ledger.
+    long long skippedAsPresent() const { return static_cast<long long>(nextSkipped_); }
 
   private:
     CsvImportReader(PieceReader file, const CsvPreview& preview, DateOrder order,

@@ -123,6 +123,11 @@ Result<std::vector<std::string>> frequentDescriptions(LedgerCursor& cursor, Entr
     return mostCounted(cursor, kind == EntryKind::Expense ? kExpenseNotes : kIncomeNotes, limit);
 }
 
+Status forgetDescription(LedgerCursor& cursor, EntryKind kind, const std::string& description) {
+    const CountTable& t = kind == EntryKind::Expense ? kExpenseNotes : kIncomeNotes;
+    return deleteWhere(cursor, t.table, sameText(t.valueColumn, "?1"), {comparedText(description)});
+}
+
 Status deletePersonName(LedgerCursor& cursor, const std::string& name) {
     return deleteWhere(cursor, kNames.table, sameText(kNames.valueColumn, "?1"),
                        {comparedText(name)});

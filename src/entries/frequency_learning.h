@@ -26,6 +26,9 @@ Result<std::vector<std::string>> listPersonNames(LedgerCursor& cursor);
 // Up to `limit` descriptions of the kind, most counted first.
 Result<std::vector<std::string>> frequentDescriptions(LedgerCursor& cursor, EntryKind kind,
                                                       int limit);
+// Deletes every row of the description in the tables of its kind, so that it
+// is offered no more (a typo once saved).
+Status forgetDescription(LedgerCursor& cursor, EntryKind kind, const std::string& description);
 // Deletes every row of the person name.
 Status deletePersonName(LedgerCursor& cursor, const std::string& name);
 

@@ -141,9 +141,11 @@ Result<std::vector<PieSlice>> pieSlices(LedgerCursor& cursor, PieSubject subject
     });
     std::vector<PieSlice> slices;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        slices.push_back({pairs[i].name, std::floor(pairs[i].sum),
-                          i < kSliceColours.size() ? kSliceColours[i] : kSmallSliceColour,
-                          pairs[i].sum});
+        // Entries saved without a description still need a name to be read by.
+        const bool unnamed = subject == PieSubject::Description && pairs[i].name.empty();
+        slices.push_back(
+            {unnamed ? std::string(kNoDescription) : pairs[i].name, std::floor(pairs[i].sum),
+             i < kSliceColours.size() ? kSliceColours[i] : kSmallSliceColour, pairs[i].sum});
     }
     return slices;
 }

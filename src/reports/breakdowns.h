@@ -19,6 +19,8 @@ enum class Grouping { Year, Month, Day };
 inline constexpr std::array<std::uint32_t, 5> kSliceColours = {0xFF0000, 0xFF8040, 0x80E000,
                                                                0xFF5080, 0x8080FF};
 inline constexpr std::uint32_t kSmallSliceColour = 0xECEDEC;
+// The slice of the Entries saved without a description.
+inline constexpr const char* kNoDescription = "(无说明)";
 inline constexpr std::uint32_t kDayExpenseColour = 0x80E000;
 inline constexpr std::uint32_t kDayIncomeColour = 0xFF0000;
 inline constexpr std::uint32_t kMonthExpenseColour = 0x74CA00;

@@ -89,6 +89,18 @@ TEST_F(LearningTest, DescriptionsComeMostCountedFirstUpToTheLimit) {
     EXPECT_TRUE(frequentDescriptions(cursor, EntryKind::Income, 17).value().empty());
 }
 
+TEST_F(LearningTest, AForgottenDescriptionIsOfferedNoMoreInItsKindOnly) {
+    ASSERT_TRUE(learnFrequentInputs(cursor, EntryKind::Expense, 1, "体检"));
+    ASSERT_TRUE(learnFrequentInputs(cursor, EntryKind::Expense, 1, "检"));
+    ASSERT_TRUE(learnFrequentInputs(cursor, EntryKind::Expense, 1, "检\n"));
+    ASSERT_TRUE(learnFrequentInputs(cursor, EntryKind::Income, 1, "检"));
+    ASSERT_TRUE(forgetDescription(cursor, EntryKind::Expense, "检"));
+    EXPECT_EQ(frequentDescriptions(cursor, EntryKind::Expense, 17).value(),
+              (std::vector<std::string>{"体检"}));
+    EXPECT_EQ(frequentDescriptions(cursor, EntryKind::Income, 17).value(),
+              (std::vector<std::string>{"检"}));
+}
+
 TEST_F(LearningTest, AwkwardTextsAreCountedExactly) {
     for (const std::string text : {"it's 100% \"ok\"", "a_b", "x' OR '1'='1", "--;"}) {
         ASSERT_TRUE(learnFrequentInputs(cursor, EntryKind::Expense, 1, text));

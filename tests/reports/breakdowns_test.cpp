@@ -98,6 +98,10 @@ TEST_F(BreakdownsTest, PiesKeepTheirLargestFiveColoursAndDropSmallSlices) {
     ASSERT_EQ(slices->size(), 1u);
     EXPECT_EQ(slices->front().label, "多一点");
     EXPECT_EQ(slices->front().value, 10);
+    add({2024, 4, 3, 9, 0, 0}, 12, 0, "");
+    slices = pieSlices(cursor, PieSubject::Description, true, Grouping::Month, "2024/04");
+    ASSERT_EQ(slices->size(), 2u);
+    EXPECT_EQ(slices->front().label, "(无说明)");
     EXPECT_TRUE(pieSlices(cursor, PieSubject::Person, true, Grouping::Day, "2024/05/01")->empty());
     // A chosen scope is matched as text: "%" is no wildcard.
     EXPECT_TRUE(pieSlices(cursor, PieSubject::Person, true, Grouping::Year, "%")->empty());

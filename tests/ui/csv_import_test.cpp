@@ -90,6 +90,15 @@ class CsvImportTest : public QObject {
         QCOMPARE(lastMessage(program), QStringLiteral("已导入 2 条记录。"));
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 4);
         QCOMPARE(column(program, "我的备注"), (std::vector<std::string>{"奶粉, \"大罐\"", "=1+2"}));
+
+        // The same file again adds nothing, and the message says why.
+        program.dialogs.shown.clear();
+        preview = previewOf(program, file);
+        QVERIFY(preview);
+        preview->findChild<QPushButton*>("importButton")->click();
+        QCOMPARE(lastMessage(program),
+                 QStringLiteral("已导入 0 条记录。\n已跳过 2 条帐本中已有的记录。"));
+        QCOMPARE(column(program, "我的备注").size(), 2u);
     }
 
     void aHomeBankFilesDateOrderIsChosenInThePreview() {

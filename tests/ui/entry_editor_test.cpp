@@ -310,13 +310,24 @@ class EntryEditorTest : public QObject {
         program.start();
         EntryEditorWindow* editor = openAdding(program);
         const QList<QAction*> items = editor->descriptionMenu()->actions();
-        QCOMPARE(items.size(), 2 + 17);
+        QCOMPARE(items.size(), 2 + 17 + 2);
         QCOMPARE(items[0]->text(), QStringLiteral("更多标签..."));
         QVERIFY(items[1]->isSeparator());
         QCOMPARE(items[2]->text(), QStringLiteral("d20"));
-        QCOMPARE(items.back()->text(), QStringLiteral("d4"));
+        QCOMPARE(items[18]->text(), QStringLiteral("d4"));
         items[2]->trigger();
         QCOMPARE(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText(), QStringLiteral("d20"));
+
+        // The last item takes a learned description out of the menu.
+        QMenu* forgetting = items.back()->menu();
+        QVERIFY(forgetting);
+        QCOMPARE(items.back()->text(), QStringLiteral("删除常用说明(&R)"));
+        QCOMPARE(forgetting->actions().size(), 17);
+        forgetting->actions()[0]->trigger();
+        const QList<QAction*> after = editor->descriptionMenu()->actions();
+        QCOMPARE(after[2]->text(), QStringLiteral("d19"));
+        QCOMPARE(after[18]->text(), QStringLiteral("d3"));
+        QVERIFY(program.dialogs.shown.empty());
     }
 
     void theTagPickerFillsTheDescription() {
@@ -349,6 +360,18 @@ class EntryEditorTest : public QObject {
         incomePicker->show();
         QCOMPARE(incomePicker->x(), editor->x() + editor->width() + 10);
         QCOMPARE(incomePicker->y(), placed.y());
+    }
+
+    void aKeypadOpenedByTheScreensEdgeStaysOnTheScreen() {
+        StartedProgram program;
+        program.start();
+        EntryEditorWindow* editor = openAdding(program);
+        const QRect room = editor->screen()->availableGeometry();
+        auto* pad = new KeypadWindow(editor, room.right() - 5, room.bottom() - 5, QString());
+        pad->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pad));
+        QVERIFY(room.contains(pad->frameGeometry()));
+        pad->close();
     }
 
     void theKeypadComposesTheAmount() {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -270,6 +271,11 @@ class EntryListTest : public QObject {
         QCOMPARE(total, QStringLiteral("总支出:148148147100"));
         QVERIFY(list->columnWidth(2) > metrics.horizontalAdvance(total));
         QCOMPARE(list->columnWidth(1), 100);  // the others keep their design
+
+        // The widened figures leave the list no wider than its room.
+        program.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
     }
 
     void oneOffViewsHaveWholeTotalsAndBlueExpenses() {

@@ -201,6 +201,15 @@ class FamilyWindowsTest : public QObject {
         program.trigger("childProfileAction");
         QVERIFY(closesOn(program.window->findChild<ChildSetupWindow*>(), Qt::CTRL | Qt::Key_W));
         QVERIFY(!program.state.ledger.profile().name.empty());  // closing still names the child
+        QCOMPARE(program.dialogs.messages().back().text,
+                 QStringLiteral("没有填写宝宝的名字, 这个帐本暂时叫“宝宝”。\n"
+                                "以后可以在“设置宝宝信息”中修改。"));
+        const std::size_t told = program.dialogs.messages().size();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program.trigger("childProfileAction");
+        QVERIFY(closesOn(program.window->findChild<ChildSetupWindow*>(),
+                         QKeyCombination(Qt::Key_Escape)));
+        QCOMPARE(program.dialogs.messages().size(), told);  // once named, nothing to say
         ChildProfile known = childProfileOf(program.state.ledger.profile());
         known.birth = "2008年1月1日0时";
         QVERIFY(saveChildProfile(program.state.ledger, program.state.ledger.path(), known).isOk());
@@ -535,8 +544,16 @@ class FamilyWindowsTest : public QObject {
         auto* binned = child<QTreeWidget>(bin, "binList");
         QCOMPARE(binned->topLevelItemCount(), 1);
         QCOMPARE(binned->topLevelItem(0)->text(2), QStringLiteral("改过了"));
+        QVERIFY(child<QPushButton>(bin, "purgeButton")->isEnabled());
         child<QPushButton>(bin, "restoreButton")->click();
         QCOMPARE(binned->topLevelItemCount(), 0);
+        // Empty, it offers nothing to act on and keeps its columns' widths.
+        QVERIFY(!child<QPushButton>(bin, "restoreButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(bin, "purgeButton")->isEnabled());
+        for (int column : {0, 1}) {
+            QVERIFY(binned->columnWidth(column) >
+                    binned->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59:59")));
+        }
         QTRY_COMPARE(child<QLabel>(diary, "diaryCount")->text(),
                      QStringLiteral("当前共有 1 条记录"));
         QCOMPARE(readDiaryNotes(program.state.dataFolder + "/BabyDiary.mdb")->at(0).id,

@@ -2,9 +2,10 @@
 
 #include <QAccessible>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/password_hash.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/translations.h"
 #include "support/started_program.h"
 
@@ -35,14 +38,30 @@ namespace pennywren {
 
 using testing::StartedProgram;
 
-// Takes the addresses the program hands to the desktop instead of opening them.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-  public slots:
-    void open(const QUrl& url) { urls << url; }
-
+// Stands in for the desktop's launcher (first on the search path) while it
+// lives: notes each address it is handed and ends with the given code.
+class DesktopLauncher {
   public:
-    QList<QUrl> urls;
+    DesktopLauncher(const testing::TempFolder& folder, int exitCode)
+        : bin_(folder.file("bin")), oldPath_(qgetenv("PATH")) {
+        QDir().mkpath(QString::fromStdString(bin_));
+        const std::string script = bin_ + "/xdg-open";
+        testing::writeBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.log\"\nexit " +
+                                        std::to_string(exitCode) + "\n");
+        QFile::setPermissions(QString::fromStdString(script),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QByteArray::fromStdString(bin_) + ":" + oldPath_);
+    }
+    ~DesktopLauncher() { qputenv("PATH", oldPath_); }
+    QStringList opened() const {
+        QFile log(QString::fromStdString(bin_ + "/xdg-open.log"));
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+  private:
+    std::string bin_;
+    QByteArray oldPath_;
 };
 
 class MainWindowTest : public QObject {
@@ -193,17 +212,18 @@ class MainWindowTest : public QObject {
         program.addEntry({2010, 3, 1, 9, 0, 0}, 35, 0, "奶粉");
         program.addEntry({2010, 3, 2, 9, 0, 0}, 0, 100, "");
         program.start();
-        OpenedUrls opened;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        DesktopLauncher launcher(program.folder, 0);
         program.find<QTableView>("entryList")->setColumnWidth(5, 333);
 
-        program.trigger("webPageAction");
-        program.trigger("textAction");
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         const std::string page = program.state.htmlFolder + "temp.htm";
         const std::string text = program.state.dataFolder + "/文本显示.txt";
-        QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(page)),
-                                           QUrl::fromLocalFile(QString::fromStdString(text))}));
+        program.trigger("webPageAction");
+        QTRY_COMPARE(launcher.opened().size(), 1);
+        program.trigger("textAction");
+        QTRY_COMPARE(launcher.opened(),
+                     (QStringList{QUrl::fromLocalFile(QString::fromStdString(page)).toString(),
+                                  QUrl::fromLocalFile(QString::fromStdString(text)).toString()}));
+        QVERIFY(program.dialogs.messages().empty());
         const std::string html = gb18030ToUtf8(testing::readBytes(page)).value();
         QVERIFY(html.find("<td width=\"333\">奶粉</td>") != std::string::npos);
         QVERIFY(html.find("<td width=\"333\">&nbsp;</td>") != std::string::npos);
@@ -211,6 +231,30 @@ class MainWindowTest : public QObject {
         const std::string lines = gb18030ToUtf8(testing::readBytes(text)).value();
         QVERIFY(lines.rfind("编号    事件日期", 0) == 0);
         QVERIFY(lines.find("奶粉") != std::string::npos);
+    }
+
+    void aPageNoProgramOpensSaysWhereItIs() {
+        StartedProgram program;
+        program.addEntry({2010, 3, 1, 9, 0, 0}, 35, 0, "奶粉");
+        program.start();
+        const QString page = QString::fromStdString(program.state.htmlFolder + "temp.htm");
+        {
+            // A browser that refuses to start: the launcher fails at once.
+            DesktopLauncher refusing(program.folder, 4);
+            program.trigger("webPageAction");
+            QTRY_COMPARE(program.dialogs.messages().size(), 1u);
+            QCOMPARE(program.dialogs.messages().back().text,
+                     QStringLiteral("浏览器没能打开这一页。\n文件已保存在:\n") + page);
+        }
+        // No launcher at all.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(program.folder.file("nowhere")));
+        program.trigger("textAction");
+        qputenv("PATH", path);
+        QCOMPARE(program.dialogs.messages().size(), 2u);
+        QCOMPARE(program.dialogs.messages().back().text,
+                 QStringLiteral("文本编辑器没能打开这个文件。\n文件已保存在:\n") +
+                     QString::fromStdString(program.state.dataFolder + "/文本显示.txt"));
     }
 
     void aCsvExportSaysWhereTheFileWent() {
@@ -433,6 +477,37 @@ class MainWindowTest : public QObject {
         QCOMPARE(box.button(QMessageBox::Yes)->text().left(1), QStringLiteral("是"));
         QCOMPARE(box.button(QMessageBox::No)->text().left(1), QStringLiteral("否"));
         QCOMPARE(box.button(QMessageBox::Cancel)->text().left(2), QStringLiteral("取消"));
+    }
+
+    void aFileDialogOpensInItsFolderWithRoomyColumnsInChinese() {
+        QVERIFY(installChineseTranslations(*qApp));
+        testing::TempFolder folder;
+        QDir().mkpath(QString::fromStdString(folder.file("照片")));
+        testing::writeBytes(folder.file("收支记录.csv"), "x");
+        const auto dialog = fileDialog(nullptr, FileChoice::Save, QStringLiteral("导出为CSV文件"),
+                                       QStringLiteral("CSV 文件 (*.csv)"),
+                                       QString::fromStdString(folder.file("收支记录.csv")));
+        QCOMPARE(dialog->directory().absolutePath(), QString::fromStdString(folder.path()));
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+        QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(),
+                 QStringLiteral("修改日期"));
+        // Each figure shows whole: no cell of the size, type and date columns is cut.
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex name = list->model()->index(row, 0, list->rootIndex());
+            for (int column = 1; column < 4; ++column) {
+                const QString text = name.siblingAtColumn(column).data().toString();
+                QVERIFY2(list->fontMetrics().horizontalAdvance(text) < list->columnWidth(column),
+                         qPrintable(text));
+            }
+        }
+        const QModelIndexList photos = list->model()->match(
+            list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole, QStringLiteral("照片"));
+        QCOMPARE(photos.size(), 1);
+        QCOMPARE(photos[0].siblingAtColumn(2).data().toString(), QStringLiteral("文件夹"));
     }
 
     void thePanelChoiceIsRememberedAcrossStarts() {
@@ -690,6 +765,23 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 4);
     }
 
+    void anEmptyBackupListKeepsItsColumns() {
+        StartedProgram program;
+        program.start();
+        program.trigger("restoreBackupAction");
+        auto* restore = program.window->findChild<QDialog*>("restoreBackupWindow");
+        QVERIFY(restore);
+        auto* list = restore->findChild<QTreeWidget*>("backupList");
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QVERIFY(!restore->findChild<QPushButton*>("restoreButton")->isEnabled());
+        QVERIFY(list->columnWidth(0) >
+                list->fontMetrics().horizontalAdvance(QStringLiteral("2010/03/09 20:00:00")));
+        for (int column = 1; column < 4; ++column) {
+            QVERIFY(list->columnWidth(column) >= list->header()->sectionSizeHint(column));
+        }
+        restore->close();
+    }
+
     void windowsOpenCentredOnTheirOwner() {
         StartedProgram program;
         program.start();
@@ -731,6 +823,27 @@ class MainWindowTest : public QObject {
                          frame.bottom() == room.bottom(),
                      c.window);
             window->close();
+        }
+    }
+
+    void questionsOpenCentredOnTheirOwnerEvenMaximised() {
+        QWidget owner;
+        owner.setGeometry(60, 50, 520, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        for (bool maximised : {false, true}) {
+            if (maximised) owner.showMaximized();
+            const QRect room = owner.screen()->availableGeometry();
+            const QPoint centre = maximised ? room.center() : owner.frameGeometry().center();
+            const auto box = saveQuestionBox(&owner, QStringLiteral("询问"),
+                                             QStringLiteral("上次程序被结束时, 这些内容还没有保存"),
+                                             MessageIcon::Question);
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            const QPoint offset = box->frameGeometry().center() - centre;
+            QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+                     maximised ? "maximised" : "normal");
+            QVERIFY(room.contains(box->frameGeometry()));
         }
     }
 

@@ -1,6 +1,5 @@
 #include "app/ui/restore_backup_window.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -10,6 +9,7 @@
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
 #include "platform/ui/button_row.h"
+#include "platform/ui/column_widths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_style.h"
 
@@ -43,7 +43,10 @@ RestoreBackupWindow::RestoreBackupWindow(std::string backupFolder, std::string l
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({QStringLiteral("备份时间"), QStringLiteral("大小"),
                             QStringLiteral("记录数"), QStringLiteral("帐本")});
-    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    sizeColumnsForSamples(list_,
+                          {QStringLiteral("2026/12/31 23:59:59"), QStringLiteral("999.9 MB"),
+                           QStringLiteral("9999999"), QString()},
+                          3);
     for (const BackupFile& backup : listBackups(backupFolder_)) {
         auto* row = new QTreeWidgetItem(list_);
         row->setText(0, QString::fromStdString(timestampText(backup.made)));

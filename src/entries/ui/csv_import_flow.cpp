@@ -123,9 +123,12 @@ void CsvImportFlow::batchRead() {
         session_.reset();
         closeProgress();
         if (!added) return fail(added.status());
-        dialogs_.showMessage(window_, QStringLiteral("提示"),
-                             QStringLiteral("已导入 %1 条记录。").arg(*added),
-                             MessageIcon::Information);
+        // An import of the ledger's own export adds nothing: say why.
+        QString text = QStringLiteral("已导入 %1 条记录。").arg(*added);
+        if (const long long skipped = reader_->skippedAsPresent(); skipped > 0) {
+            text += QStringLiteral("\n已跳过 %1 条帐本中已有的记录。").arg(skipped);
+        }
+        dialogs_.showMessage(window_, QStringLiteral("提示"), text, MessageIcon::Information);
         return end();
     }
     askForBatch();

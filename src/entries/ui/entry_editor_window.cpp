@@ -351,7 +351,29 @@ QMenu* EntryEditorWindow::descriptionMenu() {
             }
         });
     }
+    if (descriptions && !descriptions->empty()) addForgettingMenu(*descriptions);
     return descriptionMenu_;
+}
+
+// A learned description that is wrong (a typo once saved) is taken out of the
+// menu here, as the names editor takes out a name.
+void EntryEditorWindow::addForgettingMenu(const std::vector<std::string>& descriptions) {
+    descriptionMenu_->addSeparator();
+    QMenu* forgetting = descriptionMenu_->addMenu(QStringLiteral("删除常用说明(&R)"));
+    forgetting->setObjectName("forgetDescriptionMenu");
+    const EntryKind shownKind = kind();
+    for (const std::string& description : descriptions) {
+        const QString text = qt(description);
+        QAction* item = forgetting->addAction(elided(text, forgetting->font(), kMenuItemPixels));
+        item->setToolTip(text);
+        connect(item, &QAction::triggered, this, [this, shownKind, description] {
+            Status forgotten = ledger_.confirm(target_.ledgerPath);
+            if (forgotten) {
+                forgotten = forgetDescription(ledger_.frequencyCursor(), shownKind, description);
+            }
+            if (!forgotten) dialogs_.showFailure(this, forgotten.message());
+        });
+    }
 }
 
 void EntryEditorWindow::openKeypad() {

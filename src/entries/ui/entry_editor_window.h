@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "entries/entry_editing.h"
 #include "platform/ui/unsaved_input.h"
@@ -60,6 +62,7 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void addForgettingMenu(const std::vector<std::string>& descriptions);
     EntryEditorWindow(CurrentLedger& ledger, Settings settings, Dialogs& dialogs,
                       EntryTarget target);
     void buildControls();

@@ -70,15 +70,24 @@ void EntryListView::fitNumberColumns() {
     const EntryListing& listing = model_->listing();
     const int last = listing.rowCount() - 1;
     constexpr int kIconAndMargins = 16 + 14;
+    int widened = 0;
     const auto fit = [&](int column, const QString& widest) {
         const int design = kListColumns[static_cast<std::size_t>(column)].width;
         const int needed = fontMetrics().horizontalAdvance(widest) + kIconAndMargins;
         setColumnWidth(column, std::max(design, needed));
+        widened += std::max(0, needed - design);
     };
     fit(0, QString::number(listing.entryCount));
     for (int column : {2, 3}) {
         fit(column, last < 0 ? QString() : model_->index(last, column).data().toString());
     }
+    // The note column gives up what the figures took, so the list still
+    // fits its width without a horizontal scroll bar; it stretches again
+    // into whatever room is left.
+    constexpr int kNoteColumn = 5;
+    constexpr int kNarrowestNote = 80;
+    const int note = kListColumns[kNoteColumn].width;
+    setColumnWidth(kNoteColumn, std::max(kNarrowestNote, note - widened));
 }
 
 void EntryListView::paintEvent(QPaintEvent* event) {

@@ -6,6 +6,7 @@
 
 #include "entries/ui/entry_editor_window.h"
 #include "platform/ui/figure_label.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
 
 namespace pennywren {
@@ -63,6 +64,11 @@ KeypadWindow::KeypadWindow(EntryEditorWindow* editor, int clickX, int editorTop,
 void KeypadWindow::showDisplay() {
     showFigure(displayLabel_, QStringLiteral("输入的金额"),
                QString::fromStdString(display_.text()));
+}
+
+void KeypadWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);  // sized by its layout by now
+    keepOnScreen(this, editor_);
 }
 
 void KeypadWindow::press(const QString& caption) {

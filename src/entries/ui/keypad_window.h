@@ -16,8 +16,12 @@ class KeypadWindow : public QWidget {
     Q_OBJECT
   public:
     // Opens beside the click (10 pixels right of it), level with the editor's top,
-    // showing the amount box's text.
+    // showing the amount box's text; moved back inside the screen where that
+    // would cross its edge.
     KeypadWindow(EntryEditorWindow* editor, int clickX, int editorTop, const QString& amount);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void press(const QString& caption);

@@ -51,7 +51,10 @@ ChildSetupWindow::ChildSetupWindow(CurrentLedger& ledger, Dialogs& dialogs, cons
       month_(numberList(1, 12, "birthMonth", QStringLiteral("出生月份"), this)),
       day_(numberList(1, 31, "birthDay", QStringLiteral("出生日"), this)),
       hour_(numberList(0, 23, "birthHour", QStringLiteral("出生时辰"), this)),
-      switchSubscription_(ledger.onSwitch([this] { close(); })) {
+      switchSubscription_(ledger.onSwitch([this] {
+          switching_ = true;
+          close();
+      })) {
     setObjectName("childSetupWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("设置您宝宝的信息"));
@@ -161,7 +164,14 @@ void ChildSetupWindow::closeEvent(QCloseEvent* event) {
     // Closed without saving: the row is written as the ledger holds it, so a
     // ledger without a name is called "宝宝" from now on.
     if (!saved_ && ledger_.path() == ledgerPath_ && ledger_.isOpen()) {
-        save(childProfileOf(ledger_.profile()));
+        const bool unnamed = ledger_.profile().name.empty();
+        // The user who closed it unnamed learns what the ledger is called now.
+        if (save(childProfileOf(ledger_.profile())) && unnamed && !switching_) {
+            dialogs_.showMessage(parentWidget(), QStringLiteral("提示"),
+                                 QStringLiteral("没有填写宝宝的名字, 这个帐本暂时叫“宝宝”。\n"
+                                                "以后可以在“设置宝宝信息”中修改。"),
+                                 MessageIcon::Information);
+        }
     }
     QWidget::closeEvent(event);
 }

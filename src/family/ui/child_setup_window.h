@@ -45,6 +45,7 @@ class ChildSetupWindow : public QWidget {
     QComboBox* day_;
     QComboBox* hour_;
     bool saved_ = false;
+    bool switching_ = false;  // closed by a ledger switch, not by the user
     CurrentLedger::Subscription switchSubscription_;
 };
 

@@ -15,9 +15,11 @@ QString noteOpening(const std::string& content) {
 }  // namespace
 
 DiaryBinWindow::DiaryBinWindow(Diary& diary, Dialogs& dialogs, QWidget* parent)
-    : BinWindow(QStringLiteral("日记回收站"), QStringLiteral("已删除的日记"),
-                {QStringLiteral("删除时间"), QStringLiteral("日记时间"), QStringLiteral("内容")}, 2,
-                dialogs, parent),
+    : BinWindow(
+          QStringLiteral("日记回收站"), QStringLiteral("已删除的日记"),
+          {QStringLiteral("删除时间"), QStringLiteral("日记时间"), QStringLiteral("内容")},
+          {QStringLiteral("2026/12/31 23:59:59"), QStringLiteral("2026/12/31 23:59:59"), QString()},
+          2, dialogs, parent),
       diary_(diary) {
     setObjectName("diaryBinWindow");
     fill();

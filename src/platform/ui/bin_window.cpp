@@ -1,11 +1,11 @@
 #include "platform/ui/bin_window.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/ui/button_row.h"
+#include "platform/ui/column_widths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
@@ -13,8 +13,13 @@
 namespace pennywren {
 
 BinWindow::BinWindow(const QString& title, const QString& listName, const QStringList& columns,
-                     int stretchColumn, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), dialogs_(dialogs), list_(new QTreeWidget(this)) {
+                     const QStringList& samples, int stretchColumn, Dialogs& dialogs,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      dialogs_(dialogs),
+      list_(new QTreeWidget(this)),
+      restore_(new QPushButton(QStringLiteral("恢复(&R)"), this)),
+      purge_(new QPushButton(QStringLiteral("彻底删除(&D)"), this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     paintBackground(this);
@@ -25,20 +30,26 @@ BinWindow::BinWindow(const QString& title, const QString& listName, const QStrin
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setHeaderLabels(columns);
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->header()->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
+    sizeColumnsForSamples(list_, samples, stretchColumn);
 
-    auto* restore = new QPushButton(QStringLiteral("恢复(&R)"), this);
-    auto* purge = new QPushButton(QStringLiteral("彻底删除(&D)"), this);
     auto* close = new QPushButton(QStringLiteral("关闭(&E)"), this);
-    restore->setObjectName("restoreButton");
-    purge->setObjectName("purgeButton");
-    connect(restore, &QPushButton::clicked, this, &BinWindow::restoreChosen);
-    connect(purge, &QPushButton::clicked, this, &BinWindow::purgeChosen);
+    restore_->setObjectName("restoreButton");
+    purge_->setObjectName("purgeButton");
+    connect(restore_, &QPushButton::clicked, this, &BinWindow::restoreChosen);
+    connect(purge_, &QPushButton::clicked, this, &BinWindow::purgeChosen);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Nothing chosen, nothing to act on.
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, &BinWindow::enableActions);
+    enableActions();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
-    layout->addLayout(rightAlignedButtons({restore, purge, close}));
+    layout->addLayout(rightAlignedButtons({restore_, purge_, close}));
+}
+
+void BinWindow::enableActions() {
+    const bool chosen = !list_->selectedItems().isEmpty();
+    restore_->setEnabled(chosen);
+    purge_->setEnabled(chosen);
 }
 
 void BinWindow::fill() {
@@ -50,6 +61,7 @@ void BinWindow::fill() {
         item->setData(0, Qt::UserRole, row.binId);
     }
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+    enableActions();
 }
 
 void BinWindow::restoreChosen() {

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/status.h"
 
+class QPushButton;
 class QTreeWidget;
 
 namespace pennywren {
@@ -32,9 +33,10 @@ class BinWindow : public QWidget {
     void restored();
 
   protected:
+    // A column is as wide as its title or the sample of what it holds;
     // `stretchColumn` takes the width the others leave.
     BinWindow(const QString& title, const QString& listName, const QStringList& columns,
-              int stretchColumn, Dialogs& dialogs, QWidget* parent);
+              const QStringList& samples, int stretchColumn, Dialogs& dialogs, QWidget* parent);
     virtual Result<std::vector<Row>> binRows() = 0;
     virtual Status restoreOne(long long binId) = 0;
     // True when the user agreed and they were removed.
@@ -43,9 +45,12 @@ class BinWindow : public QWidget {
   private:
     void restoreChosen();
     void purgeChosen();
+    void enableActions();
 
     Dialogs& dialogs_;
     QTreeWidget* list_;
+    QPushButton* restore_;
+    QPushButton* purge_;
 };
 
 }  // namespace pennywren

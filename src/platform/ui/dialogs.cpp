@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
 
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/input_box.h"
+#include "platform/ui/window_placement.h"
 
 namespace pennywren {
 
@@ -42,6 +45,19 @@ void fitCaption(QMessageBox& box) {
     }
 }
 
+// A message box that opens centred on the window it belongs to and inside
+// its screen, also while that window is still being placed.
+class OwnedMessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // takes its final size
+        if (parentWidget()) placeCentredOn(this, parentWidget()->window());
+    }
+};
+
 }  // namespace
 
 void Dialogs::showFailure(QWidget* parent, const std::string& message) {
@@ -51,7 +67,7 @@ void Dialogs::showFailure(QWidget* parent, const std::string& message) {
 
 void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QString& text,
                             MessageIcon icon) {
-    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, parent);
+    OwnedMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);  // ledger names and paths are shown as they are
     fitCaption(box);
     box.exec();
@@ -59,7 +75,7 @@ void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QStri
 
 bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text,
                          MessageIcon icon) {
-    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    OwnedMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     fitCaption(box);
     box.setDefaultButton(QMessageBox::No);
@@ -78,8 +94,8 @@ bool QtDialogs::askYesFirst(QWidget* parent, const QString& caption, const QStri
 
 std::unique_ptr<QMessageBox> saveQuestionBox(QWidget* parent, const QString& caption,
                                              const QString& text, MessageIcon icon) {
-    auto box = std::make_unique<QMessageBox>(qtIcon(icon), caption, text,
-                                             QMessageBox::Yes | QMessageBox::No, parent);
+    std::unique_ptr<QMessageBox> box = std::make_unique<OwnedMessageBox>(
+        qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box->setTextFormat(Qt::PlainText);
     fitCaption(*box);
     box->setDefaultButton(QMessageBox::Yes);
@@ -100,8 +116,8 @@ bool QtDialogs::askToSave(QWidget* parent, const QString& caption, const QString
 
 std::unique_ptr<QMessageBox> endQuestionBox(QWidget* parent, const QString& text,
                                             Dialogs::Ending ending) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("询问"), text,
-                                             QMessageBox::NoButton, parent);
+    std::unique_ptr<QMessageBox> box = std::make_unique<OwnedMessageBox>(
+        QMessageBox::Question, QStringLiteral("询问"), text, QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     const bool program = ending == Dialogs::Ending::Program;
     auto* save = box->addButton(
@@ -153,16 +169,25 @@ QString QtDialogs::askNewPassphrase(QWidget* parent, const QString& title) {
 
 QString QtDialogs::chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
                                     const QString& suggested) {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    const QString start = QDir(lastFolder_).filePath(QFileInfo(suggested).fileName());
+    return remembered(chosenPath(*fileDialog(parent, FileChoice::Save, caption, filter, start)),
+                      false);
 }
 
 QString QtDialogs::chooseFileToOpen(QWidget* parent, const QString& caption,
                                     const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return remembered(
+        chosenPath(*fileDialog(parent, FileChoice::Open, caption, filter, lastFolder_)), false);
 }
 
 QString QtDialogs::chooseFolder(QWidget* parent, const QString& caption) {
-    return QFileDialog::getExistingDirectory(parent, caption, QDir::homePath());
+    return remembered(
+        chosenPath(*fileDialog(parent, FileChoice::Folder, caption, QString(), lastFolder_)), true);
+}
+
+QString QtDialogs::remembered(const QString& chosen, bool isFolder) {
+    if (!chosen.isEmpty()) lastFolder_ = isFolder ? chosen : QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 void DialogPrompts::showMessage(const std::string& caption, const std::string& text,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <memory>
 #include <string>
@@ -77,6 +78,11 @@ class QtDialogs : public Dialogs {
     QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
                              const QString& suggested) override;
     QString chooseFolder(QWidget* parent, const QString& caption) override;
+
+  private:
+    // The choosers open where the user chose last, at first in the home folder.
+    QString remembered(const QString& chosen, bool isFolder);
+    QString lastFolder_ = QDir::homePath();
 };
 
 // The box behind QtDialogs::askToSave, and what its answer means.

@@ -8,25 +8,53 @@
 
 namespace pennywren {
 
-void showCentredOn(QWidget* window, const QWidget* owner) {
-    if (owner && owner->isVisible()) {
-        window->ensurePolished();
-        if (window->layout()) window->layout()->activate();  // the size it will show with
-        // Its frame will be as thick as the owner's, which the window system drew already.
-        const QSize frameExtra = owner->frameGeometry().size() - owner->geometry().size();
-        const QSize frame = window->size().expandedTo(window->minimumSize()) + frameExtra;
-        QPoint topLeft =
-            owner->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2);
-        if (const QScreen* screen = owner->screen()) {
-            const QRect room = screen->availableGeometry();
-            topLeft.setX(std::clamp(topLeft.x(), room.left(),
-                                    std::max(room.left(), room.right() + 1 - frame.width())));
-            topLeft.setY(std::clamp(topLeft.y(), room.top(),
-                                    std::max(room.top(), room.bottom() + 1 - frame.height())));
-        }
-        window->move(topLeft);  // places the frame
+namespace {
+
+// The frame the window will have, as thick as the owner's, which the window
+// system drew already.
+QSize frameSizeOf(QWidget* window, const QWidget* owner) {
+    const QSize frameExtra = owner->frameGeometry().size() - owner->geometry().size();
+    return window->size().expandedTo(window->minimumSize()) + frameExtra;
+}
+
+QPoint insideScreen(QPoint topLeft, QSize frame, const QWidget* owner) {
+    if (const QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), room.left(),
+                                std::max(room.left(), room.right() + 1 - frame.width())));
+        topLeft.setY(std::clamp(topLeft.y(), room.top(),
+                                std::max(room.top(), room.bottom() + 1 - frame.height())));
     }
+    return topLeft;
+}
+
+// Where the owner stands: a window asked to maximise fills its screen's room
+// although the window system may not have said so yet.
+QRect ownerFrame(const QWidget* owner) {
+    if (owner->isMaximized() && owner->screen()) return owner->screen()->availableGeometry();
+    return owner->frameGeometry();
+}
+
+}  // namespace
+
+void placeCentredOn(QWidget* window, const QWidget* owner) {
+    if (!owner || !owner->isVisible()) return;
+    const QSize frame = frameSizeOf(window, owner);
+    const QPoint centre = ownerFrame(owner).center();
+    window->move(insideScreen(centre - QPoint(frame.width() / 2, frame.height() / 2), frame,
+                              owner));  // places the frame
+}
+
+void showCentredOn(QWidget* window, const QWidget* owner) {
+    window->ensurePolished();
+    if (window->layout()) window->layout()->activate();  // the size it will show with
+    placeCentredOn(window, owner);
     window->show();
+}
+
+void keepOnScreen(QWidget* window, const QWidget* owner) {
+    if (!owner) return;
+    window->move(insideScreen(window->pos(), frameSizeOf(window, owner), owner));
 }
 
 void closeOnEscapeAndCloseKey(QWidget* window) {

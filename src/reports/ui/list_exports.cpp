@@ -1,6 +1,5 @@
 #include "reports/ui/list_exports.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QTableView>
 #include <QUrl>
@@ -8,6 +7,7 @@
 #include "entries/csv_transfer.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/ui/desktop_opening.h"
 #include "platform/ui/dialogs.h"
 #include "reports/list_export.h"
 #include "reports/stat_page.h"
@@ -48,14 +48,13 @@ void showListAsPage(QWidget* owner, Dialogs& dialogs, const QTableView& list, Li
         written = bytes ? writeFileAtomically(path, *bytes) : bytes.status();
     }
     if (!written) return dialogs.showFailure(owner, written.message());
-    // The desktop's browser or text editor, handed the path as one argument.
     const QString file = QString::fromStdString(path);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-        dialogs.showMessage(
-            owner, QStringLiteral("提示"),
-            QStringLiteral("桌面没有能打开这个文件的程序。\n文件已保存在:\n%1").arg(file),
-            MessageIcon::Information);
-    }
+    const QString failure = kind == ListPageKind::WebPage
+                                ? QStringLiteral("浏览器没能打开这一页。\n文件已保存在:\n%1")
+                                : QStringLiteral("文本编辑器没能打开这个文件。\n文件已保存在:\n%1");
+    openInDesktop(file, owner, [owner, &dialogs, text = failure.arg(file)] {
+        dialogs.showMessage(owner, QStringLiteral("提示"), text, MessageIcon::Information);
+    });
 }
 
 void exportListAsCsv(QWidget* owner, Dialogs& dialogs, LedgerCursor& cursor,

@@ -21,6 +21,8 @@ namespace {
 
 // How wide a slice's name may be in its label.
 constexpr int kSliceNamePixels = 160;
+// The pie's share of its chart, leaving room around it for the labels.
+constexpr double kPieSize = 0.55;
 
 }  // namespace
 
@@ -111,6 +113,8 @@ void PieTab::drawPies() {
                                   QLatin1Char(' ') + qt(sliceFigures(*slices, i));
             QPieSlice* drawn = series->append(asRichText(label), slice.value);
             drawn->setColor(chartColour(slice.colour));
+            // The small slices share one colour: an outline tells them apart.
+            if (slice.colour == kSmallSliceColour) drawn->setBorderColor(QColor(0x8c8c8c));
             drawn->setLabelVisible(sliceShare(*slices, i) >= kLabelledShare);
             // The label shows the sum cut; the pointer on the slice shows it whole.
             const std::vector<FigureCell>& row = table.rows[i];
@@ -123,7 +127,9 @@ void PieTab::drawPies() {
         auto* chart = new QChart;
         chart->addSeries(series);
         chart->setTitle(qt(pieTitle(scopeText, expense)));
-        chart->legend()->setAlignment(Qt::AlignRight);
+        // The labels outside the pie get the chart's width; the legend goes under it.
+        series->setPieSize(kPieSize);
+        chart->legend()->setAlignment(Qt::AlignBottom);
         replaceChart(view, chart);
         const QString name = qt(table.columns.front()) + QLatin1Char(' ') + chart->title();
         describeChart(view, name, QStringLiteral("饼图"), table);
