@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +79,5 @@ class SegmentReader {
     std::string window_;
     std::uint64_t windowStart_ = 0;
 };
-
-// The sequence of the first record of the segment, when it is there whole.
-std::optional<std::uint64_t> firstSequenceOf(const std::string& path);
 
 }  // namespace pennywren

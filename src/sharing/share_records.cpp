@@ -12,6 +12,7 @@ namespace {
 // The first byte of a record: what it holds, in which version.
 constexpr std::uint8_t kEntryStates = 1;
 constexpr std::uint8_t kRowState = 2;
+constexpr std::uint8_t kResendRequest = 3;
 
 // How a value of a row is written: its kind, then the value.
 enum class ValueKind : std::uint8_t { Null, Whole, Number, Text, Bytes };
@@ -131,6 +132,21 @@ Result<std::vector<SharedEntry>> decodeEntryStates(std::string_view payload) {
 
 bool holdsRowState(std::string_view payload) {
     return !payload.empty() && static_cast<std::uint8_t>(payload[0]) == kRowState;
+}
+
+std::string encodeResendRequest(const std::string& computerId) {
+    ByteWriter out;
+    out.u8(kResendRequest);
+    out.string(computerId);
+    return out.bytes();
+}
+
+std::optional<std::string> resendRequestOf(std::string_view payload) {
+    ByteReader in(payload);
+    if (in.u8() != kResendRequest) return std::nullopt;
+    std::string computer = in.string();
+    if (!in.atEnd()) return std::nullopt;
+    return computer;
 }
 
 std::string encodeRowState(const SharedRowState& state) {

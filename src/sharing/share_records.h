@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,12 @@ std::string encodeRowState(const SharedRowState& state);
 Result<SharedRowState> decodeRowState(std::string_view payload);
 // Whether the record holds a row rather than Entries.
 bool holdsRowState(std::string_view payload);
+
+// A reader's request to the computer to send again every Entry and row whose
+// last change it made: the reader passed over records of its log that did
+// not arrive whole.
+std::string encodeResendRequest(const std::string& computerId);
+// The computer asked; none when the record holds no request.
+std::optional<std::string> resendRequestOf(std::string_view payload);
 
 }  // namespace pennywren

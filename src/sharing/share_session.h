@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ namespace pennywren {
 
 class EntryWrite;
 
+// However whole the folder looks, a computer sends its Entries again this often.
+constexpr int kResendDays = 7;
+// How long a merge waits for records a later segment of a log skips before it
+// counts them lost (a sync engine carries files in any order, mostly within
+// seconds).
+constexpr std::int64_t kGapWaitMillis = 10 * 60 * 1000;
+
 // Where this computer keeps what sharing needs besides the ledger: its id and
 // the folder of the kept keys (never inside the shared folder).
 struct ShareHome {
@@ -27,14 +35,18 @@ struct ShareHome {
 
 // What a merge took in.
 struct MergeReport {
-    int records = 0;         // log records read
-    int entriesChanged = 0;  // Entries whose state changed here
+    int records = 0;              // log records read
+    int entriesChanged = 0;       // Entries whose state changed here
     bool profileChanged = false;  // another computer's profile was taken in
     bool notepadChanged = false;
     // Damaged records, wrong keys, unreadable folders: one text per computer.
     std::vector<std::string> problems;
     // Files ignored in the folder (sync engines' temporary and conflict files).
     std::vector<std::string> ignored;
+    // What this merge passed over for good in the others' logs, one text each,
+    // naming the computer and the file. The computer is asked to send its
+    // Entries again.
+    std::vector<std::string> lost;
 };
 
 // A computer taking part in the share, as this ledger knows it.
@@ -78,7 +90,10 @@ class ShareSession {
     const std::string& publishProblem() const { return publishProblem_; }
     // Sends what is still unsent, then takes in what the other computers
     // wrote since the last merge, a batch of records per write. NotFound
-    // when the folder is not there (on a disk not plugged in).
+    // when the folder is not there (on a disk not plugged in). Asks each
+    // computer whose records it passed over to send its Entries again, and
+    // sends this computer's own again when asked or once kResendDays passed,
+    // so no loss in the folder is for good.
     Result<MergeReport> merge();
     // When the last merge ran (ms since 1970); 0 before the first.
     std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
@@ -95,13 +110,18 @@ class ShareSession {
 
   private:
     Status keepSentMark();
+    // Sends every Entry and row whose last change this computer made again,
+    // with its own time.
+    Status resendOwn();
     // Sends the profile and the notepad when they changed here.
     Status publishRows();
     Status takeRow(EntryWrite& write, const SharedRowState& state, MergeReport& report);
     ShareSession(CurrentLedger& ledger, std::string ledgerPath, std::string folder,
                  std::string ledgerId, ShareHome home, ShareKey key, LogWriter writer);
     // Takes in the next batch of the computer's records; false when none were left.
-    Result<bool> mergeBatch(const std::string& computer, MergeReport& report);
+    // Computers whose records it passed over go to askResend.
+    Result<bool> mergeBatch(const std::string& computer, MergeReport& report,
+                            std::vector<std::string>& askResend);
     // Sends the states the visit hands over, a record per kEntriesPerRecord
     // and a flushed write per batch; the latest time sent.
     Result<HybridTime> send(
@@ -115,8 +135,12 @@ class ShareSession {
     ShareKey key_;
     LogWriter writer_;
     std::int64_t lastMergeMillis_ = 0;
-    HybridTime sent_;      // this computer's changes up to here are in its log
-    HybridTime keptSent_;  // sent_ as the ledger keeps it
+    HybridTime sent_;           // this computer's changes up to here are in its log
+    HybridTime keptSent_;       // sent_ as the ledger keeps it
+    LogMark keptWritten_;       // the writer's mark as the ledger keeps it
+    bool resendAsked_ = false;  // another computer asked for this one's Entries
+    // Where a computer's log waits for skipped records, and since when.
+    std::map<std::string, std::pair<LogPosition, std::int64_t>> waits_;
     bool stopped_ = false;
     std::string publishProblem_;
     CurrentLedger::Subscription changes_;

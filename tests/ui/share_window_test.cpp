@@ -141,8 +141,8 @@ class ShareWindowTest : public QObject {
         second.dialogs.textAnswers = {QStringLiteral("一家")};
         joining->findChild<QPushButton*>("joinShareButton")->click();
         const auto asked = second.dialogs.questions(ScriptedDialogs::Kind::Text);
-        // A ledger without a name is shared under its file's.
-        QCOMPARE(asked.back().caption, QStringLiteral("请输入共享帐本[baby]的共享密码"));
+        // The share's name is sealed with the passphrase: it is not shown before.
+        QCOMPARE(asked.back().caption, QStringLiteral("请输入共享帐本的共享密码"));
         QVERIFY(asked.back().masked);
         QCOMPARE(second.dialogs.messages().back().text,
                  QStringLiteral("共享密码不对, 无法打开共享帐本。"));

@@ -187,10 +187,13 @@ void ShareWindow::joinShared() {
     if (!share) return dialogs_.showFailure(this, share.status().message());
     const auto description = readShareDescription(*share);
     if (!description) return dialogs_.showFailure(this, description.status().message());
-    const QString passphrase = dialogs_.askText(this,
-                                                QStringLiteral("请输入共享帐本[%1]的共享密码")
-                                                    .arg(QString::fromStdString(description->name)),
-                                                true);
+    // A share of the newer kind seals its name: it shows once the passphrase opens it.
+    const QString passphrase = dialogs_.askText(
+        this,
+        description->name.empty() ? QStringLiteral("请输入共享帐本的共享密码")
+                                  : QStringLiteral("请输入共享帐本[%1]的共享密码")
+                                        .arg(QString::fromStdString(description->name)),
+        true);
     if (passphrase.isEmpty()) return;
     auto joined = [&] {
         WaitCursor wait;
