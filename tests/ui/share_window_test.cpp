@@ -66,12 +66,17 @@ class ShareWindowTest : public QObject {
         const std::string synced = program.folder.file("同步");
         QVERIFY(makeFolders(synced).isOk());
         program.dialogs.fileAnswers = {QString::fromStdString(synced)};
-        program.dialogs.textAnswers = {QStringLiteral("一家人")};
+        // A weak passphrase is refused with a generated one offered; the next is taken.
+        program.dialogs.textAnswers = {QStringLiteral("一家人"),
+                                       QStringLiteral("小明的零花钱2024年")};
         window->findChild<QPushButton*>("shareIntoButton")->click();
         const auto asked = program.dialogs.questions(ScriptedDialogs::Kind::NewPassword);
-        QCOMPARE(asked.size(), std::size_t{1});
+        QCOMPARE(asked.size(), std::size_t{2});
         QVERIFY(asked[0].masked);
-        QVERIFY(program.dialogs.messages().empty());
+        QCOMPARE(program.dialogs.messages().size(), std::size_t{1});
+        QVERIFY2(program.dialogs.messages()[0].text.startsWith(
+                     QStringLiteral("这个共享密码太容易猜到 (强度估计 33 位, 至少要 40 位)")),
+                 qPrintable(program.dialogs.messages()[0].text));
 
         QVERIFY(!line->isHidden());
         QVERIFY2(line->text().startsWith(QStringLiteral("已共享: 1 台电脑, 最后合并 ")),
@@ -92,7 +97,7 @@ class ShareWindowTest : public QObject {
         window->findChild<QPushButton*>("stopShareButton")->click();
         QVERIFY(line->isHidden());
         QVERIFY(window->findChild<QPushButton*>("shareIntoButton")->isVisible());
-        QVERIFY(program.dialogs.messages().empty());
+        QCOMPARE(program.dialogs.messages().size(), std::size_t{1});  // only the refusal
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 3);
         QVERIFY(fileExists(folder.toStdString() + "/pennywren-share.ini"));  // left as it was
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
+#include "sharing/passphrase_strength.h"
 #include "sharing/share_description.h"
 #include "sharing/share_folder_choice.h"
 
@@ -167,9 +168,15 @@ void ShareWindow::fill() {
 void ShareWindow::shareIntoFolder() {
     const QString parent = dialogs_.chooseFolder(this, QStringLiteral("选择同步软件同步的文件夹"));
     if (parent.isEmpty()) return;
-    const QString passphrase =
-        dialogs_.askNewPassphrase(this, QStringLiteral("请设置共享密码 (其他电脑加入时要输入)"));
-    if (passphrase.isEmpty()) return;
+    QString passphrase;
+    for (;;) {
+        passphrase = dialogs_.askNewPassphrase(
+            this, QStringLiteral("请设置共享密码 (其他电脑加入时要输入)"));
+        if (passphrase.isEmpty()) return;
+        const Status strong = judgeNewPassphrase(passphrase.toStdString());
+        if (strong) break;
+        dialogs_.showFailure(this, strong.message());
+    }
     auto shared = [&] {
         WaitCursor wait;
         return ShareSession::shareInto(state_.ledger, ledgerPath_, parent.toStdString(),
