@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <optional>
 #include <filesystem>
+#include <optional>
 
 #include "platform/failure_reasons.h"
 #include "sharing/share_files.h"

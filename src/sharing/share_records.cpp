@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint8_t kEntryStates = 1;
 constexpr std::uint8_t kRowState = 2;
 constexpr std::uint8_t kResendRequest = 3;
+constexpr std::uint8_t kResentMark = 4;
 
 // How a value of a row is written: its kind, then the value.
 enum class ValueKind : std::uint8_t { Null, Whole, Number, Text, Bytes };
@@ -147,6 +148,12 @@ std::optional<std::string> resendRequestOf(std::string_view payload) {
     std::string computer = in.string();
     if (!in.atEnd()) return std::nullopt;
     return computer;
+}
+
+std::string encodeResentMark() { return std::string(1, static_cast<char>(kResentMark)); }
+
+bool holdsResentMark(std::string_view payload) {
+    return payload.size() == 1 && static_cast<std::uint8_t>(payload[0]) == kResentMark;
 }
 
 std::string encodeRowState(const SharedRowState& state) {

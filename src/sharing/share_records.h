@@ -39,5 +39,9 @@ bool holdsRowState(std::string_view payload);
 std::string encodeResendRequest(const std::string& computerId);
 // The computer asked; none when the record holds no request.
 std::optional<std::string> resendRequestOf(std::string_view payload);
+// What a computer writes after it sent its Entries and rows again: whatever
+// a reader passed over before this record is in the records before it.
+std::string encodeResentMark();
+bool holdsResentMark(std::string_view payload);
 
 }  // namespace pennywren

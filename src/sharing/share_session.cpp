@@ -264,6 +264,9 @@ Status ShareSession::resendOwn() {
             return appended.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
         }
     }
+    if (auto marked = writer_.append({encodeResentMark()}); !marked) {
+        return marked.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
+    }
     return ledger_.store().inTransaction(
         [&] { return keepResentMillis(ledger_.cursor(), wallClockMillis()); });
 }
@@ -291,12 +294,17 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
             report.ignored.push_back(std::move(ignored));
         }
     }
+    // A mark read in the same batch as a loss may stand before it: the loss
+    // then waits for the next one.
+    for (const LogRecord& record : read->records) {
+        if (holdsResentMark(record.payload)) pendingLoss_.erase(computer);
+    }
     if (!read->lost.empty()) {
         std::string lost = "电脑 " + computer.substr(0, 8) + ": " + read->lost.front();
         if (read->lost.size() > 1) {
             lost += " (另有 " + std::to_string(read->lost.size() - 1) + " 处)";
         }
-        report.lost.push_back(lost + ", 已请它重新发送");
+        pendingLoss_[computer] = lost + ", 已请它重新发送";
         askResend.push_back(computer);
     }
     if (read->records.empty() && read->next == merged.position) return false;
@@ -309,6 +317,7 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
             resendAsked_ = resendAsked_ || *asked == home_.computerId;
             continue;
         }
+        if (holdsResentMark(record.payload)) continue;
         if (holdsRowState(record.payload)) {
             auto row = decodeRowState(record.payload);
             Status taken = row.status();
@@ -363,6 +372,8 @@ Result<MergeReport> ShareSession::merge() {
             if (!*more) break;
         }
     }
+    // Told at every merge until the computer sent its Entries again.
+    for (const auto& [computer, lost] : pendingLoss_) report.lost.push_back(lost);
     std::sort(askResend.begin(), askResend.end());
     askResend.erase(std::unique(askResend.begin(), askResend.end()), askResend.end());
     std::vector<std::string> requests;

@@ -43,9 +43,9 @@ struct MergeReport {
     std::vector<std::string> problems;
     // Files ignored in the folder (sync engines' temporary and conflict files).
     std::vector<std::string> ignored;
-    // What this merge passed over for good in the others' logs, one text each,
-    // naming the computer and the file. The computer is asked to send its
-    // Entries again.
+    // What was passed over in the others' logs, one text per computer naming
+    // it and the file: told at every merge until that computer sent its
+    // Entries again, which it is asked to do.
     std::vector<std::string> lost;
 };
 
@@ -111,7 +111,7 @@ class ShareSession {
   private:
     Status keepSentMark();
     // Sends every Entry and row whose last change this computer made again,
-    // with its own time.
+    // with its own time, and then a mark that it did.
     Status resendOwn();
     // Sends the profile and the notepad when they changed here.
     Status publishRows();
@@ -139,6 +139,8 @@ class ShareSession {
     HybridTime keptSent_;       // sent_ as the ledger keeps it
     LogMark keptWritten_;       // the writer's mark as the ledger keeps it
     bool resendAsked_ = false;  // another computer asked for this one's Entries
+    // What was passed over in a computer's log, until it sends its Entries again.
+    std::map<std::string, std::string> pendingLoss_;
     // Where a computer's log waits for skipped records, and since when.
     std::map<std::string, std::pair<LogPosition, std::int64_t>> waits_;
     bool stopped_ = false;

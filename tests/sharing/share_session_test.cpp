@@ -119,6 +119,10 @@ TEST_F(ShareSessionTest, ADamagedRecordIsNamedAndItsWriterSendsItsEntriesAgainWh
         << merged->lost[0];
     EXPECT_NE(merged->lost[0].find("已请它重新发送"), std::string::npos);
     EXPECT_EQ(entriesOf(second), 2u);
+    // Told again until the writer sent its Entries again.
+    const auto waiting = secondSession->merge();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->lost, merged->lost);
 
     // The writer reads the request in the second's log and sends its Entries again.
     ASSERT_TRUE(firstSession->merge());
