@@ -91,8 +91,11 @@ Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger
                                         ", 但这台电脑上的共享密钥无法使用: ");
     }
     ledger.setComputerId(home.computerId);
-    auto writer = LogWriter::open((*state)->folder, (*state)->ledgerId, home.computerId, *key,
-                                  (*state)->written);
+    // The mark of another computer id (the data folder was copied, or this
+    // computer took a new id) says nothing of this one's log.
+    const LogMark written = (*state)->writer == home.computerId ? (*state)->written : LogMark{};
+    auto writer =
+        LogWriter::open((*state)->folder, (*state)->ledgerId, home.computerId, *key, written);
     if (!writer) {
         return writer.status().withContext("共享文件夹 " + (*state)->folder + " 无法使用: ");
     }
@@ -100,7 +103,7 @@ Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger
                                                            (*state)->ledgerId, home, *key,
                                                            std::move(writer).value()));
     session->sent_ = session->keptSent_ = (*state)->sent;
-    session->keptWritten_ = (*state)->written;
+    session->keptWritten_ = written;
     // What was written while the program ended before it could send it goes now.
     const Status sent = session->publish();
     session->publishProblem_ = sent ? std::string() : sent.message();
@@ -237,7 +240,7 @@ Status ShareSession::takeRow(EntryWrite& write, const SharedRowState& state, Mer
 Status ShareSession::keepSentMark() {
     if (stopped_ || (sent_ == keptSent_ && writer_.written() == keptWritten_)) return Status::ok();
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
-    const ShareState state{ledgerId_, folder_, sent_, writer_.written()};
+    const ShareState state{ledgerId_, folder_, sent_, writer_.written(), home_.computerId};
     if (Status kept =
             ledger_.store().inTransaction([&] { return keepShareState(ledger_.cursor(), state); });
         !kept) {

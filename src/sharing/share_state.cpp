@@ -16,6 +16,7 @@ constexpr std::string_view kSentMillis = "已发送毫秒";
 constexpr std::string_view kSentCounter = "已发送计数";
 constexpr std::string_view kWrittenSegment = "已写入段";
 constexpr std::string_view kWrittenSequence = "已写入序号";
+constexpr std::string_view kWriter = "已写入电脑";
 constexpr std::string_view kResentMillis = "全部重发毫秒";
 
 }  // namespace
@@ -36,6 +37,7 @@ Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor) {
     state.written.segment =
         static_cast<std::uint32_t>(std::strtoul(value(kWrittenSegment).c_str(), nullptr, 10));
     state.written.sequence = std::strtoull(value(kWrittenSequence).c_str(), nullptr, 10);
+    state.writer = value(kWriter);
     return std::optional<ShareState>(std::move(state));
 }
 
@@ -46,7 +48,8 @@ Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
         {kSentMillis, std::to_string(state.sent.millis)},
         {kSentCounter, std::to_string(state.sent.counter)},
         {kWrittenSegment, std::to_string(state.written.segment)},
-        {kWrittenSequence, std::to_string(state.written.sequence)}};
+        {kWrittenSequence, std::to_string(state.written.sequence)},
+        {kWriter, state.writer}};
     for (const auto& [key, text] : values) {
         if (Status kept = keepSyncValue(cursor, key, text); !kept) return kept;
     }
@@ -56,7 +59,7 @@ Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
 Status forgetShareState(LedgerCursor& cursor) {
     if (Status forgot =
             forgetSyncValues(cursor, {kLedgerId, kFolder, kSentMillis, kSentCounter,
-                                      kWrittenSegment, kWrittenSequence, kResentMillis});
+                                      kWrittenSegment, kWrittenSequence, kWriter, kResentMillis});
         !forgot) {
         return forgot;
     }

@@ -16,7 +16,8 @@ struct ShareState {
     std::string ledgerId;
     std::string folder;  // the share's folder, "…/Pennywren-<ledger id>"
     HybridTime sent;     // this computer's changes up to this time are in its log
-    LogMark written;     // how far this computer's log got
+    LogMark written;     // how far the log of...
+    std::string writer;  // ...this computer got; another one's mark is no use here
 };
 
 // None when the ledger is not shared.

@@ -136,6 +136,23 @@ TEST_F(ShareSessionTest, ADamagedRecordIsNamedAndItsWriterSendsItsEntriesAgainWh
     EXPECT_EQ(fs::file_size(log), size);
 }
 
+TEST_F(ShareSessionTest, TheWritersKeptNumberingIsOnlyItsOwn) {
+    save(first, "30");
+    firstSession.reset();  // keeps how far its log got
+    // The same ledger under another computer id (a data folder copied): its
+    // log begins at the beginning, not where the other id's log got.
+    const ShareHome copied{std::string(32, 'c'), firstHome.keyFolder};
+    auto attached = ShareSession::attach(first, first.path(), copied);
+    ASSERT_TRUE(attached && *attached) << attached.status().message();
+    firstSession = std::move(attached).value();
+    save(first, "31");
+    EXPECT_TRUE(fs::exists(logOf(copied)));
+    const auto merged = secondSession->merge();
+    ASSERT_TRUE(merged) << merged.status().message();
+    EXPECT_TRUE(merged->lost.empty());
+    EXPECT_EQ(entriesOf(second), 3u);
+}
+
 TEST_F(ShareSessionTest, AWrongPassphraseJoinsNothing) {
     const std::string third = folder.file("third/Data/");
     ASSERT_TRUE(makeFolders(third));
