@@ -288,8 +288,11 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
     if (!read) return read.status();
     if (read->waiting.empty()) {
         waits_.erase(computer);
-    } else if (wait == waits_.end() || wait->second.first != read->next) {
-        waits_[computer] = {read->next, now};
+    } else {
+        if (wait == waits_.end() || wait->second.first != read->next) {
+            waits_[computer] = {read->next, now};
+        }
+        read->ignored.push_back("电脑 " + computer.substr(0, 8) + ": " + read->waiting);
     }
     for (std::string& ignored : read->ignored) {
         if (std::find(report.ignored.begin(), report.ignored.end(), ignored) ==

@@ -41,7 +41,8 @@ struct MergeReport {
     bool notepadChanged = false;
     // Damaged records, wrong keys, unreadable folders: one text per computer.
     std::vector<std::string> problems;
-    // Files ignored in the folder (sync engines' temporary and conflict files).
+    // Files ignored in the folder (sync engines' temporary and conflict files),
+    // and records waited for (a later segment skips them).
     std::vector<std::string> ignored;
     // What was passed over in the others' logs, one text per computer naming
     // it and the file: told at every merge until that computer sent its

@@ -153,6 +153,31 @@ TEST_F(ShareSessionTest, TheWritersKeptNumberingIsOnlyItsOwn) {
     EXPECT_EQ(entriesOf(second), 3u);
 }
 
+TEST_F(ShareSessionTest, AJoinerAfterAComputersFolderWasRemovedIsToldWhatItWaitsFor) {
+    fs::remove_all(firstSession->folder() + "/" + firstHome.computerId);
+    save(first, "30");  // the writer goes on in a new segment, with its own numbers
+    const auto merged = secondSession->merge();
+    ASSERT_TRUE(merged) << merged.status().message();
+    EXPECT_TRUE(merged->ignored.empty() && merged->lost.empty());
+    EXPECT_EQ(entriesOf(second), 2u);
+
+    const std::string thirdData = folder.file("third/Data/");
+    const ShareHome thirdHome{std::string(32, 'c'), folder.file("third/Sharing/")};
+    ASSERT_TRUE(makeFolders(thirdData));
+    const auto joined = joinShare(firstSession->folder(), "一家人", thirdData, thirdHome);
+    ASSERT_TRUE(joined) << joined.status().message();
+    CurrentLedger third;
+    ASSERT_TRUE(third.open(thirdData, fs::path(*joined).filename().string()));
+    auto attached = ShareSession::attach(third, third.path(), thirdHome);
+    ASSERT_TRUE(attached && *attached);
+    const auto waiting = (*attached)->merge();
+    ASSERT_TRUE(waiting) << waiting.status().message();
+    ASSERT_EQ(waiting->ignored.size(), 1u);
+    EXPECT_NE(waiting->ignored[0].find("等待 " + firstHome.computerId + "/00000001.log 中第 1 至"),
+              std::string::npos)
+        << waiting->ignored[0];
+}
+
 TEST_F(ShareSessionTest, AWrongPassphraseJoinsNothing) {
     const std::string third = folder.file("third/Data/");
     ASSERT_TRUE(makeFolders(third));
