@@ -74,15 +74,19 @@ FolderListing listComputerFolder(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         const auto number = segmentNumber(name);
+        if (number) listing.highestName = std::max(listing.highestName, *number);
         // A link named as a segment is no segment: nothing is read through it.
-        if (number && entry.symlink_status(error).type() == fs::file_type::regular) {
+        if (!number) {
+            listing.others.push_back(name);
+        } else if (entry.symlink_status(error).type() == fs::file_type::regular) {
             listing.segments.push_back(*number);
         } else {
-            listing.others.push_back(name);
+            listing.notFiles.push_back(name);
         }
     }
     std::sort(listing.segments.begin(), listing.segments.end());
     std::sort(listing.others.begin(), listing.others.end());
+    std::sort(listing.notFiles.begin(), listing.notFiles.end());
     return listing;
 }
 

@@ -34,6 +34,11 @@ std::string recordAssociated(const std::string& ledgerId, const std::string& com
 struct FolderListing {
     std::vector<std::uint32_t> segments;
     std::vector<std::string> others;
+    // Named as segments but no regular file (a link, a FIFO, a folder).
+    std::vector<std::string> notFiles;
+    // The highest segment number any name there takes, a link's or a FIFO's
+    // too: a writer's new segment goes after it.
+    std::uint32_t highestName = 0;
 };
 FolderListing listComputerFolder(const std::string& folder);
 

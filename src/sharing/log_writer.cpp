@@ -84,9 +84,10 @@ Status LogWriter::findEnd() {
         return Status::refused("共享文件夹里本机的文件夹 " + folder_ + " 是一个链接, 没有写入");
     }
     if (Status synced = syncFolderOf(folder_); !synced) return synced;
-    const std::vector<std::uint32_t> segments = listComputerFolder(folder_).segments;
+    const FolderListing listing = listComputerFolder(folder_);
+    const std::vector<std::uint32_t>& segments = listing.segments;
     if (segments.empty()) {
-        segment_ = written_.segment + 1;
+        segment_ = std::max(written_.segment, listing.highestName) + 1;
         segmentExists_ = false;
         end_ = 0;
         lastSequence_ = written_.sequence;
@@ -137,7 +138,7 @@ Status LogWriter::findEnd() {
         segmentExists_ = true;
         end_ = found->end;
     } else {
-        segment_ = std::max(last, written_.segment) + 1;
+        segment_ = std::max({last, written_.segment, listing.highestName}) + 1;
         segmentExists_ = false;
         end_ = 0;
     }

@@ -45,6 +45,12 @@ class LogReading {
         for (const std::string& name : listing.others) {
             read_.ignored.push_back(ignoredFileNote(computerId_, name));
         }
+        for (const std::string& name : listing.notFiles) {
+            read_.problems.push_back(
+                computerId_ + "/" + name +
+                " 不是普通文件 (链接、管道或文件夹), 没有读取; 它挡住了这台电脑的记录, "
+                "请删除它, 同步软件会再送来真正的文件");
+        }
         segments_ = std::move(listing.segments);
         read_.next = from;
         while (read_.records.size() < maxRecords) {
@@ -160,7 +166,14 @@ class LogReading {
             if (!reader) return false;
             if (reader->size() == 0) continue;
             const auto header = reader->headerAt(0);
-            if (!header || header->kind == RecordHeader::Kind::Incomplete) return false;
+            if (!header) return false;
+            if (header->kind == RecordHeader::Kind::Incomplete) {
+                // Still arriving, or cut short for good when a later segment
+                // shows its writer went on: the read goes on there.
+                if (next + 1 != segments_.end()) continue;
+                read_.waiting = "等待 " + segmentLabel(computerId_, *next) + " 的第一条记录写完";
+                return false;
+            }
             const bool opens = header->kind == RecordHeader::Kind::Record && [&] {
                 const auto sealed = reader->sealedAt(0, *header);
                 return sealed && key_.open(*sealed, recordAssociated(ledgerId_, computerId_,

@@ -114,6 +114,9 @@ struct LogRead {
     // do not open with the key, numbers missing from the log, segments that
     // are older copies. The writer sends its Entries' states again when told.
     std::vector<std::string> lost;
+    // What stands in the way of the log until someone removes it, a text
+    // naming each and saying so: a link, a FIFO or a folder named as a segment.
+    std::vector<std::string> problems;
     // The read stopped before numbers a later segment skips, which the
     // segment before it may still bring (a sync engine carries files in any
     // order): a text naming them; empty when it did not.

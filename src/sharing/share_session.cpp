@@ -294,6 +294,13 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
         }
         read->ignored.push_back("电脑 " + computer.substr(0, 8) + ": " + read->waiting);
     }
+    for (const std::string& problem : read->problems) {
+        const std::string named = "电脑 " + computer.substr(0, 8) + ": " + problem;
+        if (std::find(report.problems.begin(), report.problems.end(), named) ==
+            report.problems.end()) {
+            report.problems.push_back(named);
+        }
+    }
     for (std::string& ignored : read->ignored) {
         if (std::find(report.ignored.begin(), report.ignored.end(), ignored) ==
             report.ignored.end()) {

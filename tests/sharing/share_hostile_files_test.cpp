@@ -79,13 +79,17 @@ TEST_F(ShareHostileFiles, ASegmentThatIsNoRegularFileIsNeitherReadNorWrittenThro
     fs::copy_file(first, copy);
     for (const HostileCase& hostile : kHostile) {
         SCOPED_TRACE(hostile.what);
-        // As the next segment: the records before it are read, the file is named.
+        // As the next segment: the records before it are read, and the file
+        // is named as a problem to remove, as it keeps the real one out.
         plant(hostile, segment(kComputerA, 2), copy);
         const auto read = this->read(kComputerA);
         ASSERT_TRUE(read) << read.status().message();
         EXPECT_EQ(payloadsOf(*read), std::vector<std::string>{"甲的第一条"});
-        ASSERT_EQ(read->ignored.size(), 1u);
-        EXPECT_NE(read->ignored[0].find("00000002.log"), std::string::npos) << read->ignored[0];
+        ASSERT_EQ(read->problems.size(), 1u);
+        EXPECT_NE(read->problems[0].find(std::string(kComputerA) + "/00000002.log 不是普通文件"),
+                  std::string::npos)
+            << read->problems[0];
+        EXPECT_NE(read->problems[0].find("请删除它"), std::string::npos);
         fs::remove(segment(kComputerA, 2));
 
         // In place of the first one: nothing comes through it, and it is named.
@@ -94,21 +98,23 @@ TEST_F(ShareHostileFiles, ASegmentThatIsNoRegularFileIsNeitherReadNorWrittenThro
         const auto passed = this->read(kComputerA);
         ASSERT_TRUE(passed) << passed.status().message();
         EXPECT_TRUE(passed->records.empty());
-        ASSERT_EQ(passed->ignored.size(), 1u);
-        EXPECT_NE(passed->ignored[0].find("00000001.log"), std::string::npos);
+        ASSERT_EQ(passed->problems.size(), 1u);
+        EXPECT_NE(passed->problems[0].find("00000001.log"), std::string::npos);
         fs::remove(first);
         fs::rename(temp_.file("kept.log"), first);
     }
 
-    // The writer writes nothing through a link put in place of its last segment.
+    // The writer writes nothing through a link put in place of its last
+    // segment: it goes on in a new one after it.
     const std::string victim = temp_.file("victim");
     fs::copy_file(first, victim);
     fs::remove(first);
     fs::create_symlink(victim, first);
     auto writer = LogWriter::open(share_, kLedger, kComputerA, key_);
     ASSERT_TRUE(writer) << writer.status().message();
-    EXPECT_FALSE(writer->append({"甲的第二条"}));
+    EXPECT_TRUE(writer->append({"甲的第二条"}));
     EXPECT_EQ(fs::file_size(victim), fs::file_size(copy));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(segment(kComputerA, 2))));
 }
 
 TEST_F(ShareHostileFiles, AComputerFolderThatIsALinkIsNoComputerOfTheShare) {

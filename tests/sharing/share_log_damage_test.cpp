@@ -127,6 +127,22 @@ TEST_F(ShareLogDamage, AGapInTheNumbersIsNamedAndAFileGrownShorterWaitsForTheWri
     EXPECT_EQ(read(kComputerA, all->next).status().code(), StatusCode::Damaged);
 }
 
+TEST_F(ShareLogDamage, ASegmentWhoseFirstRecordWasCutIsPassedOnceALaterOneIsThere) {
+    write(kComputerA, {"一"});
+    writeBytes(segment(kComputerA, 2), readBytes(segment(kComputerA, 1)).substr(0, 10));
+    const auto waiting = read(kComputerA);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(payloadsOf(*waiting), std::vector<std::string>{"一"});
+    EXPECT_NE(waiting->waiting.find("00000002.log"), std::string::npos) << waiting->waiting;
+
+    write(kComputerA, {"二"});  // the writer goes on after the cut file
+    EXPECT_TRUE(fs::exists(segment(kComputerA, 3)));
+    const auto read = this->read(kComputerA);
+    ASSERT_TRUE(read) << read.status().message();
+    EXPECT_EQ(payloadsOf(*read), (std::vector<std::string>{"一", "二"}));
+    EXPECT_TRUE(read->waiting.empty() && read->lost.empty());
+}
+
 // What a writer does when its folder changed under it, and what its readers then get.
 TEST_F(ShareLogDamage, AWriterKeepsItsOwnNumbersWhateverHappensToItsFolder) {
     const std::string first = segment(kComputerA, 1);
