@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/settings.h"
 
@@ -14,5 +16,13 @@ std::string newGlobalId();
 // Empty when it had to be made and could not be written, so that a computer
 // never stamps changes with an id it will not have next time.
 std::string thisComputerId(const Settings& settings);
+
+// The name this computer goes by among the computers of a share: the one the
+// user gave it, else the host name, cut to kMaxComputerNameBytes.
+inline constexpr std::size_t kMaxComputerNameBytes = 60;
+std::string thisComputerName(const Settings& settings);
+// The name as kept: without surrounding spaces or control characters, cut to
+// the bound at a character's start.
+std::string tidyComputerName(std::string_view name);
 
 }  // namespace pennywren

@@ -10,6 +10,7 @@
 #include "ledger/text_helpers.h"
 #include "platform/files.h"
 #include "platform/global_ids.h"
+#include "sharing/log_segments.h"
 #include "sharing/share_description.h"
 #include "sharing/share_key_file.h"
 #include "sharing/share_records.h"
@@ -105,7 +106,8 @@ Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger
     session->sent_ = session->keptSent_ = (*state)->sent;
     session->keptWritten_ = written;
     // What was written while the program ended before it could send it goes now.
-    const Status sent = session->publish();
+    Status sent = session->publish();
+    if (sent) sent = session->tellName(home.computerName);
     session->publishProblem_ = sent ? std::string() : sent.message();
     return session;
 }
@@ -168,7 +170,10 @@ Result<HybridTime> ShareSession::send(
     const auto flush = [&] {
         if (!batch.empty()) payloads.push_back(encodeEntryStates(batch));
         batch.clear();
-        if (!payloads.empty() && appended) appended = writer_.append(payloads).status();
+        if (!payloads.empty() && appended) {
+            appended = writer_.append(payloads).status();
+            if (appended) tellWritten();
+        }
         payloads.clear();
     };
     const Status listed = states([&](SharedEntry&& state) {
@@ -187,6 +192,10 @@ Result<HybridTime> ShareSession::send(
 }
 
 ShareSession::~ShareSession() { (void)keepSentMark(); }
+
+void ShareSession::tellWritten() const {
+    if (written_) written_(computerFolderOf(folder_, home_.computerId));
+}
 
 Status ShareSession::publish() {
     if (stopped_) return Status::ok();
@@ -213,6 +222,7 @@ Status ShareSession::publishRows() {
         if (auto appended = writer_.append({encodeRowState(state)}); !appended) {
             return appended.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
         }
+        tellWritten();
         if (Status kept = ledger_.store().inTransaction([&] {
                 Status done = keepLedgerClock(ledger_.cursor(), state.changed);
                 if (done) {
@@ -270,6 +280,7 @@ Status ShareSession::resendOwn() {
     if (auto marked = writer_.append({encodeResentMark()}); !marked) {
         return marked.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
     }
+    tellWritten();
     return ledger_.store().inTransaction(
         [&] { return keepResentMillis(ledger_.cursor(), wallClockMillis()); });
 }
@@ -331,6 +342,13 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
             continue;
         }
         if (holdsResentMark(record.payload)) continue;
+        if (holdsComputerNote(record.payload)) {
+            auto note = decodeComputerNote(record.payload);
+            Status kept = note.status();
+            if (kept) kept = keepComputerNote((*write)->cursor(), computer, *note);
+            if (!kept) return kept.withContext("第 " + std::to_string(record.sequence) + " 条: ");
+            continue;
+        }
         if (holdsRowState(record.payload)) {
             auto row = decodeRowState(record.payload);
             Status taken = row.status();
@@ -394,6 +412,8 @@ Result<MergeReport> ShareSession::merge() {
     if (auto asked = writer_.append(requests); !asked) {
         report.problems.push_back("无法写入共享文件夹 " + folder_ + ": " +
                                   asked.status().message());
+    } else if (!requests.empty()) {
+        tellWritten();
     }
     auto resent = readResentMillis(ledger_.cursor());
     const std::int64_t now = wallClockMillis();
@@ -423,19 +443,53 @@ Result<std::vector<ShareComputer>> ShareSession::computers() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
     auto logs = readMergedLogs(ledger_.cursor());
     if (!logs) return logs.status();
+    auto notes = readComputerNotes(ledger_.cursor());
+    if (!notes) return notes.status();
     // What this computer sent is its own latest change; the ledger's clock
     // also moves on when the others' changes are taken in.
-    std::vector<ShareComputer> computers{{home_.computerId, true, sent_.millis}};
+    std::vector<ShareComputer> computers{
+        {home_.computerId, true, sent_.millis, home_.computerName, false, true}};
     for (const std::string& id : listShareComputers(folder_)) {
         if (id == home_.computerId) continue;
-        const auto found = logs->find(id);
-        computers.push_back({id, false, found == logs->end() ? 0 : found->second.lastChangeMillis});
+        ShareComputer computer{id, false, 0, {}, false, false};
+        if (const auto found = logs->find(id); found != logs->end()) {
+            computer.lastChangeMillis = found->second.lastChangeMillis;
+            computer.received = found->second.position.nextSequence > 1;
+        }
+        if (const auto found = notes->find(id); found != notes->end()) {
+            computer.name = found->second.name;
+            computer.stopped = found->second.stopped;
+        }
+        computers.push_back(std::move(computer));
     }
     return computers;
 }
 
+Status ShareSession::sendNote(const ComputerNote& note) {
+    if (auto appended = writer_.append({encodeComputerNote(note)}); !appended) {
+        return appended.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
+    }
+    tellWritten();
+    return Status::ok();
+}
+
+Status ShareSession::tellName(const std::string& name) {
+    if (stopped_) return Status::ok();
+    if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    home_.computerName = name;
+    auto sent = readSentComputerName(ledger_.cursor());
+    if (!sent) return sent.status();
+    if (*sent == name) return Status::ok();
+    if (Status told = sendNote({name, false}); !told) return told;
+    return ledger_.store().inTransaction(
+        [&] { return keepSentComputerName(ledger_.cursor(), name); });
+}
+
 Status ShareSession::stop() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    // The others show this computer as stopped. A folder that cannot take the
+    // note does not keep the ledger shared: the note is a courtesy.
+    (void)sendNote({home_.computerName, true});
     if (Status forgot =
             ledger_.store().inTransaction([&] { return forgetShareState(ledger_.cursor()); });
         !forgot) {
@@ -446,7 +500,8 @@ Status ShareSession::stop() {
 }
 
 Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
-                              const std::string& ledgerFolder, const ShareHome& home) {
+                              const std::string& ledgerFolder, const ShareHome& home,
+                              MergeReport* taken) {
     auto description = readShareDescription(shareFolder);
     if (!description) return description.status();
     auto unlocked = unlockShare(*description, passphrase);
@@ -494,6 +549,7 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
     auto merged = (*session)->merge();
     if (!merged) return builtOrRemoved(merged.status());
     if (!merged->problems.empty()) return builtOrRemoved(Status::damaged(merged->problems.front()));
+    if (taken) *taken = *merged;
     ledger.close();
     return path;
 }

@@ -29,8 +29,12 @@ constexpr std::int64_t kGapWaitMillis = 10 * 60 * 1000;
 // Where this computer keeps what sharing needs besides the ledger: its id and
 // the folder of the kept keys (never inside the shared folder).
 struct ShareHome {
+    ShareHome() = default;
+    ShareHome(std::string id, std::string keys, std::string name = {})
+        : computerId(std::move(id)), keyFolder(std::move(keys)), computerName(std::move(name)) {}
     std::string computerId;
-    std::string keyFolder;  // ends with "/"
+    std::string keyFolder;     // ends with "/"
+    std::string computerName;  // what the other computers call this one
 };
 
 // What a merge took in.
@@ -55,6 +59,9 @@ struct ShareComputer {
     std::string id;
     bool isThisComputer = false;
     std::int64_t lastChangeMillis = 0;  // its latest change this ledger holds; 0: none yet
+    std::string name;                   // the name it gave itself; empty before its note arrived
+    bool stopped = false;               // it said it stopped sharing
+    bool received = false;  // some of its records were taken in here (always for this computer)
 };
 
 // The sharing of one open ledger: captured with the ledger's path when it
@@ -89,6 +96,10 @@ class ShareSession {
     Status publish();
     // Why the last send after a write failed; empty when it worked.
     const std::string& publishProblem() const { return publishProblem_; }
+    // Called with this computer's folder in the share after records went into it.
+    void onWritten(std::function<void(const std::string& changed)> written) {
+        written_ = std::move(written);
+    }
     // Sends what is still unsent, then takes in what the other computers
     // wrote since the last merge, a batch of records per write. NotFound
     // when the folder is not there (on a disk not plugged in). Asks each
@@ -100,6 +111,8 @@ class ShareSession {
     std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
     // This computer and every other one that wrote into the folder.
     Result<std::vector<ShareComputer>> computers();
+    // Sends this computer's name when it is not the one sent last.
+    Status tellName(const std::string& name);
 
     // Keeps how far this computer sent.
     ~ShareSession();
@@ -110,10 +123,12 @@ class ShareSession {
     Status stop();
 
   private:
+    Status sendNote(const ComputerNote& note);
     Status keepSentMark();
     // Sends every Entry and row whose last change this computer made again,
     // with its own time, and then a mark that it did.
     Status resendOwn();
+    void tellWritten() const;
     // Sends the profile and the notepad when they changed here.
     Status publishRows();
     Status takeRow(EntryWrite& write, const SharedRowState& state, MergeReport& report);
@@ -146,14 +161,17 @@ class ShareSession {
     std::map<std::string, std::pair<LogPosition, std::int64_t>> waits_;
     bool stopped_ = false;
     std::string publishProblem_;
+    std::function<void(const std::string&)> written_;
     CurrentLedger::Subscription changes_;
 };
 
 // Builds a new ledger in `ledgerFolder` from the share in `shareFolder` (a
 // "Pennywren-<id>" folder): checks the passphrase, keeps the key, and takes in
 // every computer's log. Gives the new ledger's path. A ledger of that share
-// already in the folder is refused, naming it.
+// already in the folder is refused, naming it. What the join took in goes
+// into `taken` when given.
 Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
-                              const std::string& ledgerFolder, const ShareHome& home);
+                              const std::string& ledgerFolder, const ShareHome& home,
+                              MergeReport* taken = nullptr);
 
 }  // namespace pennywren
