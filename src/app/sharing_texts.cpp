@@ -57,6 +57,7 @@ std::vector<std::string> shareProblems(const MergeReport& merged,
                                        const std::string& publishProblem) {
     std::vector<std::string> problems;
     for (const std::string& problem : merged.problems) append(problems, problem);
+    for (const std::string& lost : merged.lost) append(problems, lost);
     append(problems, publishProblem);
     if (!merged.ignored.empty()) {
         std::string passedOver = merged.ignored.front();

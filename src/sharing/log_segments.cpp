@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "platform/failure_reasons.h"
+#include "sharing/share_files.h"
 #include "sharing/share_log.h"
 
 namespace pennywren {
@@ -72,27 +74,32 @@ FolderListing listComputerFolder(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         const auto number = segmentNumber(name);
-        if (number && entry.is_regular_file(error)) {
+        if (number) listing.highestName = std::max(listing.highestName, *number);
+        // A link named as a segment is no segment: nothing is read through it.
+        if (!number) {
+            listing.others.push_back(name);
+        } else if (entry.symlink_status(error).type() == fs::file_type::regular) {
             listing.segments.push_back(*number);
         } else {
-            listing.others.push_back(name);
+            listing.notFiles.push_back(name);
         }
     }
     std::sort(listing.segments.begin(), listing.segments.end());
     std::sort(listing.others.begin(), listing.others.end());
+    std::sort(listing.notFiles.begin(), listing.notFiles.end());
     return listing;
 }
 
 Result<SegmentReader> SegmentReader::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return readFailure(path);
+    const auto fd = openShareFile(path);
+    if (!fd) return fd.status();
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(*fd, &info) != 0) {
         const Status failure = readFailure(path);
-        ::close(fd);
+        ::close(*fd);
         return failure;
     }
-    return SegmentReader(path, fd, static_cast<std::uint64_t>(info.st_size));
+    return SegmentReader(path, *fd, static_cast<std::uint64_t>(info.st_size));
 }
 
 SegmentReader::SegmentReader(SegmentReader&& other) noexcept
@@ -168,14 +175,6 @@ std::uint64_t SegmentReader::ordinalAt(std::uint64_t offset) {
         ++ordinal;
     }
     return ordinal;
-}
-
-std::optional<std::uint64_t> firstSequenceOf(const std::string& path) {
-    auto reader = SegmentReader::open(path);
-    if (!reader) return std::nullopt;
-    const auto header = reader->headerAt(0);
-    if (!header || header->kind != RecordHeader::Kind::Record) return std::nullopt;
-    return header->sequence;
 }
 
 }  // namespace pennywren

@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +34,11 @@ std::string recordAssociated(const std::string& ledgerId, const std::string& com
 struct FolderListing {
     std::vector<std::uint32_t> segments;
     std::vector<std::string> others;
+    // Named as segments but no regular file (a link, a FIFO, a folder).
+    std::vector<std::string> notFiles;
+    // The highest segment number any name there takes, a link's or a FIFO's
+    // too: a writer's new segment goes after it.
+    std::uint32_t highestName = 0;
 };
 FolderListing listComputerFolder(const std::string& folder);
 
@@ -80,8 +84,5 @@ class SegmentReader {
     std::string window_;
     std::uint64_t windowStart_ = 0;
 };
-
-// The sequence of the first record of the segment, when it is there whole.
-std::optional<std::uint64_t> firstSequenceOf(const std::string& path);
 
 }  // namespace pennywren

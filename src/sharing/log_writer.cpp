@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/failure_reasons.h"
 #include "platform/files.h"
 #include "sharing/byte_codec.h"
 #include "sharing/log_segments.h"
+#include "sharing/share_files.h"
 #include "sharing/share_ids.h"
 #include "sharing/share_log.h"
 
@@ -61,7 +63,8 @@ bool pwriteAll(int fd, std::string_view bytes, std::uint64_t offset) {
 }  // namespace
 
 Result<LogWriter> LogWriter::open(const std::string& shareFolder, const std::string& ledgerId,
-                                  const std::string& computerId, const ShareKey& key) {
+                                  const std::string& computerId, const ShareKey& key,
+                                  const LogMark& written) {
     if (!isShareId(ledgerId) || !isShareId(computerId)) {
         return Status::refused("共享帐本或电脑的编号不对");
     }
@@ -69,21 +72,25 @@ Result<LogWriter> LogWriter::open(const std::string& shareFolder, const std::str
     if (::stat(shareFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return Status::notFound("找不到共享文件夹: " + shareFolder);
     }
-    const std::string folder = computerFolderOf(shareFolder, computerId);
-    if (Status made = makeFolders(folder); !made) return made;
-    if (Status synced = syncFolderOf(folder); !synced) return synced;
-    LogWriter writer(folder, ledgerId, computerId, key);
+    LogWriter writer(computerFolderOf(shareFolder, computerId), ledgerId, computerId, key, written);
     if (Status found = writer.findEnd(); !found) return found;
     return writer;
 }
 
 Status LogWriter::findEnd() {
-    const std::vector<std::uint32_t> segments = listComputerFolder(folder_).segments;
+    // Made again when someone removed it.
+    if (Status made = makeFolders(folder_); !made) return made;
+    if (!isPlainFolder(folder_)) {
+        return Status::refused("共享文件夹里本机的文件夹 " + folder_ + " 是一个链接, 没有写入");
+    }
+    if (Status synced = syncFolderOf(folder_); !synced) return synced;
+    const FolderListing listing = listComputerFolder(folder_);
+    const std::vector<std::uint32_t>& segments = listing.segments;
     if (segments.empty()) {
-        segment_ = 1;
+        segment_ = std::max(written_.segment, listing.highestName) + 1;
         segmentExists_ = false;
         end_ = 0;
-        lastSequence_ = 0;
+        lastSequence_ = written_.sequence;
         positioned_ = true;
         return Status::ok();
     }
@@ -92,33 +99,69 @@ Status LogWriter::findEnd() {
     if (!reader) return reader.status();
     const auto found = walkToEnd(*reader);
     if (!found) return found.status();
+    std::uint64_t inFolder = 0;
+    bool endsWhole = !found->cut && found->end < kSegmentLimitBytes;
     if (found->records == 0) {
         const auto before = lastSequenceBefore(last, segments);
         if (!before) return before.status();
-        lastSequence_ = *before;
+        inFolder = *before;
     } else {
         const auto sealed = reader->sealedAt(found->lastOffset, found->last);
         if (!sealed) return sealed.status();
-        if (!key_.open(*sealed, recordAssociated(ledgerId_, computerId_, found->last.sequence))) {
-            return Status::damaged(
-                "本机写入的共享记录被改动或损坏, 无法继续写入: " + segmentLabel(computerId_, last) +
-                " 第 " + std::to_string(found->records) + " 条");
+        if (key_.open(*sealed, recordAssociated(ledgerId_, computerId_, found->last.sequence))) {
+            inFolder = found->last.sequence;
+        } else {
+            // A damaged last record: no later one goes beside it.
+            endsWhole = false;
+            const auto opened = lastOpenedSequence(*reader);
+            if (!opened) return opened.status();
+            inFolder = *opened;
         }
-        lastSequence_ = found->last.sequence;
+    }
+    lastSequence_ = std::max(written_.sequence, inFolder);
+    // The kept mark may lag behind the log (it is kept now and then): the
+    // segment it names may hold later records than a newer-named file.
+    if (written_.segment != 0 && written_.segment != last &&
+        std::binary_search(segments.begin(), segments.end(), written_.segment)) {
+        auto marked = SegmentReader::open(folder_ + "/" + segmentName(written_.segment));
+        if (!marked) return marked.status();
+        const auto opened = lastOpenedSequence(*marked);
+        if (!opened) return opened.status();
+        lastSequence_ = std::max(lastSequence_, *opened);
     }
     // Bytes cut short by a crash are never written over: a reader tells them
     // from a record still arriving by the next segment beginning right after.
-    if (found->cut || found->end >= kSegmentLimitBytes) {
-        segment_ = last + 1;
-        segmentExists_ = false;
-        end_ = 0;
-    } else {
+    // A segment that does not end with this writer's last record (an older
+    // copy, one cut back) is not written to either.
+    if (endsWhole && inFolder == lastSequence_ && last >= written_.segment) {
         segment_ = last;
         segmentExists_ = true;
         end_ = found->end;
+    } else {
+        segment_ = std::max({last, written_.segment, listing.highestName}) + 1;
+        segmentExists_ = false;
+        end_ = 0;
     }
+    written_ = {std::max(last, written_.segment), lastSequence_};
     positioned_ = true;
     return Status::ok();
+}
+
+Result<std::uint64_t> LogWriter::lastOpenedSequence(SegmentReader& reader) {
+    // Each damaged record after the last one that opens had a number of its
+    // own, which a reader may have read before the damage: none is given again.
+    std::uint64_t last = 0;
+    for (std::uint64_t at = 0;;) {
+        const auto header = reader.headerAt(at);
+        if (!header) return header.status();
+        if (header->kind != RecordHeader::Kind::Record) return last;
+        const auto sealed = reader.sealedAt(at, *header);
+        if (!sealed) return sealed.status();
+        const bool opens =
+            key_.open(*sealed, recordAssociated(ledgerId_, computerId_, header->sequence)).isOk();
+        last = opens ? std::max(last, header->sequence) : last + 1;
+        at = header->end(at);
+    }
 }
 
 Result<std::uint64_t> LogWriter::lastSequenceBefore(std::uint32_t segment,
@@ -165,19 +208,30 @@ Result<std::uint64_t> LogWriter::append(const std::vector<std::string>& payloads
         segmentExists_ = false;
         end_ = 0;
     }
-    const auto records = encode(payloads);
+    auto records = encode(payloads);
     if (!records) return records.status();
-    if (Status written = write(*records); !written) return written;
+    Status written = write(*records);
+    if (!written && !positioned_) {
+        // Someone changed or removed the segment: the records go to a new one.
+        if (Status found = findEnd(); !found) return found;
+        records = encode(payloads);
+        if (!records) return records.status();
+        written = write(*records);
+    }
+    if (!written) return written;
     end_ += records->size();
     lastSequence_ += payloads.size();
+    written_ = {segment_, lastSequence_};
     return lastSequence_;
 }
 
 Status LogWriter::write(const std::string& records) {
     const std::string path = folder_ + "/" + segmentName(segment_);
-    const int fd = segmentExists_ ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC)
-                                  : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                           kPrivateFile);
+    // Never through a link someone put in the folder in place of the segment.
+    const int fd = segmentExists_
+                       ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+                       : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                kPrivateFile);
     if (fd < 0) {
         positioned_ = false;
         return writeFailure(path);
@@ -196,7 +250,8 @@ Status LogWriter::write(const std::string& records) {
         }
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != end_) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) != end_) {
         ::close(fd);
         positioned_ = false;
         return Status::ioError("本机的共享记录 " + path + " 被别的程序改动了, 没有写入");

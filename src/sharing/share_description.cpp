@@ -5,6 +5,8 @@
 
 #include "platform/files.h"
 #include "platform/sodium_ready.h"
+#include "sharing/byte_codec.h"
+#include "sharing/share_files.h"
 #include "sharing/share_ids.h"
 
 namespace pennywren {
@@ -14,8 +16,14 @@ namespace {
 // The text the check seals, bound to the ledger so a check copied from another
 // share's description does not pass.
 constexpr std::string_view kCheckText = "pennywren-share-check";
+// Far more than any description this program writes.
+constexpr std::size_t kLargestDescriptionBytes = 64u << 10;
 
 std::string checkAssociated(const std::string& ledgerId) { return "check:" + ledgerId; }
+
+std::string costText(const KeyCost& cost) {
+    return std::to_string(cost.passes) + "," + std::to_string(cost.memoryBytes >> 10);
+}
 
 std::string descriptionPath(const std::string& shareFolder) {
     return shareFolder + "/" + std::string(kShareDescriptionFile);
@@ -27,6 +35,37 @@ std::string toHex(std::string_view bytes) {
                    bytes.size());
     hex.pop_back();  // the terminating zero
     return hex;
+}
+
+// Format 2 binds every field in clear to the seal: a changed one does not open.
+std::string sealedAssociated(const ShareDescription& description) {
+    return "description:" + std::to_string(description.format) + ":" + description.ledgerId + ":" +
+           toHex(description.salt) + ":" + costText(description.cost);
+}
+
+// The known text and the name, as format 2 seals them.
+std::string sealedContents(const std::string& name) {
+    ByteWriter out;
+    out.string(kCheckText);
+    out.string(name);
+    return out.bytes();
+}
+
+// "<passes>,<KiB>" and nothing else.
+bool parseCost(const std::string& text, KeyCost& cost) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    std::uint64_t kib = 0;
+    const char* end = text.data() + text.size();
+    const auto [passesEnd, passesError] =
+        std::from_chars(text.data(), text.data() + comma, cost.passes);
+    const auto [kibEnd, kibError] = std::from_chars(text.data() + comma + 1, end, kib);
+    if (passesError != std::errc() || passesEnd != text.data() + comma || kibError != std::errc() ||
+        kibEnd != end || kib > (std::uint64_t{1} << 40)) {
+        return false;
+    }
+    cost.memoryBytes = static_cast<std::size_t>(kib << 10);
+    return true;
 }
 
 // The bytes of an even run of hex digits and nothing else; none otherwise.
@@ -73,23 +112,27 @@ Status writeShareDescription(const std::string& shareFolder, const ShareDescript
     if (description.name.find_first_of("\r\n") != std::string::npos) {
         return Status::refused("帐本名称不能含有换行");
     }
-    if (description.salt.size() != ShareKey::kSaltBytes || description.check.empty()) {
+    if (description.salt.size() != ShareKey::kSaltBytes || description.check.empty() ||
+        (description.format >= 2 && !description.cost.bearable())) {
         return Status::refused("共享帐本的密钥资料不完整");
     }
     if (Status made = makeFolders(shareFolder); !made) return made;
     if (Status synced = syncFolderOf(shareFolder); !synced) return synced;
-    const std::string text =
+    std::string text =
         "# 共享帐本: 每台电脑只在自己编号的文件夹里写入加密的记录。请勿改动。\n"
         "ledger=" +
-        description.ledgerId + "\nname=" + description.name +
-        "\nformat=" + std::to_string(description.format) + "\nsalt=" + toHex(description.salt) +
-        "\ncheck=" + toHex(description.check) + "\n";
+        description.ledgerId + "\n";
+    if (description.format < 2) text += "name=" + description.name + "\n";
+    text +=
+        "format=" + std::to_string(description.format) + "\nsalt=" + toHex(description.salt) + "\n";
+    if (description.format >= 2) text += "cost=" + costText(description.cost) + "\n";
+    text += "check=" + toHex(description.check) + "\n";
     return writeFileAtomically(descriptionPath(shareFolder), text);
 }
 
 Result<ShareDescription> readShareDescription(const std::string& shareFolder) {
     const std::string path = descriptionPath(shareFolder);
-    const auto text = readWholeFile(path);
+    const auto text = readShareFile(path, kLargestDescriptionBytes);
     if (!text) {
         if (text.status().code() == StatusCode::NotFound) {
             return Status::notFound("此文件夹不是共享帐本: " + shareFolder);
@@ -107,33 +150,54 @@ Result<ShareDescription> readShareDescription(const std::string& shareFolder) {
         return Status::refused("共享帐本 " + shareFolder + " 是较新版本的程序建立的 (格式 " +
                                std::to_string(description.format) + "), 请先更新本程序再打开。");
     }
-    const bool named = values.contains("name");
     description.ledgerId = values["ledger"];
-    description.name = values["name"];
-    if (!isShareId(description.ledgerId) || !named || !fromHex(values["salt"], description.salt) ||
+    if (description.format == 1) {
+        if (!values.contains("name")) return damaged;
+        description.name = values["name"];
+        description.cost = kFirstKeyCost;
+    } else if (values.contains("name") || !parseCost(values["cost"], description.cost)) {
+        return damaged;
+    }
+    if (!isShareId(description.ledgerId) || !fromHex(values["salt"], description.salt) ||
         description.salt.size() != ShareKey::kSaltBytes ||
         !fromHex(values["check"], description.check) ||
         description.check.size() < ShareKey::kSealOverheadBytes) {
         return damaged;
     }
+    if (!description.cost.bearable()) {
+        return Status::refused("共享帐本 " + shareFolder +
+                               " 的说明文件要求的密钥计算量超出范围, 可能被改动过。");
+    }
     return description;
 }
 
 Result<ShareDescription> describeNewShare(const std::string& ledgerId, const std::string& name,
-                                          const ShareKey& key, std::string_view salt) {
-    auto check = key.seal(kCheckText, checkAssociated(ledgerId));
+                                          const ShareKey& key, std::string_view salt,
+                                          const KeyCost& cost) {
+    ShareDescription description{ledgerId, {}, kShareFormat, std::string(salt), cost, {}};
+    auto check = key.seal(sealedContents(name), sealedAssociated(description));
     if (!check) return check.status();
-    return ShareDescription{ledgerId, name, kShareFormat, std::string(salt), std::move(*check)};
+    description.check = std::move(*check);
+    return description;
 }
 
-Result<ShareKey> unlockShare(const ShareDescription& description, std::string_view passphrase) {
-    auto key = ShareKey::derive(passphrase, description.salt);
+Result<UnlockedShare> unlockShare(const ShareDescription& description,
+                                  std::string_view passphrase) {
+    auto key = ShareKey::derive(passphrase, description.salt, description.cost);
     if (!key) return key.status();
-    const auto opened = key->open(description.check, checkAssociated(description.ledgerId));
-    if (!opened || *opened != kCheckText) {
-        return Status::refused("共享密码不对, 无法打开共享帐本。");
+    const Status wrong = Status::refused("共享密码不对, 无法打开共享帐本。");
+    if (description.format == 1) {
+        const auto opened = key->open(description.check, checkAssociated(description.ledgerId));
+        if (!opened || *opened != kCheckText) return wrong;
+        return UnlockedShare{std::move(*key), description.name};
     }
-    return key;
+    const auto opened = key->open(description.check, sealedAssociated(description));
+    if (!opened) return wrong;
+    ByteReader in(*opened);
+    const std::string check = in.string();
+    std::string name = in.string();
+    if (!in.atEnd() || check != kCheckText) return wrong;
+    return UnlockedShare{std::move(*key), std::move(name)};
 }
 
 }  // namespace pennywren

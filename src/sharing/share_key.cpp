@@ -12,6 +12,10 @@ static_assert(ShareKey::kKeyBytes == crypto_aead_xchacha20poly1305_ietf_KEYBYTES
 static_assert(ShareKey::kSaltBytes == crypto_pwhash_SALTBYTES);
 static_assert(ShareKey::kNonceBytes == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
 static_assert(ShareKey::kTagBytes == crypto_aead_xchacha20poly1305_ietf_ABYTES);
+static_assert(kFirstKeyCost.passes == crypto_pwhash_OPSLIMIT_INTERACTIVE &&
+              kFirstKeyCost.memoryBytes == crypto_pwhash_MEMLIMIT_INTERACTIVE);
+static_assert(kKeyCost.passes == crypto_pwhash_OPSLIMIT_MODERATE &&
+              kKeyCost.memoryBytes == crypto_pwhash_MEMLIMIT_MODERATE);
 
 Status notReady() { return Status::ioError("密码库无法初始化"); }
 
@@ -46,13 +50,15 @@ ShareKey& ShareKey::operator=(const ShareKey& other) {
     return *this;
 }
 
-Result<ShareKey> ShareKey::derive(std::string_view passphrase, std::string_view salt) {
+Result<ShareKey> ShareKey::derive(std::string_view passphrase, std::string_view salt,
+                                  const KeyCost& cost) {
     if (!sodiumReady()) return notReady();
     if (salt.size() != kSaltBytes) return Status::damaged("共享帐本的盐值长度不对");
+    if (!cost.bearable()) return Status::refused("共享帐本要求的密钥计算量超出范围, 没有计算");
     auto material = blank();
     if (crypto_pwhash(material->key.data(), material->key.size(), passphrase.data(),
-                      passphrase.size(), bytesOf(salt), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                      crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+                      passphrase.size(), bytesOf(salt), cost.passes, cost.memoryBytes,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0) {
         return Status::ioError("内存不足, 无法由共享密码生成密钥");
     }
     return ShareKey(std::move(material));

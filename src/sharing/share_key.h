@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <compare>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,10 +11,28 @@
 
 namespace pennywren {
 
+// What deriving a key from a passphrase costs: Argon2id's passes over its
+// memory. Each share keeps its own, so shares made at an older cost still open.
+struct KeyCost {
+    std::uint64_t passes = 0;
+    std::size_t memoryBytes = 0;
+    auto operator<=>(const KeyCost&) const = default;
+    // What a share folder may ask of this computer: no more, so a description
+    // someone changed cannot make a join run out of memory or time.
+    bool bearable() const {
+        return passes >= 1 && passes <= 8 && memoryBytes >= (8u << 20) && memoryBytes <= (1u << 30);
+    }
+};
+// The cost of shares made before the cost was kept with them: ~0.08 s a guess.
+inline constexpr KeyCost kFirstKeyCost{2, 64u << 20};
+// The cost of new shares: about 0.5 s and 256 MiB a guess.
+inline constexpr KeyCost kKeyCost{3, 256u << 20};
+
 // The key of a shared ledger: derived from the family's share passphrase with
 // Argon2id and the share's salt, it seals every record with
-// XChaCha20-Poly1305. Its bytes are wiped when it goes. Deriving costs about
-// 0.2 s and 64 MiB, so the derived key is kept (share_key_file.h).
+// XChaCha20-Poly1305. Its bytes are wiped when it goes. Deriving costs what
+// the share's KeyCost says, up to a second, so the derived key is kept
+// (share_key_file.h).
 class ShareKey {
   public:
     static constexpr std::size_t kKeyBytes = 32;
@@ -22,8 +42,10 @@ class ShareKey {
     static constexpr std::size_t kTagBytes = 16;
     static constexpr std::size_t kSealOverheadBytes = kNonceBytes + kTagBytes;
 
-    // Damaged when the salt is not kSaltBytes raw bytes.
-    static Result<ShareKey> derive(std::string_view passphrase, std::string_view salt);
+    // Damaged when the salt is not kSaltBytes raw bytes, Refused for a cost
+    // that is not bearable().
+    static Result<ShareKey> derive(std::string_view passphrase, std::string_view salt,
+                                   const KeyCost& cost = kFirstKeyCost);
     // kSaltBytes random bytes.
     static std::string newSalt();
     // The key from the raw bytes stored() gave; Damaged when they are not kKeyBytes.

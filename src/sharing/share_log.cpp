@@ -25,29 +25,56 @@ std::string ignoredFileNote(const std::string& computerId, const std::string& na
     return "不是共享记录的文件, 已忽略: " + shown;
 }
 
+// How far above the expected number a record found past a damaged one may be:
+// bytes that happen to look like a record are no record of this log.
+constexpr std::uint64_t kResyncNumbers = 1u << 20;
+
 // One read's walk through a computer's segments.
 class LogReading {
   public:
     LogReading(const std::string& shareFolder, const std::string& ledgerId,
-               const std::string& computerId, const ShareKey& key)
+               const std::string& computerId, const ShareKey& key, bool passGaps)
         : folder_(computerFolderOf(shareFolder, computerId)),
           ledgerId_(ledgerId),
           computerId_(computerId),
-          key_(key) {}
+          key_(key),
+          passGaps_(passGaps) {}
 
     Result<LogRead> run(const LogPosition& from, std::size_t maxRecords) {
-        for (const std::string& name : listComputerFolder(folder_).others) {
+        FolderListing listing = listComputerFolder(folder_);
+        for (const std::string& name : listing.others) {
             read_.ignored.push_back(ignoredFileNote(computerId_, name));
         }
+        for (const std::string& name : listing.notFiles) {
+            read_.problems.push_back(
+                computerId_ + "/" + name +
+                " 不是普通文件 (链接、管道或文件夹), 没有读取; 它挡住了这台电脑的记录, "
+                "请删除它, 同步软件会再送来真正的文件");
+        }
+        segments_ = std::move(listing.segments);
         read_.next = from;
         while (read_.records.size() < maxRecords) {
+            // A segment removed from the folder: the log goes on in a later one.
+            if (!std::binary_search(segments_.begin(), segments_.end(), read_.next.segment)) {
+                if (!moveOn(false)) break;
+                continue;
+            }
             auto reader = SegmentReader::open(pathOf(read_.next.segment));
             if (!reader) {
                 if (reader.status().code() == StatusCode::NotFound) break;
                 return reader.status();
             }
             if (reader->size() < read_.next.offset) {
-                return Status::damaged("共享记录文件比上次读到的短, 没有合并: " + label());
+                // Replaced by an older copy: what it held after is gone, unless
+                // the writer went on in a later segment.
+                const std::string shortened = label();
+                if (!moveOn(false)) {
+                    if (!read_.waiting.empty()) break;
+                    return Status::damaged("共享记录文件比上次读到的短, 没有合并: " + shortened);
+                }
+                read_.ignored.push_back("共享记录文件比上次读到的短, 已从后面的文件接着读: " +
+                                        shortened);
+                continue;
             }
             const auto went = readSegment(*reader, maxRecords);
             if (!went) return went.status();
@@ -59,14 +86,6 @@ class LogReading {
   private:
     std::string pathOf(std::uint32_t segment) const { return folder_ + "/" + segmentName(segment); }
     std::string label() const { return segmentLabel(computerId_, read_.next.segment); }
-
-    // A stop at the record at the position: the records before it come back,
-    // a read that starts at it fails.
-    Result<bool> stop(SegmentReader& reader, const std::string& what) {
-        if (!read_.records.empty()) return false;
-        return Status::damaged(what + ", 没有合并: " + label() + " 第 " +
-                               std::to_string(reader.ordinalAt(read_.next.offset)) + " 条");
-    }
 
     // Reads the segment from the position on; true when the read goes on in
     // the next segment, false when it ends here.
@@ -81,10 +100,8 @@ class LogReading {
                 case RecordHeader::Kind::Incomplete:
                     return moveOn(true);
                 case RecordHeader::Kind::BadLength:
-                    if (firstSequenceOf(pathOf(at.segment + 1)) == at.nextSequence) {
-                        return moveOn(true);
-                    }
-                    return stop(reader, "共享记录被改动或损坏");
+                    if (Status passed = passDamaged(reader); !passed) return passed;
+                    continue;
                 case RecordHeader::Kind::Record:
                     break;
             }
@@ -92,40 +109,102 @@ class LogReading {
             if (!sealed) return sealed.status();
             auto payload =
                 key_.open(*sealed, recordAssociated(ledgerId_, computerId_, header->sequence));
-            if (!payload) return stop(reader, "共享记录被改动或损坏");
-            if (header->sequence > at.nextSequence) {
-                return stop(reader, "共享记录缺少第 " + std::to_string(at.nextSequence) + " 至 " +
-                                        std::to_string(header->sequence - 1) + " 号");
+            if (!payload) {
+                if (Status passed = passDamaged(reader); !passed) return passed;
+                continue;
             }
-            if (header->sequence == at.nextSequence) {
+            if (header->sequence > at.nextSequence) {
+                read_.lost.push_back("共享记录缺少第 " + std::to_string(at.nextSequence) + " 至 " +
+                                     std::to_string(header->sequence - 1) + " 号: " + label());
+            }
+            if (header->sequence >= at.nextSequence) {
                 read_.records.push_back({header->sequence, std::move(*payload)});
-                ++at.nextSequence;
+                at.nextSequence = header->sequence + 1;
             }
             at.offset = header->end(at.offset);
         }
         return false;
     }
 
-    // At the end of the segment's whole records: goes on in the next segment
-    // when it continues the numbers. After a cut record only the expected one
-    // proves the cut final: a later one may mean this file is still arriving.
-    Result<bool> moveOn(bool afterCut) {
+    // Names the record at the position that does not open and goes on at the
+    // next one that does, or at the end of the segment when none does.
+    Status passDamaged(SegmentReader& reader) {
         LogPosition& at = read_.next;
-        const auto first = firstSequenceOf(pathOf(at.segment + 1));
-        if (!first || *first > at.nextSequence || (afterCut && *first != at.nextSequence)) {
-            return false;
+        read_.lost.push_back("共享记录被改动或损坏, 已跳过: " + label() + " 第 " +
+                             std::to_string(reader.ordinalAt(at.offset)) + " 条");
+        for (std::uint64_t offset = at.offset + 1; offset + kRecordHeaderBytes <= reader.size();
+             ++offset) {
+            const auto header = reader.headerAt(offset);
+            if (!header) return header.status();
+            if (header->kind != RecordHeader::Kind::Record || header->sequence == 0 ||
+                header->sequence >= at.nextSequence + kResyncNumbers) {
+                continue;
+            }
+            const auto sealed = reader.sealedAt(offset, *header);
+            if (!sealed) return sealed.status();
+            if (key_.open(*sealed, recordAssociated(ledgerId_, computerId_, header->sequence))) {
+                at.offset = offset;
+                return Status::ok();
+            }
         }
-        if (afterCut) {
-            read_.ignored.push_back(label() + " 末尾有一条没写完的记录 (写入时中断), 已跳过");
+        at.offset = reader.size();
+        return Status::ok();
+    }
+
+    // At the end of the segment's whole records: goes on in the next segment
+    // that carries the log on. Empty segments carry nothing; one that begins
+    // below the expected number is an older copy. One that begins at it
+    // proves a cut record final; one that begins above it is waited for
+    // unless gaps are passed (the missing numbers are named when its first
+    // record is read). One whose first record is damaged is gone into, where
+    // the damage is named.
+    bool moveOn(bool afterCut) {
+        LogPosition& at = read_.next;
+        for (auto next = std::upper_bound(segments_.begin(), segments_.end(), at.segment);
+             next != segments_.end(); ++next) {
+            auto reader = SegmentReader::open(pathOf(*next));
+            if (!reader) return false;
+            if (reader->size() == 0) continue;
+            const auto header = reader->headerAt(0);
+            if (!header) return false;
+            if (header->kind == RecordHeader::Kind::Incomplete) {
+                // Still arriving, or cut short for good when a later segment
+                // shows its writer went on: the read goes on there.
+                if (next + 1 != segments_.end()) continue;
+                read_.waiting = "等待 " + segmentLabel(computerId_, *next) + " 的第一条记录写完";
+                return false;
+            }
+            const bool opens = header->kind == RecordHeader::Kind::Record && [&] {
+                const auto sealed = reader->sealedAt(0, *header);
+                return sealed && key_.open(*sealed, recordAssociated(ledgerId_, computerId_,
+                                                                     header->sequence))
+                                     .isOk();
+            }();
+            if (opens && header->sequence < at.nextSequence) {
+                read_.ignored.push_back("较早记录的副本, 已忽略: " +
+                                        segmentLabel(computerId_, *next));
+                continue;
+            }
+            if (opens && header->sequence > at.nextSequence && !passGaps_) {
+                read_.waiting = "等待 " + label() + " 中第 " + std::to_string(at.nextSequence) +
+                                " 至 " + std::to_string(header->sequence - 1) + " 号记录";
+                return false;
+            }
+            if (afterCut) {
+                read_.ignored.push_back(label() + " 末尾有一条没写完的记录 (写入时中断), 已跳过");
+            }
+            at = {*next, 0, at.nextSequence};
+            return true;
         }
-        at = {at.segment + 1, 0, at.nextSequence};
-        return true;
+        return false;
     }
 
     std::string folder_;
     const std::string& ledgerId_;
     const std::string& computerId_;
     const ShareKey& key_;
+    bool passGaps_;
+    std::vector<std::uint32_t> segments_;
     LogRead read_;
 };
 
@@ -133,11 +212,11 @@ class LogReading {
 
 Result<LogRead> readLog(const std::string& shareFolder, const std::string& ledgerId,
                         const std::string& computerId, const ShareKey& key, const LogPosition& from,
-                        std::size_t maxRecords) {
+                        std::size_t maxRecords, bool passGaps) {
     if (!isShareId(ledgerId) || !isShareId(computerId)) {
         return Status::refused("共享帐本或电脑的编号不对");
     }
-    return LogReading(shareFolder, ledgerId, computerId, key).run(from, maxRecords);
+    return LogReading(shareFolder, ledgerId, computerId, key, passGaps).run(from, maxRecords);
 }
 
 std::vector<std::string> listShareComputers(const std::string& shareFolder) {
@@ -145,7 +224,11 @@ std::vector<std::string> listShareComputers(const std::string& shareFolder) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(shareFolder, error)) {
         const std::string name = entry.path().filename().string();
-        if (isShareId(name) && entry.is_directory(error)) computers.push_back(name);
+        // A link to a folder elsewhere is no computer of the share.
+        if (isShareId(name) &&
+            entry.symlink_status(error).type() == std::filesystem::file_type::directory) {
+            computers.push_back(name);
+        }
     }
     std::sort(computers.begin(), computers.end());
     return computers;

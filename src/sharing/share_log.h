@@ -28,39 +28,61 @@ struct LogPosition {
     auto operator<=>(const LogPosition&) const = default;
 };
 
+class SegmentReader;
+
+// How far this computer's writer got, kept in its ledger: the numbering never
+// goes back, whatever happens to the files in the folder.
+struct LogMark {
+    std::uint32_t segment = 0;  // the highest segment written; 0: none yet
+    std::uint64_t sequence = 0;
+    auto operator<=>(const LogMark&) const = default;
+};
+
 // The writer of this computer's log. It never writes another computer's
 // folder and never changes a record once written.
 class LogWriter {
   public:
     // Makes this computer's folder in the share folder, which must exist (a
     // share on an unplugged disk is not made again on this one). Finds where
-    // the log ends: a record cut short by a crash is left alone and the next
-    // append starts a new segment after it. Damaged when the last whole record
-    // does not open with the key.
+    // the log ends: its numbers go on after `written` and after the last
+    // record in the folder that opens with the key. The next append goes on
+    // in the last segment only when that ends with this writer's last record;
+    // otherwise (a record cut short by a crash, a damaged or older file, files
+    // removed) it starts a new segment after every one there.
     static Result<LogWriter> open(const std::string& shareFolder, const std::string& ledgerId,
-                                  const std::string& computerId, const ShareKey& key);
+                                  const std::string& computerId, const ShareKey& key,
+                                  const LogMark& written = {});
 
     // The number of the last record in the log; 0 when it is empty.
     std::uint64_t lastSequence() const { return lastSequence_; }
+    // What to keep so the next open goes on from here.
+    const LogMark& written() const { return written_; }
 
     // Writes the payloads as the next records in one write and flushes them to
     // the disk; gives the last record's number. On failure none of them
     // counts: the file is cut back to where it ended. Only when even that fails
     // may whole ones remain, and lastSequence() then counts them; the next
     // append goes after them, in a new segment when a record was cut short.
+    // A segment changed or removed by someone else since the last append is
+    // left alone: the records go to a new segment.
     // Refused for a payload over kMaxPayloadBytes, writing nothing.
     Result<std::uint64_t> append(const std::vector<std::string>& payloads);
 
   private:
-    LogWriter(std::string folder, std::string ledgerId, std::string computerId, ShareKey key)
+    LogWriter(std::string folder, std::string ledgerId, std::string computerId, ShareKey key,
+              const LogMark& written)
         : folder_(std::move(folder)),
           ledgerId_(std::move(ledgerId)),
           computerId_(std::move(computerId)),
-          key_(std::move(key)) {}
+          key_(std::move(key)),
+          written_(written) {}
     // Learns from the files where the log ends and where the next record goes.
     Status findEnd();
     Result<std::uint64_t> lastSequenceBefore(std::uint32_t segment,
                                              const std::vector<std::uint32_t>& segments);
+    // The number of the segment's last record, counted on from the last one
+    // that opens with the key.
+    Result<std::uint64_t> lastOpenedSequence(SegmentReader& reader);
     Result<std::string> encode(const std::vector<std::string>& payloads) const;
     Status write(const std::string& records);
 
@@ -73,6 +95,7 @@ class LogWriter {
     std::uint64_t end_ = 0;           // where its records end
     std::uint64_t lastSequence_ = 0;  // the last record written, in any segment
     bool positioned_ = false;         // whether the fields above match the files
+    LogMark written_;                 // what this writer knows it wrote
 };
 
 struct LogRecord {
@@ -87,21 +110,34 @@ struct LogRead {
     // temporary files, conflict copies) and records cut short by a crash that
     // were skipped: a short text naming each.
     std::vector<std::string> ignored;
+    // What this read passed over for good, a text naming each: records that
+    // do not open with the key, numbers missing from the log, segments that
+    // are older copies. The writer sends its Entries' states again when told.
+    std::vector<std::string> lost;
+    // What stands in the way of the log until someone removes it, a text
+    // naming each and saying so: a link, a FIFO or a folder named as a segment.
+    std::vector<std::string> problems;
+    // The read stopped before numbers a later segment skips, which the
+    // segment before it may still bring (a sync engine carries files in any
+    // order): a text naming them; empty when it did not.
+    std::string waiting;
 };
 
 // Reads up to maxRecords whole records of a computer's log from the position
 // on, across segments. Records numbered below the expected one were read
-// before and are skipped. A record cut short at the end of a segment is left
-// for a later read (the file may still be arriving) unless the next segment
-// begins with the expected record: then a crash cut it and it is skipped.
-// A segment that begins above the expected number waits too, for the rest of
-// the segment before it. A record that does not open with the key, or a gap in
-// the numbers within a segment, stops the read there: the records before it
-// come back, and a read that starts at it is Damaged, naming the file and the
-// record. A log not there yet reads as empty.
+// before and are skipped. A record that does not open with the key is
+// skipped: the read goes on at the next record that opens, and numbers
+// missing within a segment are passed over; both are named in `lost`.
+// At the end of a segment (its whole records, or a record cut short) the read
+// goes on in the next segment that begins at the expected number, passing
+// empty segments and older copies (beginning below it). A later segment that
+// begins above it means records still to arrive, or lost: the read waits
+// there (`waiting`) unless passGaps, when it goes on and names the missing
+// numbers in `lost`. A segment shorter than read before is Damaged until a
+// later segment carries the log on. A log not there yet reads as empty.
 Result<LogRead> readLog(const std::string& shareFolder, const std::string& ledgerId,
                         const std::string& computerId, const ShareKey& key, const LogPosition& from,
-                        std::size_t maxRecords);
+                        std::size_t maxRecords, bool passGaps = false);
 
 // The computers writing into the share: its subfolders named by a computer id, sorted.
 std::vector<std::string> listShareComputers(const std::string& shareFolder);

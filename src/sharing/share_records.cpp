@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint8_t kEntryStates = 1;
 constexpr std::uint8_t kRowState = 2;
 constexpr std::uint8_t kComputerNote = 3;
+constexpr std::uint8_t kResendRequest = 4;
+constexpr std::uint8_t kResentMark = 5;
 
 // How a value of a row is written: its kind, then the value.
 enum class ValueKind : std::uint8_t { Null, Whole, Number, Text, Bytes };
@@ -132,6 +134,27 @@ Result<std::vector<SharedEntry>> decodeEntryStates(std::string_view payload) {
 
 bool holdsRowState(std::string_view payload) {
     return !payload.empty() && static_cast<std::uint8_t>(payload[0]) == kRowState;
+}
+
+std::string encodeResendRequest(const std::string& computerId) {
+    ByteWriter out;
+    out.u8(kResendRequest);
+    out.string(computerId);
+    return out.bytes();
+}
+
+std::optional<std::string> resendRequestOf(std::string_view payload) {
+    ByteReader in(payload);
+    if (in.u8() != kResendRequest) return std::nullopt;
+    std::string computer = in.string();
+    if (!in.atEnd()) return std::nullopt;
+    return computer;
+}
+
+std::string encodeResentMark() { return std::string(1, static_cast<char>(kResentMark)); }
+
+bool holdsResentMark(std::string_view payload) {
+    return payload.size() == 1 && static_cast<std::uint8_t>(payload[0]) == kResentMark;
 }
 
 std::string encodeRowState(const SharedRowState& state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +42,15 @@ struct ComputerNote {
 std::string encodeComputerNote(const ComputerNote& note);
 Result<ComputerNote> decodeComputerNote(std::string_view payload);
 bool holdsComputerNote(std::string_view payload);
+// A reader's request to the computer to send again every Entry and row whose
+// last change it made: the reader passed over records of its log that did
+// not arrive whole.
+std::string encodeResendRequest(const std::string& computerId);
+// The computer asked; none when the record holds no request.
+std::optional<std::string> resendRequestOf(std::string_view payload);
+// What a computer writes after it sent its Entries and rows again: whatever
+// a reader passed over before this record is in the records before it.
+std::string encodeResentMark();
+bool holdsResentMark(std::string_view payload);
 
 }  // namespace pennywren

@@ -24,6 +24,8 @@ namespace {
 // Records merged per write: a batch is one transaction, one announcement and
 // one settling of the months it touched.
 constexpr std::size_t kRecordsPerMerge = 10000;
+// The most of a ledger's name a joined ledger's file name takes.
+constexpr std::size_t kLongestFileNameBytes = 200;
 // Records written per flush while a large change is sent.
 constexpr std::size_t kRecordsPerFlush = 20;
 
@@ -50,6 +52,13 @@ std::string freeLedgerFileName(const std::string& folder, std::string name) {
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }, '_');
     if (name.empty() || name == "." || name == "..") name = "共享帐本";
+    // A file name holds at most 255 bytes, " (2)" and ".mdb" included: a long
+    // name is cut at a whole character.
+    if (name.size() > kLongestFileNameBytes) {
+        std::size_t cut = kLongestFileNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
     return fileNamePart(freeFilePath(folder, name, ".mdb"));
 }
 
@@ -83,7 +92,11 @@ Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger
                                         ", 但这台电脑上的共享密钥无法使用: ");
     }
     ledger.setComputerId(home.computerId);
-    auto writer = LogWriter::open((*state)->folder, (*state)->ledgerId, home.computerId, *key);
+    // The mark of another computer id (the data folder was copied, or this
+    // computer took a new id) says nothing of this one's log.
+    const LogMark written = (*state)->writer == home.computerId ? (*state)->written : LogMark{};
+    auto writer =
+        LogWriter::open((*state)->folder, (*state)->ledgerId, home.computerId, *key, written);
     if (!writer) {
         return writer.status().withContext("共享文件夹 " + (*state)->folder + " 无法使用: ");
     }
@@ -91,6 +104,7 @@ Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger
                                                            (*state)->ledgerId, home, *key,
                                                            std::move(writer).value()));
     session->sent_ = session->keptSent_ = (*state)->sent;
+    session->keptWritten_ = written;
     // What was written while the program ended before it could send it goes now.
     Status sent = session->publish();
     if (sent) sent = session->tellName(home.computerName);
@@ -112,7 +126,7 @@ Result<std::unique_ptr<ShareSession>> ShareSession::shareInto(CurrentLedger& led
 
     const std::string ledgerId = newGlobalId();
     const std::string salt = ShareKey::newSalt();
-    auto key = ShareKey::derive(passphrase, salt);
+    auto key = ShareKey::derive(passphrase, salt, kKeyCost);
     if (!key) return key.status();
     const std::string name =
         ledger.profile().name.empty() ? stripExtension(ledger.fileName()) : ledger.profile().name;
@@ -234,36 +248,100 @@ Status ShareSession::takeRow(EntryWrite& write, const SharedRowState& state, Mer
 }
 
 Status ShareSession::keepSentMark() {
-    if (stopped_ || sent_ == keptSent_) return Status::ok();
+    if (stopped_ || (sent_ == keptSent_ && writer_.written() == keptWritten_)) return Status::ok();
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
-    const ShareState state{ledgerId_, folder_, sent_};
+    const ShareState state{ledgerId_, folder_, sent_, writer_.written(), home_.computerId};
     if (Status kept =
             ledger_.store().inTransaction([&] { return keepShareState(ledger_.cursor(), state); });
         !kept) {
         return kept;
     }
     keptSent_ = sent_;
+    keptWritten_ = writer_.written();
     return Status::ok();
 }
 
-Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& report) {
+Status ShareSession::resendOwn() {
+    auto sent = send([&](const std::function<void(SharedEntry &&)>& visit) {
+        return forEachSharedEntry(ledger_.cursor(), home_.computerId, HybridTime{}, visit);
+    });
+    if (!sent) return sent.status();
+    for (SharedRow row : {SharedRow::Profile, SharedRow::Notepad}) {
+        auto changed = readRowTime(ledger_.cursor(), row);
+        if (!changed) return changed.status();
+        if (changed->computer != home_.computerId) continue;
+        auto values = readRowValues(ledger_.cursor(), row);
+        if (!values) return values.status();
+        const SharedRowState state{row, *changed, std::move(values).value()};
+        if (auto appended = writer_.append({encodeRowState(state)}); !appended) {
+            return appended.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
+        }
+    }
+    if (auto marked = writer_.append({encodeResentMark()}); !marked) {
+        return marked.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
+    }
+    tellWritten();
+    return ledger_.store().inTransaction(
+        [&] { return keepResentMillis(ledger_.cursor(), wallClockMillis()); });
+}
+
+Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& report,
+                                      std::vector<std::string>& askResend) {
     auto logs = readMergedLogs(ledger_.cursor());
     if (!logs) return logs.status();
     MergedLog merged = (*logs)[computer];
-    auto read = readLog(folder_, ledgerId_, computer, key_, merged.position, kRecordsPerMerge);
+    const std::int64_t now = wallClockMillis();
+    const auto wait = waits_.find(computer);
+    const bool passGaps = wait != waits_.end() && wait->second.first == merged.position &&
+                          now - wait->second.second >= kGapWaitMillis;
+    auto read =
+        readLog(folder_, ledgerId_, computer, key_, merged.position, kRecordsPerMerge, passGaps);
     if (!read) return read.status();
+    if (read->waiting.empty()) {
+        waits_.erase(computer);
+    } else {
+        if (wait == waits_.end() || wait->second.first != read->next) {
+            waits_[computer] = {read->next, now};
+        }
+        read->ignored.push_back("电脑 " + computer.substr(0, 8) + ": " + read->waiting);
+    }
+    for (const std::string& problem : read->problems) {
+        const std::string named = "电脑 " + computer.substr(0, 8) + ": " + problem;
+        if (std::find(report.problems.begin(), report.problems.end(), named) ==
+            report.problems.end()) {
+            report.problems.push_back(named);
+        }
+    }
     for (std::string& ignored : read->ignored) {
         if (std::find(report.ignored.begin(), report.ignored.end(), ignored) ==
             report.ignored.end()) {
             report.ignored.push_back(std::move(ignored));
         }
     }
-    if (read->records.empty()) return false;
+    // A mark read in the same batch as a loss may stand before it: the loss
+    // then waits for the next one.
+    for (const LogRecord& record : read->records) {
+        if (holdsResentMark(record.payload)) pendingLoss_.erase(computer);
+    }
+    if (!read->lost.empty()) {
+        std::string lost = "电脑 " + computer.substr(0, 8) + ": " + read->lost.front();
+        if (read->lost.size() > 1) {
+            lost += " (另有 " + std::to_string(read->lost.size() - 1) + " 处)";
+        }
+        pendingLoss_[computer] = lost + ", 已请它重新发送";
+        askResend.push_back(computer);
+    }
+    if (read->records.empty() && read->next == merged.position) return false;
 
     auto write = EntryWrite::begin(ledger_, ledgerPath_);
     if (!write) return write.status();
     int changed = 0;
     for (const LogRecord& record : read->records) {
+        if (const auto asked = resendRequestOf(record.payload)) {
+            resendAsked_ = resendAsked_ || *asked == home_.computerId;
+            continue;
+        }
+        if (holdsResentMark(record.payload)) continue;
         if (holdsComputerNote(record.payload)) {
             auto note = decodeComputerNote(record.payload);
             Status kept = note.status();
@@ -312,16 +390,48 @@ Result<MergeReport> ShareSession::merge() {
     // What changed here without a write of Entries (the profile, the notepad)
     // goes out at least as often as the merges run.
     if (Status sent = publish(); !sent) report.problems.push_back(sent.message());
+    std::vector<std::string> askResend;
     for (const std::string& computer : listShareComputers(folder_)) {
         if (computer == home_.computerId) continue;
         for (;;) {
-            auto more = mergeBatch(computer, report);
+            auto more = mergeBatch(computer, report, askResend);
             if (!more) {
                 report.problems.push_back("电脑 " + computer.substr(0, 8) + ": " +
                                           more.status().message());
                 break;
             }
             if (!*more) break;
+        }
+    }
+    // Told at every merge until the computer sent its Entries again.
+    for (const auto& [computer, lost] : pendingLoss_) report.lost.push_back(lost);
+    std::sort(askResend.begin(), askResend.end());
+    askResend.erase(std::unique(askResend.begin(), askResend.end()), askResend.end());
+    std::vector<std::string> requests;
+    for (const std::string& computer : askResend) requests.push_back(encodeResendRequest(computer));
+    if (auto asked = writer_.append(requests); !asked) {
+        report.problems.push_back("无法写入共享文件夹 " + folder_ + ": " +
+                                  asked.status().message());
+    } else if (!requests.empty()) {
+        tellWritten();
+    }
+    auto resent = readResentMillis(ledger_.cursor());
+    const std::int64_t now = wallClockMillis();
+    if (!resent) {
+        report.problems.push_back(resent.status().message());
+    } else if (resendAsked_ ||
+               (*resent != 0 && now - *resent >= std::int64_t{kResendDays} * 24 * 3600 * 1000)) {
+        if (Status sent = resendOwn(); !sent) {
+            report.problems.push_back(sent.message());
+        } else {
+            resendAsked_ = false;
+        }
+    } else if (*resent == 0) {
+        // A share from before resending counts its days from now.
+        if (Status kept = ledger_.store().inTransaction(
+                [&] { return keepResentMillis(ledger_.cursor(), now); });
+            !kept) {
+            report.problems.push_back(kept.message());
         }
     }
     lastMergeMillis_ = wallClockMillis();
@@ -394,8 +504,10 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
                               MergeReport* taken) {
     auto description = readShareDescription(shareFolder);
     if (!description) return description.status();
-    auto key = unlockShare(*description, passphrase);
-    if (!key) return key.status();
+    auto unlocked = unlockShare(*description, passphrase);
+    if (!unlocked) return unlocked.status();
+    const ShareKey* key = &unlocked->key;
+    const std::string& name = unlocked->name;
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(ledgerFolder, error)) {
         const std::string path = file.path().string();
@@ -404,7 +516,7 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
             return Status::refused("这个共享帐本已经加入过了: " + path);
         }
     }
-    const std::string fileName = freeLedgerFileName(ledgerFolder, description->name);
+    const std::string fileName = freeLedgerFileName(ledgerFolder, name);
     const std::string path = ledgerFolder + fileName;
     if (Status made = writeLedgerTemplate(path); !made) return made;
     const auto builtOrRemoved = [&](Status built) -> Result<std::string> {
@@ -413,7 +525,7 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
         (void)forgetShareKey(keyPathOf(home, description->ledgerId));
         return built.withContext("没有加入共享帐本: ");
     };
-    if (Status named = saveLedgerProfile(path, description->name, PasswordChange::Keep); !named) {
+    if (Status named = saveLedgerProfile(path, name, PasswordChange::Keep); !named) {
         return builtOrRemoved(named);
     }
     CurrentLedger ledger;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@
 namespace pennywren {
 
 class EntryWrite;
+
+// However whole the folder looks, a computer sends its Entries again this often.
+constexpr int kResendDays = 7;
+// How long a merge waits for records a later segment of a log skips before it
+// counts them lost (a sync engine carries files in any order, mostly within
+// seconds).
+constexpr std::int64_t kGapWaitMillis = 10 * 60 * 1000;
 
 // Where this computer keeps what sharing needs besides the ledger: its id and
 // the folder of the kept keys (never inside the shared folder).
@@ -37,8 +45,13 @@ struct MergeReport {
     bool notepadChanged = false;
     // Damaged records, wrong keys, unreadable folders: one text per computer.
     std::vector<std::string> problems;
-    // Files ignored in the folder (sync engines' temporary and conflict files).
+    // Files ignored in the folder (sync engines' temporary and conflict files),
+    // and records waited for (a later segment skips them).
     std::vector<std::string> ignored;
+    // What was passed over in the others' logs, one text per computer naming
+    // it and the file: told at every merge until that computer sent its
+    // Entries again, which it is asked to do.
+    std::vector<std::string> lost;
 };
 
 // A computer taking part in the share, as this ledger knows it.
@@ -89,7 +102,10 @@ class ShareSession {
     }
     // Sends what is still unsent, then takes in what the other computers
     // wrote since the last merge, a batch of records per write. NotFound
-    // when the folder is not there (on a disk not plugged in).
+    // when the folder is not there (on a disk not plugged in). Asks each
+    // computer whose records it passed over to send its Entries again, and
+    // sends this computer's own again when asked or once kResendDays passed,
+    // so no loss in the folder is for good.
     Result<MergeReport> merge();
     // When the last merge ran (ms since 1970); 0 before the first.
     std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
@@ -109,6 +125,9 @@ class ShareSession {
   private:
     Status sendNote(const ComputerNote& note);
     Status keepSentMark();
+    // Sends every Entry and row whose last change this computer made again,
+    // with its own time, and then a mark that it did.
+    Status resendOwn();
     void tellWritten() const;
     // Sends the profile and the notepad when they changed here.
     Status publishRows();
@@ -116,7 +135,9 @@ class ShareSession {
     ShareSession(CurrentLedger& ledger, std::string ledgerPath, std::string folder,
                  std::string ledgerId, ShareHome home, ShareKey key, LogWriter writer);
     // Takes in the next batch of the computer's records; false when none were left.
-    Result<bool> mergeBatch(const std::string& computer, MergeReport& report);
+    // Computers whose records it passed over go to askResend.
+    Result<bool> mergeBatch(const std::string& computer, MergeReport& report,
+                            std::vector<std::string>& askResend);
     // Sends the states the visit hands over, a record per kEntriesPerRecord
     // and a flushed write per batch; the latest time sent.
     Result<HybridTime> send(
@@ -130,8 +151,14 @@ class ShareSession {
     ShareKey key_;
     LogWriter writer_;
     std::int64_t lastMergeMillis_ = 0;
-    HybridTime sent_;      // this computer's changes up to here are in its log
-    HybridTime keptSent_;  // sent_ as the ledger keeps it
+    HybridTime sent_;           // this computer's changes up to here are in its log
+    HybridTime keptSent_;       // sent_ as the ledger keeps it
+    LogMark keptWritten_;       // the writer's mark as the ledger keeps it
+    bool resendAsked_ = false;  // another computer asked for this one's Entries
+    // What was passed over in a computer's log, until it sends its Entries again.
+    std::map<std::string, std::string> pendingLoss_;
+    // Where a computer's log waits for skipped records, and since when.
+    std::map<std::string, std::pair<LogPosition, std::int64_t>> waits_;
     bool stopped_ = false;
     std::string publishProblem_;
     std::function<void(const std::string&)> written_;

@@ -1,5 +1,7 @@
 #include "sharing/share_state.h"
 
+#include <cstdlib>
+
 #include "ledger/ledger_schema.h"
 #include "ledger/sql_text.h"
 #include "ledger/sync_values.h"
@@ -16,6 +18,10 @@ constexpr std::string_view kSentName = "已发送电脑名称";
 // Followed by a computer's id: its name, and "1" once it stopped sharing.
 constexpr std::string_view kNameOf = "电脑名称 ";
 constexpr std::string_view kStoppedOf = "电脑已停止 ";
+constexpr std::string_view kWrittenSegment = "已写入段";
+constexpr std::string_view kWrittenSequence = "已写入序号";
+constexpr std::string_view kWriter = "已写入电脑";
+constexpr std::string_view kResentMillis = "全部重发毫秒";
 
 }  // namespace
 
@@ -32,6 +38,10 @@ Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor) {
     state.folder = value(kFolder);
     state.sent.millis = std::atoll(value(kSentMillis).c_str());
     state.sent.counter = static_cast<std::uint32_t>(std::atoll(value(kSentCounter).c_str()));
+    state.written.segment =
+        static_cast<std::uint32_t>(std::strtoul(value(kWrittenSegment).c_str(), nullptr, 10));
+    state.written.sequence = std::strtoull(value(kWrittenSequence).c_str(), nullptr, 10);
+    state.writer = value(kWriter);
     return std::optional<ShareState>(std::move(state));
 }
 
@@ -40,7 +50,10 @@ Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
         {kLedgerId, state.ledgerId},
         {kFolder, state.folder},
         {kSentMillis, std::to_string(state.sent.millis)},
-        {kSentCounter, std::to_string(state.sent.counter)}};
+        {kSentCounter, std::to_string(state.sent.counter)},
+        {kWrittenSegment, std::to_string(state.written.segment)},
+        {kWrittenSequence, std::to_string(state.written.sequence)},
+        {kWriter, state.writer}};
     for (const auto& [key, text] : values) {
         if (Status kept = keepSyncValue(cursor, key, text); !kept) return kept;
     }
@@ -50,11 +63,22 @@ Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
 Status forgetShareState(LedgerCursor& cursor) {
     // Sharing again sends the name again.
     if (Status forgot =
-            forgetSyncValues(cursor, {kLedgerId, kFolder, kSentMillis, kSentCounter, kSentName});
+            forgetSyncValues(cursor, {kLedgerId, kFolder, kSentMillis, kSentCounter, kSentName,
+                                      kWrittenSegment, kWrittenSequence, kWriter, kResentMillis});
         !forgot) {
         return forgot;
     }
     return cursor.run(sqlText({"DELETE FROM ", schema::kMergedTable}), {});
+}
+
+Result<std::int64_t> readResentMillis(LedgerCursor& cursor) {
+    auto value = readSyncValue(cursor, kResentMillis);
+    if (!value) return value.status();
+    return static_cast<std::int64_t>(std::atoll(value->c_str()));
+}
+
+Status keepResentMillis(LedgerCursor& cursor, std::int64_t millis) {
+    return keepSyncValue(cursor, kResentMillis, std::to_string(millis));
 }
 
 Result<std::map<std::string, MergedLog>> readMergedLogs(LedgerCursor& cursor) {

@@ -17,12 +17,19 @@ struct ShareState {
     std::string ledgerId;
     std::string folder;  // the share's folder, "…/Pennywren-<ledger id>"
     HybridTime sent;     // this computer's changes up to this time are in its log
+    LogMark written;     // how far the log of...
+    std::string writer;  // ...this computer got; another one's mark is no use here
 };
 
 // None when the ledger is not shared.
 Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor);
 Status keepShareState(LedgerCursor& cursor, const ShareState& state);
 Status forgetShareState(LedgerCursor& cursor);
+
+// When this computer last sent every Entry whose last change it made again
+// (ms since 1970); 0 when never.
+Result<std::int64_t> readResentMillis(LedgerCursor& cursor);
+Status keepResentMillis(LedgerCursor& cursor, std::int64_t millis);
 
 // How far each other computer's log was taken in, and its latest change.
 struct MergedLog {

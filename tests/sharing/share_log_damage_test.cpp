@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "share_log_fixture.h"
 #include "sharing/share_log.h"
@@ -14,12 +15,19 @@ using ShareLogDamage = ShareLogTest;
 
 std::size_t recordBytes(const std::string& payload) { return 4 + 8 + 24 + payload.size() + 16; }
 
-std::string damagedMessage(int record) {
-    return std::string("共享记录被改动或损坏, 没有合并: ") + kComputerA + "/00000001.log 第 " +
+std::string damagedNote(int record, const char* computer = kComputerA) {
+    return std::string("共享记录被改动或损坏, 已跳过: ") + computer + "/00000001.log 第 " +
            std::to_string(record) + " 条";
 }
 
-TEST_F(ShareLogDamage, OneChangedByteAnywhereInARecordStopsTheReadThere) {
+std::string missingNote(int from, int to, int segment = 1) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%08d.log", segment);
+    return "共享记录缺少第 " + std::to_string(from) + " 至 " + std::to_string(to) +
+           " 号: " + kComputerA + "/" + name;
+}
+
+TEST_F(ShareLogDamage, OneChangedByteAnywhereInARecordPassesOverThatRecordOnly) {
     const std::vector<std::string> payloads{"第一条", "第二条: 支出 12.50", "第三条"};
     write(kComputerA, payloads);
     const std::string path = segment(kComputerA, 1);
@@ -45,57 +53,71 @@ TEST_F(ShareLogDamage, OneChangedByteAnywhereInARecordStopsTheReadThere) {
         changed[change.at] = static_cast<char>(changed[change.at] ^ change.flip);
         writeBytes(path, changed);
 
-        const auto first = read(kComputerA);
-        ASSERT_TRUE(first) << first.status().message();
-        EXPECT_EQ(payloadsOf(*first), std::vector<std::string>{payloads[0]});
-        EXPECT_EQ(first->next, (LogPosition{1, second, 2}));
-        const auto stopped = read(kComputerA, first->next);
-        EXPECT_EQ(stopped.status().code(), StatusCode::Damaged);
-        EXPECT_EQ(stopped.status().message(), damagedMessage(2));
+        const auto read = this->read(kComputerA);
+        ASSERT_TRUE(read) << read.status().message();
+        EXPECT_EQ(payloadsOf(*read), (std::vector<std::string>{payloads[0], payloads[2]}));
+        EXPECT_EQ(read->lost, (std::vector<std::string>{damagedNote(2), missingNote(2, 2)}));
+        EXPECT_EQ(read->next, (LogPosition{1, whole.size(), 4}));
     }
-
-    // The writer does not go on after a last record it cannot open.
-    std::string changed = whole;
-    changed.back() = static_cast<char>(changed.back() ^ 0x01);
-    writeBytes(path, changed);
-    EXPECT_EQ(read(kComputerA, {1, secondEnd, 3}).status().message(), damagedMessage(3));
-    EXPECT_EQ(LogWriter::open(share_, kLedger, kComputerA, key_).status().code(),
-              StatusCode::Damaged);
 }
 
-TEST_F(ShareLogDamage, ARecordReadAsAnotherComputersOrLedgersOrWithAnotherKeyIsRefused) {
+TEST_F(ShareLogDamage, AWriterWhoseLastRecordIsDamagedGoesOnInANewSegmentWithNewNumbers) {
+    write(kComputerA, {"一", "二", "三"});
+    const std::string path = segment(kComputerA, 1);
+    std::string changed = readBytes(path);
+    changed.back() = static_cast<char>(changed.back() ^ 0x01);
+    writeBytes(path, changed);
+    auto writer = LogWriter::open(share_, kLedger, kComputerA, key_);
+    ASSERT_TRUE(writer) << writer.status().message();
+    // The damaged record's number is not given again: a reader may have read it.
+    EXPECT_EQ(*writer->append({"四"}), 4u);
+    EXPECT_TRUE(fs::exists(segment(kComputerA, 2)));
+
+    // A reader waits a while for the third to come whole, then passes it by.
+    const auto waiting = this->read(kComputerA);
+    ASSERT_TRUE(waiting) << waiting.status().message();
+    EXPECT_EQ(payloadsOf(*waiting), (std::vector<std::string>{"一", "二"}));
+    EXPECT_EQ(waiting->waiting,
+              std::string("等待 ") + kComputerA + "/00000001.log 中第 3 至 3 号记录");
+    const auto passed = readLog(share_, kLedger, kComputerA, key_, {}, 10, true);
+    ASSERT_TRUE(passed) << passed.status().message();
+    EXPECT_EQ(payloadsOf(*passed), (std::vector<std::string>{"一", "二", "四"}));
+    EXPECT_EQ(passed->lost, (std::vector<std::string>{damagedNote(3), missingNote(3, 3, 2)}));
+}
+
+TEST_F(ShareLogDamage, ARecordReadAsAnotherComputersOrLedgersOrWithAnotherKeyIsPassedOver) {
     write(kComputerA, {"甲的记录"});
     write(kComputerB, {"乙的记录"});
     // A's log copied into B's folder, where B's first record would be.
     fs::copy_file(segment(kComputerA, 1), segment(kComputerB, 1),
                   fs::copy_options::overwrite_existing);
     const auto moved = read(kComputerB);
-    EXPECT_EQ(moved.status().code(), StatusCode::Damaged);
-    EXPECT_NE(moved.status().message().find(std::string(kComputerB) + "/00000001.log 第 1 条"),
-              std::string::npos);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->records.empty());
+    EXPECT_EQ(moved->lost, std::vector<std::string>{damagedNote(1, kComputerB)});
 
     const auto otherLedger =
         readLog(share_, "fedcba9876543210fedcba9876543210", kComputerA, key_, {}, 10);
-    EXPECT_EQ(otherLedger.status().message(), damagedMessage(1));
+    ASSERT_TRUE(otherLedger);
+    EXPECT_TRUE(otherLedger->records.empty());
+    EXPECT_EQ(otherLedger->lost, std::vector<std::string>{damagedNote(1)});
     const ShareKey otherKey = *ShareKey::fromStored(std::string(32, 'o'));
     const auto wrongKey = readLog(share_, kLedger, kComputerA, otherKey, {}, 10);
-    EXPECT_EQ(wrongKey.status().message(), damagedMessage(1));
+    ASSERT_TRUE(wrongKey);
+    EXPECT_EQ(wrongKey->lost, std::vector<std::string>{damagedNote(1)});
 }
 
-TEST_F(ShareLogDamage, AGapInTheNumbersOrAFileGrownShorterIsDamaged) {
+TEST_F(ShareLogDamage, AGapInTheNumbersIsNamedAndAFileGrownShorterWaitsForTheWriter) {
     write(kComputerA, {"一", "二", "三"});
     const std::string path = segment(kComputerA, 1);
     const std::string whole = readBytes(path);
     const std::size_t size = recordBytes("一");
 
     writeBytes(path, whole.substr(0, size) + whole.substr(2 * size));  // the second taken out
-    const auto first = read(kComputerA);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(payloadsOf(*first), std::vector<std::string>{"一"});
-    const auto gap = read(kComputerA, first->next);
-    EXPECT_EQ(gap.status().code(), StatusCode::Damaged);
-    EXPECT_EQ(gap.status().message(), std::string("共享记录缺少第 2 至 2 号, 没有合并: ") +
-                                          kComputerA + "/00000001.log 第 2 条");
+    const auto gap = read(kComputerA);
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(payloadsOf(*gap), (std::vector<std::string>{"一", "三"}));
+    EXPECT_EQ(gap->lost, std::vector<std::string>{missingNote(2, 2)});
 
     writeBytes(path, whole);
     const auto all = read(kComputerA);
@@ -103,6 +125,93 @@ TEST_F(ShareLogDamage, AGapInTheNumbersOrAFileGrownShorterIsDamaged) {
     EXPECT_EQ(all->records.size(), 3u);
     writeBytes(path, whole.substr(0, size));
     EXPECT_EQ(read(kComputerA, all->next).status().code(), StatusCode::Damaged);
+}
+
+TEST_F(ShareLogDamage, ASegmentWhoseFirstRecordWasCutIsPassedOnceALaterOneIsThere) {
+    write(kComputerA, {"一"});
+    writeBytes(segment(kComputerA, 2), readBytes(segment(kComputerA, 1)).substr(0, 10));
+    const auto waiting = read(kComputerA);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(payloadsOf(*waiting), std::vector<std::string>{"一"});
+    EXPECT_NE(waiting->waiting.find("00000002.log"), std::string::npos) << waiting->waiting;
+
+    write(kComputerA, {"二"});  // the writer goes on after the cut file
+    EXPECT_TRUE(fs::exists(segment(kComputerA, 3)));
+    const auto read = this->read(kComputerA);
+    ASSERT_TRUE(read) << read.status().message();
+    EXPECT_EQ(payloadsOf(*read), (std::vector<std::string>{"一", "二"}));
+    EXPECT_TRUE(read->waiting.empty() && read->lost.empty());
+}
+
+// What a writer does when its folder changed under it, and what its readers then get.
+TEST_F(ShareLogDamage, AWriterKeepsItsOwnNumbersWhateverHappensToItsFolder) {
+    const std::string first = segment(kComputerA, 1);
+    const struct {
+        const char* what;
+        std::function<void(const std::string& whole)> harm;
+        std::vector<std::string> read;  // by a reader that starts after the harm
+        std::vector<std::string> lost;
+    } cases[] = {
+        {"the log cut inside its second record",
+         [&](const std::string& whole) {
+             writeBytes(first, whole.substr(0, recordBytes("一") + 10));
+         },
+         {"一", "四"},
+         {missingNote(2, 3, 2)}},
+        {"the log replaced by an older copy",
+         [&](const std::string& whole) { writeBytes(first, whole.substr(0, recordBytes("一"))); },
+         {"一", "四"},
+         {missingNote(2, 3, 2)}},
+        {"an older copy added under a new name",
+         [&](const std::string& whole) {
+             writeBytes(segment(kComputerA, 5), whole.substr(0, recordBytes("一")));
+         },
+         {"一", "二", "三", "四"},
+         {}},
+        {"two empty segments added",
+         [&](const std::string&) {
+             writeBytes(segment(kComputerA, 2), "");
+             writeBytes(segment(kComputerA, 3), "");
+         },
+         {"一", "二", "三", "四"},
+         {}},
+        {"the computer's folder removed",
+         [&](const std::string&) { fs::remove_all(share_ + "/" + kComputerA); },
+         {"四"},
+         {missingNote(1, 3, 2)}},
+    };
+    for (const auto& harmed : cases) {
+        SCOPED_TRACE(harmed.what);
+        fs::remove_all(share_ + "/" + kComputerA);
+        LogMark mark;
+        {
+            auto writer = LogWriter::open(share_, kLedger, kComputerA, key_);
+            ASSERT_TRUE(writer);
+            for (const char* payload : {"一", "二", "三"}) ASSERT_TRUE(writer->append({payload}));
+            mark = writer->written();
+            // A reader that had read everything before the harm.
+            const auto before = read(kComputerA);
+            ASSERT_TRUE(before);
+            harmed.harm(readBytes(first));
+            // The same writer, and one opened again with the kept mark, go on at 4.
+            EXPECT_EQ(*writer->append({"四"}), 4u);
+            const auto after = read(kComputerA, before->next);
+            ASSERT_TRUE(after) << after.status().message();
+            EXPECT_EQ(payloadsOf(*after), std::vector<std::string>{"四"});
+        }
+        auto reopened = LogWriter::open(share_, kLedger, kComputerA, key_, mark);
+        ASSERT_TRUE(reopened) << reopened.status().message();
+        EXPECT_EQ(reopened->lastSequence(), 4u);
+
+        // A new reader waits for what a gap skips, then names it and goes on.
+        const auto fresh = read(kComputerA);
+        ASSERT_TRUE(fresh) << fresh.status().message();
+        EXPECT_EQ(fresh->waiting.empty(), harmed.lost.empty()) << fresh->waiting;
+        const auto passed = readLog(share_, kLedger, kComputerA, key_, {}, 10, true);
+        ASSERT_TRUE(passed) << passed.status().message();
+        EXPECT_EQ(payloadsOf(*passed), harmed.read);
+        EXPECT_EQ(passed->lost, harmed.lost);
+    }
 }
 
 }  // namespace

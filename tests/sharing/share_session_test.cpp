@@ -91,16 +91,91 @@ TEST_F(ShareSessionTest, TheProfileAndTheNotepadGoBothWaysAndTheLaterChangeWins)
     EXPECT_EQ(second.profile().birth, "2008年4月4日4时");
 }
 
-TEST_F(ShareSessionTest, AChangedByteIsRefusedWithAMessageAndNothingOfItIsTakenIn) {
+TEST_F(ShareSessionTest, ADamagedRecordIsNamedAndItsWriterSendsItsEntriesAgainWhenAsked) {
     save(first, "30");
-    std::string bytes = testing::readBytes(logOf(firstHome));
-    bytes[bytes.size() - 20] ^= 0x01;  // inside the last record
-    testing::writeBytes(logOf(firstHome), bytes);
+    save(first, "31");
+    const std::string log = logOf(firstHome);
+    const std::string whole = testing::readBytes(log);
+    // The records' starts, from their length fields.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < whole.size();) {
+        starts.push_back(at);
+        std::uint32_t length = 0;
+        for (int i = 3; i >= 0; --i)
+            length = (length << 8) | static_cast<unsigned char>(whole[at + i]);
+        at += 4 + length;
+    }
+    // Inside the record of "30": the one of "31" after it still comes in.
+    std::string bytes = whole;
+    bytes[starts[starts.size() - 2] + 30] ^= 0x01;
+    testing::writeBytes(log, bytes);
     const auto merged = secondSession->merge();
-    ASSERT_TRUE(merged);
-    ASSERT_EQ(merged->problems.size(), 1u);
-    EXPECT_NE(merged->problems[0].find("共享记录被改动或损坏"), std::string::npos);
-    EXPECT_EQ(entriesOf(second), 1u);
+    ASSERT_TRUE(merged) << merged.status().message();
+    EXPECT_TRUE(merged->problems.empty());
+    ASSERT_EQ(merged->lost.size(), 1u);
+    EXPECT_NE(merged->lost[0].find("共享记录被改动或损坏, 已跳过: " + firstHome.computerId +
+                                   "/00000001.log"),
+              std::string::npos)
+        << merged->lost[0];
+    EXPECT_NE(merged->lost[0].find("已请它重新发送"), std::string::npos);
+    EXPECT_EQ(entriesOf(second), 2u);
+    // Told again until the writer sent its Entries again.
+    const auto waiting = secondSession->merge();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->lost, merged->lost);
+
+    // The writer reads the request in the second's log and sends its Entries again.
+    ASSERT_TRUE(firstSession->merge());
+    const auto mended = secondSession->merge();
+    ASSERT_TRUE(mended) << mended.status().message();
+    EXPECT_TRUE(mended->lost.empty());
+    EXPECT_EQ(entriesOf(second), 3u);
+    // Asked once, sent once: a later merge asks and sends nothing.
+    const auto size = fs::file_size(log);
+    ASSERT_TRUE(firstSession->merge());
+    EXPECT_EQ(fs::file_size(log), size);
+}
+
+TEST_F(ShareSessionTest, TheWritersKeptNumberingIsOnlyItsOwn) {
+    save(first, "30");
+    firstSession.reset();  // keeps how far its log got
+    // The same ledger under another computer id (a data folder copied): its
+    // log begins at the beginning, not where the other id's log got.
+    const ShareHome copied{std::string(32, 'c'), firstHome.keyFolder};
+    auto attached = ShareSession::attach(first, first.path(), copied);
+    ASSERT_TRUE(attached && *attached) << attached.status().message();
+    firstSession = std::move(attached).value();
+    save(first, "31");
+    EXPECT_TRUE(fs::exists(logOf(copied)));
+    const auto merged = secondSession->merge();
+    ASSERT_TRUE(merged) << merged.status().message();
+    EXPECT_TRUE(merged->lost.empty());
+    EXPECT_EQ(entriesOf(second), 3u);
+}
+
+TEST_F(ShareSessionTest, AJoinerAfterAComputersFolderWasRemovedIsToldWhatItWaitsFor) {
+    fs::remove_all(firstSession->folder() + "/" + firstHome.computerId);
+    save(first, "30");  // the writer goes on in a new segment, with its own numbers
+    const auto merged = secondSession->merge();
+    ASSERT_TRUE(merged) << merged.status().message();
+    EXPECT_TRUE(merged->ignored.empty() && merged->lost.empty());
+    EXPECT_EQ(entriesOf(second), 2u);
+
+    const std::string thirdData = folder.file("third/Data/");
+    const ShareHome thirdHome{std::string(32, 'c'), folder.file("third/Sharing/")};
+    ASSERT_TRUE(makeFolders(thirdData));
+    const auto joined = joinShare(firstSession->folder(), "一家人", thirdData, thirdHome);
+    ASSERT_TRUE(joined) << joined.status().message();
+    CurrentLedger third;
+    ASSERT_TRUE(third.open(thirdData, fs::path(*joined).filename().string()));
+    auto attached = ShareSession::attach(third, third.path(), thirdHome);
+    ASSERT_TRUE(attached && *attached);
+    const auto waiting = (*attached)->merge();
+    ASSERT_TRUE(waiting) << waiting.status().message();
+    ASSERT_EQ(waiting->ignored.size(), 1u);
+    EXPECT_NE(waiting->ignored[0].find("等待 " + firstHome.computerId + "/00000001.log 中第 1 至"),
+              std::string::npos)
+        << waiting->ignored[0];
 }
 
 TEST_F(ShareSessionTest, AWrongPassphraseJoinsNothing) {

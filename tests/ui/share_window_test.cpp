@@ -72,12 +72,17 @@ class ShareWindowTest : public QObject {
         const std::string synced = program.folder.file("同步");
         QVERIFY(makeFolders(synced).isOk());
         program.dialogs.fileAnswers = {QString::fromStdString(synced)};
-        program.dialogs.textAnswers = {QStringLiteral("一家人")};
+        // A weak passphrase is refused with a generated one offered; the next is taken.
+        program.dialogs.textAnswers = {QStringLiteral("一家人"),
+                                       QStringLiteral("小明的零花钱2024年")};
         window->findChild<QPushButton*>("shareIntoButton")->click();
         const auto asked = program.dialogs.questions(ScriptedDialogs::Kind::NewPassword);
-        QCOMPARE(asked.size(), std::size_t{1});
+        QCOMPARE(asked.size(), std::size_t{2});
         QVERIFY(asked[0].masked);
-        QVERIFY(program.dialogs.messages().empty());
+        QCOMPARE(program.dialogs.messages().size(), std::size_t{1});
+        QVERIFY2(program.dialogs.messages()[0].text.startsWith(
+                     QStringLiteral("这个共享密码太容易猜到 (强度估计 33 位, 至少要 40 位)")),
+                 qPrintable(program.dialogs.messages()[0].text));
 
         QVERIFY(!lineBox->isHidden());
         QVERIFY2(line->text().startsWith(QStringLiteral("已共享: 1 台电脑, 最后合并 ")),
@@ -107,7 +112,7 @@ class ShareWindowTest : public QObject {
         window->findChild<QPushButton*>("stopShareButton")->click();
         QVERIFY(lineBox->isHidden());
         QVERIFY(window->findChild<QPushButton*>("shareIntoButton")->isVisible());
-        QVERIFY(program.dialogs.messages().empty());
+        QCOMPARE(program.dialogs.messages().size(), std::size_t{1});  // only the refusal
         QCOMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 3);
         QVERIFY(fileExists(folder.toStdString() + "/pennywren-share.ini"));  // left as it was
     }
@@ -175,8 +180,8 @@ class ShareWindowTest : public QObject {
         second.dialogs.textAnswers = {QStringLiteral("一家")};
         joining->findChild<QPushButton*>("joinShareButton")->click();
         const auto asked = second.dialogs.questions(ScriptedDialogs::Kind::Text);
-        // A ledger without a name is shared under its file's.
-        QCOMPARE(asked.back().caption, QStringLiteral("请输入共享帐本[baby]的共享密码"));
+        // The share's name is sealed with the passphrase: it is not shown before.
+        QCOMPARE(asked.back().caption, QStringLiteral("请输入共享帐本的共享密码"));
         QVERIFY(asked.back().masked);
         QCOMPARE(second.dialogs.messages().back().text,
                  QStringLiteral("共享密码不对, 无法打开共享帐本。"));
@@ -238,7 +243,7 @@ class ShareWindowTest : public QObject {
         program.start();
         QWidget* window = openShareWindow(program);
         program.dialogs.fileAnswers = {QString::fromStdString(synced)};
-        program.dialogs.textAnswers = {QStringLiteral("一家人")};
+        program.dialogs.textAnswers = {QStringLiteral("小明的零花钱2024年")};
         window->findChild<QPushButton*>("shareIntoButton")->click();
 
         const QString steps = window->findChild<QLabel*>("otherComputerSteps")->text();

@@ -221,7 +221,10 @@ QString ShareWatch::line() const {
 }
 
 bool ShareWatch::hasProblem() const {
-    if (session_) return !lastMerge_.problems.empty() || !session_->publishProblem().empty();
+    if (session_) {
+        return !lastMerge_.problems.empty() || !lastMerge_.lost.empty() ||
+               !session_->publishProblem().empty();
+    }
     return !unreachable_.empty();
 }
 

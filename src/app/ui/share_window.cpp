@@ -19,6 +19,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "platform/ui/window_style.h"
+#include "sharing/passphrase_strength.h"
 #include "sharing/share_description.h"
 #include "sharing/share_folder_choice.h"
 
@@ -206,9 +207,15 @@ void ShareWindow::fill() {
 void ShareWindow::shareIntoFolder() {
     const QString parent = dialogs_.chooseFolder(this, QStringLiteral("选择同步软件同步的文件夹"));
     if (parent.isEmpty()) return;
-    const QString passphrase =
-        dialogs_.askNewPassphrase(this, QStringLiteral("请设置共享密码 (其他电脑加入时要输入)"));
-    if (passphrase.isEmpty()) return;
+    QString passphrase;
+    for (;;) {
+        passphrase = dialogs_.askNewPassphrase(
+            this, QStringLiteral("请设置共享密码 (其他电脑加入时要输入)"));
+        if (passphrase.isEmpty()) return;
+        const Status strong = judgeNewPassphrase(passphrase.toStdString());
+        if (strong) break;
+        dialogs_.showFailure(this, strong.message());
+    }
     auto shared = [&] {
         WaitCursor wait;
         return ShareSession::shareInto(state_.ledger, ledgerPath_, parent.toStdString(),
@@ -226,10 +233,13 @@ void ShareWindow::joinShared() {
     if (!share) return dialogs_.showFailure(this, share.status().message());
     const auto description = readShareDescription(*share);
     if (!description) return dialogs_.showFailure(this, description.status().message());
-    const QString passphrase = dialogs_.askText(this,
-                                                QStringLiteral("请输入共享帐本[%1]的共享密码")
-                                                    .arg(QString::fromStdString(description->name)),
-                                                true);
+    // A share of the newer kind seals its name: it shows once the passphrase opens it.
+    const QString passphrase = dialogs_.askText(
+        this,
+        description->name.empty() ? QStringLiteral("请输入共享帐本的共享密码")
+                                  : QStringLiteral("请输入共享帐本[%1]的共享密码")
+                                        .arg(QString::fromStdString(description->name)),
+        true);
     if (passphrase.isEmpty()) return;
     MergeReport taken;
     auto joined = [&] {
