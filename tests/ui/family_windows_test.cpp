@@ -199,8 +199,11 @@ class FamilyWindowsTest : public QObject {
             return !window->isVisible();
         };
         program.trigger("childProfileAction");
+        program.window->show();  // the user is told only while the program is shown
+        const std::size_t before = program.dialogs.messages().size();
         QVERIFY(closesOn(program.window->findChild<ChildSetupWindow*>(), Qt::CTRL | Qt::Key_W));
         QVERIFY(!program.state.ledger.profile().name.empty());  // closing still names the child
+        QTRY_COMPARE(program.dialogs.messages().size(), before + 1);
         QCOMPARE(program.dialogs.messages().back().text,
                  QStringLiteral("没有填写宝宝的名字, 这个帐本暂时叫“宝宝”。\n"
                                 "以后可以在“设置宝宝信息”中修改。"));
@@ -209,6 +212,7 @@ class FamilyWindowsTest : public QObject {
         program.trigger("childProfileAction");
         QVERIFY(closesOn(program.window->findChild<ChildSetupWindow*>(),
                          QKeyCombination(Qt::Key_Escape)));
+        QCoreApplication::processEvents();
         QCOMPARE(program.dialogs.messages().size(), told);  // once named, nothing to say
         ChildProfile known = childProfileOf(program.state.ledger.profile());
         known.birth = "2008年1月1日0时";

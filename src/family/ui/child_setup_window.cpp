@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "family/child_profile.h"
@@ -165,12 +166,19 @@ void ChildSetupWindow::closeEvent(QCloseEvent* event) {
     // ledger without a name is called "宝宝" from now on.
     if (!saved_ && ledger_.path() == ledgerPath_ && ledger_.isOpen()) {
         const bool unnamed = ledger_.profile().name.empty();
-        // The user who closed it unnamed learns what the ledger is called now.
-        if (save(childProfileOf(ledger_.profile())) && unnamed && !switching_) {
-            dialogs_.showMessage(parentWidget(), QStringLiteral("提示"),
-                                 QStringLiteral("没有填写宝宝的名字, 这个帐本暂时叫“宝宝”。\n"
-                                                "以后可以在“设置宝宝信息”中修改。"),
-                                 MessageIcon::Information);
+        // The user who closed it unnamed learns what the ledger is called now:
+        // once it is gone, and only while its owner is still shown, so the
+        // program's end, which closes it and hides the owner, is not held up.
+        QWidget* owner = parentWidget();
+        if (save(childProfileOf(ledger_.profile())) && unnamed && !switching_ && owner) {
+            Dialogs& dialogs = dialogs_;
+            QTimer::singleShot(0, owner, [&dialogs, owner] {
+                if (!owner->isVisible()) return;
+                dialogs.showMessage(owner, QStringLiteral("提示"),
+                                    QStringLiteral("没有填写宝宝的名字, 这个帐本暂时叫“宝宝”。\n"
+                                                   "以后可以在“设置宝宝信息”中修改。"),
+                                    MessageIcon::Information);
+            });
         }
     }
     QWidget::closeEvent(event);
