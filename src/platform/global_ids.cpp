@@ -23,4 +23,10 @@ std::string thisComputerId(const Settings& settings) {
     return made;
 }
 
+std::string renewComputerId(const Settings& settings) {
+    std::string made = newGlobalId();
+    if (!settings.writeSetting(setting::kComputerId, made)) return {};
+    return made;
+}
+
 }  // namespace pennywren

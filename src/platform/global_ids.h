@@ -14,5 +14,8 @@ std::string newGlobalId();
 // Empty when it had to be made and could not be written, so that a computer
 // never stamps changes with an id it will not have next time.
 std::string thisComputerId(const Settings& settings);
+// Makes and keeps a new id for this computer, when another one turned out to
+// use the same (a copied data folder); empty when it could not be written.
+std::string renewComputerId(const Settings& settings);
 
 }  // namespace pennywren

@@ -78,6 +78,7 @@ Result<LogWriter> LogWriter::open(const std::string& shareFolder, const std::str
 }
 
 Status LogWriter::findEnd() {
+    written_.reset();  // what the files hold now is where this writer goes on
     const std::vector<std::uint32_t> segments = listComputerFolder(folder_).segments;
     if (segments.empty()) {
         segment_ = 1;
@@ -150,11 +151,25 @@ Result<std::string> LogWriter::encode(const std::vector<std::string>& payloads) 
     return records;
 }
 
+bool LogWriter::foundAnotherWriter() {
+    if (anotherWriter_ || !written_ || !segmentExists_) return anotherWriter_;
+    struct stat info {};
+    const std::string path = folder_ + "/" + segmentName(segment_);
+    if (::stat(path.c_str(), &info) != 0) return false;  // gone or unplugged: no sign of a writer
+    anotherWriter_ = std::pair(info.st_dev, info.st_ino) != *written_ ||
+                     static_cast<std::uint64_t>(info.st_size) != end_;
+    return anotherWriter_;
+}
+
 Result<std::uint64_t> LogWriter::append(const std::vector<std::string>& payloads) {
     for (const std::string& payload : payloads) {
         if (payload.size() > kMaxPayloadBytes) {
             return Status::refused("一条共享记录太大, 没有写入");
         }
+    }
+    if (foundAnotherWriter()) {
+        return Status::refused("这台电脑的共享记录 " + segmentLabel(computerId_, segment_) +
+                               " 被另一台使用同一电脑编号的电脑改写了, 没有写入");
     }
     if (!positioned_) {
         if (Status found = findEnd(); !found) return found;
@@ -164,6 +179,7 @@ Result<std::uint64_t> LogWriter::append(const std::vector<std::string>& payloads
         ++segment_;
         segmentExists_ = false;
         end_ = 0;
+        written_.reset();
     }
     const auto records = encode(payloads);
     if (!records) return records.status();
@@ -196,13 +212,18 @@ Status LogWriter::write(const std::string& records) {
         }
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != end_) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || static_cast<std::uint64_t>(info.st_size) != end_) {
         ::close(fd);
         positioned_ = false;
+        // Only this computer appends here: whatever else changed the file
+        // writes under its id.
+        anotherWriter_ = known;
         return Status::ioError("本机的共享记录 " + path + " 被别的程序改动了, 没有写入");
     }
     if (pwriteAll(fd, records, end_) && ::fsync(fd) == 0) {
         ::close(fd);  // the records are on the disk whatever closing says
+        written_ = std::pair(info.st_dev, info.st_ino);
         return Status::ok();
     }
     const Status failure = writeFailure(path);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
 #include <compare>
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/status.h"
@@ -51,6 +55,13 @@ class LogWriter {
     // Refused for a payload over kMaxPayloadBytes, writing nothing.
     Result<std::uint64_t> append(const std::vector<std::string>& payloads);
 
+    // Whether the segment this writer wrote last is no longer the file it
+    // left: replaced (a sync engine carried another computer's version over
+    // it) or grown by someone else. Another computer then writes under this
+    // computer's id (a data folder copied to it), and appends are refused:
+    // this computer must take a new id. Checked at each append and here.
+    bool foundAnotherWriter();
+
   private:
     LogWriter(std::string folder, std::string ledgerId, std::string computerId, ShareKey key)
         : folder_(std::move(folder)),
@@ -73,6 +84,9 @@ class LogWriter {
     std::uint64_t end_ = 0;           // where its records end
     std::uint64_t lastSequence_ = 0;  // the last record written, in any segment
     bool positioned_ = false;         // whether the fields above match the files
+    // The file of the segment as this writer left it, once it wrote there.
+    std::optional<std::pair<dev_t, ino_t>> written_;
+    bool anotherWriter_ = false;
 };
 
 struct LogRecord {

@@ -27,8 +27,8 @@ struct ShareHome {
 
 // What a merge took in.
 struct MergeReport {
-    int records = 0;         // log records read
-    int entriesChanged = 0;  // Entries whose state changed here
+    int records = 0;              // log records read
+    int entriesChanged = 0;       // Entries whose state changed here
     bool profileChanged = false;  // another computer's profile was taken in
     bool notepadChanged = false;
     // Damaged records, wrong keys, unreadable folders: one text per computer.
@@ -78,8 +78,22 @@ class ShareSession {
     const std::string& publishProblem() const { return publishProblem_; }
     // Sends what is still unsent, then takes in what the other computers
     // wrote since the last merge, a batch of records per write. NotFound
-    // when the folder is not there (on a disk not plugged in).
-    Result<MergeReport> merge();
+    // when the folder is not there (on a disk not plugged in). A join takes
+    // in this computer's own log too: what it wrote into the share before.
+    enum class MergeScope { OtherComputers, AllComputers };
+    Result<MergeReport> merge(MergeScope scope = MergeScope::OtherComputers);
+    // Counts everything the ledger holds as sent: after a join, all of it
+    // came from the share.
+    Status countAllAsSent();
+    // Whether another computer writes under this computer's id (a data folder
+    // copied to it): this computer's log is no longer what it wrote, and
+    // nothing more is sent until it takes a new id.
+    bool foundAnotherWriter() { return writer_.foundAnotherWriter(); }
+    // Goes on under the new id of `home` after another writer was found:
+    // attaches again and sends every Entry the ledger holds, so what the
+    // other writer overwrote in the folder is there again.
+    static Result<std::unique_ptr<ShareSession>> takeNewId(std::unique_ptr<ShareSession> session,
+                                                           const ShareHome& home);
     // When the last merge ran (ms since 1970); 0 before the first.
     std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
     // This computer and every other one that wrote into the folder.
@@ -124,9 +138,13 @@ class ShareSession {
 
 // Builds a new ledger in `ledgerFolder` from the share in `shareFolder` (a
 // "Pennywren-<id>" folder): checks the passphrase, keeps the key, and takes in
-// every computer's log. Gives the new ledger's path. A ledger of that share
-// already in the folder is refused, naming it.
+// every computer's log, this computer's own included. Gives the ledger's
+// path. A ledger of the folder that took part in the share until its sharing
+// stopped goes on instead of a new one: it sends what it holds and takes in
+// the logs; through `current` when that is the ledger open in the program,
+// so its windows follow. A ledger sharing it now is refused, naming it.
 Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
-                              const std::string& ledgerFolder, const ShareHome& home);
+                              const std::string& ledgerFolder, const ShareHome& home,
+                              CurrentLedger* current = nullptr);
 
 }  // namespace pennywren

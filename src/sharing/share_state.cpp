@@ -12,6 +12,7 @@ constexpr std::string_view kLedgerId = "共享帐本编号";
 constexpr std::string_view kFolder = "共享文件夹";
 constexpr std::string_view kSentMillis = "已发送毫秒";
 constexpr std::string_view kSentCounter = "已发送计数";
+constexpr std::string_view kStoppedLedgerId = "停止共享的帐本编号";
 
 }  // namespace
 
@@ -44,11 +45,20 @@ Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
 }
 
 Status forgetShareState(LedgerCursor& cursor) {
+    auto ledgerId = readSyncValue(cursor, kLedgerId);
+    if (!ledgerId) return ledgerId.status();
+    if (!ledgerId->empty()) {
+        if (Status kept = keepSyncValue(cursor, kStoppedLedgerId, *ledgerId); !kept) return kept;
+    }
     if (Status forgot = forgetSyncValues(cursor, {kLedgerId, kFolder, kSentMillis, kSentCounter});
         !forgot) {
         return forgot;
     }
     return cursor.run(sqlText({"DELETE FROM ", schema::kMergedTable}), {});
+}
+
+Result<std::string> readStoppedShareId(LedgerCursor& cursor) {
+    return readSyncValue(cursor, kStoppedLedgerId);
 }
 
 Result<std::map<std::string, MergedLog>> readMergedLogs(LedgerCursor& cursor) {

@@ -10,6 +10,7 @@
 #include "app/program_state.h"
 #include "app/share_home.h"
 #include "app/sharing_texts.h"
+#include "platform/global_ids.h"
 #include "platform/ui/coalesced_call.h"
 #include "sharing/share_log.h"
 
@@ -101,6 +102,10 @@ void ShareWatch::mergeNow() {
 }
 
 void ShareWatch::merge() {
+    if (session_->foundAnotherWriter()) {
+        takeNewId();
+        if (!session_) return;
+    }
     auto merged = session_->merge();
     if (!merged) {
         // The computers counted before stay: a folder that is gone lists none.
@@ -118,6 +123,24 @@ void ShareWatch::merge() {
     watchFolder();
     emit changed();
     if (lastMerge_.profileChanged) emit profileTakenIn();
+}
+
+void ShareWatch::takeNewId() {
+    const std::string id = renewComputerId(state_.settings());
+    if (id.empty()) {
+        lastMerge_ = {};
+        lastMerge_.problems.push_back(kNewComputerIdUnsaved);
+        emit changed();
+        return;
+    }
+    auto moved = ShareSession::takeNewId(std::move(session_), shareHomeOf(state_));
+    if (!moved) {
+        unreachable_ = moved.status().message();
+        emit changed();
+        return;
+    }
+    session_ = std::move(moved).value();
+    notice_ = kNewComputerIdNotice;
 }
 
 Status ShareWatch::stop() {
@@ -139,6 +162,7 @@ void ShareWatch::drop() {
     lastMerge_ = {};
     computerCount_ = 0;
     unreachable_.clear();
+    notice_.clear();
     if (!folderWatch_->files().isEmpty()) folderWatch_->removePaths(folderWatch_->files());
     if (!folderWatch_->directories().isEmpty()) {
         folderWatch_->removePaths(folderWatch_->directories());
@@ -175,9 +199,10 @@ bool ShareWatch::mayMerge() const {
 
 QString ShareWatch::line() const {
     if (session_) {
+        std::string told = shareProblemText(lastMerge_, session_->publishProblem());
+        if (!notice_.empty()) told = told.empty() ? notice_ : notice_ + "; " + told;
         return QString::fromStdString(
-            shareLineText(computerCount_, session_->lastMergeMillis(),
-                          shareProblemText(lastMerge_, session_->publishProblem())));
+            shareLineText(computerCount_, session_->lastMergeMillis(), told));
     }
     if (!unreachable_.empty()) return QString::fromStdString(shareUnreachableText(unreachable_));
     return {};

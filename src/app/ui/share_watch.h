@@ -56,6 +56,8 @@ class ShareWatch : public QObject {
   private:
     void attach();
     void merge();
+    // Another computer writes under this computer's id: goes on under a new one.
+    void takeNewId();
     // Lets the session go; it keeps in the ledger how far it sent.
     void drop();
     // Watches the folder and what the other computers write into it.
@@ -67,6 +69,7 @@ class ShareWatch : public QObject {
     MergeReport lastMerge_;
     std::size_t computerCount_ = 0;
     std::string unreachable_;  // why the ledger's sharing could not start
+    std::string notice_;       // what sharing did by itself that the user should know
     QFileSystemWatcher* folderWatch_;
     CoalescedCall* mergeSoon_;
     CoalescedCall* tellChanged_;
