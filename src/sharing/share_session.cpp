@@ -10,6 +10,7 @@
 #include "ledger/text_helpers.h"
 #include "platform/files.h"
 #include "platform/global_ids.h"
+#include "sharing/clock_skew.h"
 #include "sharing/share_description.h"
 #include "sharing/share_key_file.h"
 #include "sharing/share_records.h"
@@ -279,19 +280,34 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
 
     auto write = EntryWrite::begin(ledger_, ledgerPath_);
     if (!write) return write.status();
+    const std::int64_t now = home_.clock ? home_.clock->nowMillis() : wallClockMillis();
+    // A record with a time far ahead of this computer's clock waits, with the
+    // ones after it, until the clocks agree.
+    std::optional<std::int64_t> heldAhead;
+    std::size_t taken = 0;
     int changed = 0;
     for (const LogRecord& record : read->records) {
         if (holdsRowState(record.payload)) {
             auto row = decodeRowState(record.payload);
-            Status taken = row.status();
-            if (taken) taken = takeRow(**write, *row, report);
-            if (!taken) return taken.withContext("第 " + std::to_string(record.sequence) + " 条: ");
+            Status took = row.status();
+            if (took) heldAhead = farAheadBy(row->changed, now);
+            if (heldAhead) break;
+            if (took) took = takeRow(**write, *row, report);
+            if (!took) return took.withContext("第 " + std::to_string(record.sequence) + " 条: ");
+            ++taken;
             continue;
         }
         auto states = decodeEntryStates(record.payload);
         if (!states) {
             return states.status().withContext("第 " + std::to_string(record.sequence) + " 条: ");
         }
+        for (const SharedEntry& state : *states) {
+            if (const auto ahead = farAheadBy(state.changed, now)) {
+                heldAhead = std::max(heldAhead.value_or(0), *ahead);
+            }
+        }
+        if (heldAhead) break;
+        ++taken;
         for (const SharedEntry& state : *states) {
             auto applied = (*write)->applyShared(state);
             if (!applied) return applied.status();
@@ -302,14 +318,21 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
         }
     }
     merged.position = read->next;
+    if (heldAhead) {
+        report.problems.push_back(clockAheadText(computer, *heldAhead));
+        if (taken == 0) return false;
+        auto upTo = readLog(folder_, ledgerId_, computer, key_, (*logs)[computer].position, taken);
+        if (!upTo) return upTo.status();
+        merged.position = upTo->next;
+    }
     if (Status kept = keepMergedLog((*write)->cursor(), computer, merged); !kept) return kept;
     if (auto committed = (*write)->commit(); !committed) return committed.status();
     if (report.profileChanged) {
         if (Status reloaded = ledger_.reloadProfile(); !reloaded) return reloaded;
     }
-    report.records += static_cast<int>(read->records.size());
+    report.records += static_cast<int>(taken);
     report.entriesChanged += changed;
-    return true;
+    return !heldAhead;
 }
 
 Result<MergeReport> ShareSession::merge(MergeScope scope) {

@@ -9,6 +9,7 @@
 
 #include "ledger/current_ledger.h"
 #include "ledger/shared_entries.h"
+#include "platform/clock.h"
 #include "platform/status.h"
 #include "sharing/share_key.h"
 #include "sharing/share_log.h"
@@ -22,7 +23,8 @@ class EntryWrite;
 // the folder of the kept keys (never inside the shared folder).
 struct ShareHome {
     std::string computerId;
-    std::string keyFolder;  // ends with "/"
+    std::string keyFolder;         // ends with "/"
+    const Clock* clock = nullptr;  // what merges take the time from; the machine's when none
 };
 
 // What a merge took in.

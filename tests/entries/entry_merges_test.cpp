@@ -9,6 +9,7 @@
 #include "ledger/entry_bin.h"
 #include "ledger/entry_records.h"
 #include "ledger/entry_stamps.h"
+#include "platform/clock.h"
 
 namespace pennywren {
 namespace {
@@ -181,6 +182,27 @@ TEST_F(EntryMergesTest, AnEditorDoesNotSaveOverAChangeMadeOnAnotherComputerSince
     save(ledger, id, "40", "这台电脑");
     EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::Saved);
     EXPECT_EQ(only(ledger).entry.note, "我的");
+}
+
+TEST_F(EntryMergesTest, ADeletionFromAComputerWhoseClockIsBehindLeavesTheBinOnceBothClocksAgree) {
+    const int mine = save(ledger, 0, "12", "我的");
+    const int theirs = save(other, 0, "13", "他的");
+    // Both deleted "400 days ago" by the clocks they were given.
+    const DateTime longAgo = addDays(kNow, -400);
+    ASSERT_TRUE(deleteEntry(ledger, ledger.path(), mine, settings, prompts, longAgo).value());
+    ASSERT_TRUE(deleteEntry(other, other.path(), theirs, settings, prompts, longAgo).value());
+    mergeInto(ledger, other);
+    ASSERT_EQ(listBin(ledger.cursor())->size(), 2u);
+
+    // This computer's own deletion expires by its own time; the other's stays
+    // until the time of its change is that old here too.
+    ASSERT_TRUE(emptyExpiredBin(ledger, ledger.path(), settings, kNow));
+    const auto kept = listBin(ledger.cursor()).value();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].entry.note, "他的");
+    const DateTime later = addDays(localDateTimeOfMillis(wallClockMillis()), 40);
+    ASSERT_TRUE(emptyExpiredBin(ledger, ledger.path(), settings, later));
+    EXPECT_TRUE(listBin(ledger.cursor())->empty());
 }
 
 }  // namespace

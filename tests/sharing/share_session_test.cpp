@@ -10,6 +10,8 @@
 #include "family/notepad.h"
 #include "ledger/shared_entries.h"
 #include "platform/files.h"
+#include "sharing/clock_skew.h"
+#include "support/fixed_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -251,6 +253,52 @@ TEST_F(ShareSessionTest, ADataFolderCopiedToAnotherComputerIsFoundAndOneTakesANe
     EXPECT_EQ(amountsOf(first), all);
     EXPECT_EQ(amountsOf(second), all);
     EXPECT_EQ(amountsOf(copy), all);
+}
+
+TEST_F(ShareSessionTest, ATimeFarAheadOfThisComputersClockWaitsAndTheComputerIsNamed) {
+    // The second computer's clock is 400 days behind the first's.
+    constexpr std::int64_t kDay = 24 * 60 * 60 * 1000;
+    testing::FixedClock behind(localDateTimeOfMillis(wallClockMillis() - 400 * kDay));
+    ShareHome slowHome = secondHome;
+    slowHome.clock = &behind;
+    secondSession = ShareSession::attach(second, second.path(), slowHome).value();
+    save(first, "30");
+    for (int again = 0; again < 2; ++again) {
+        const auto merged = secondSession->merge();
+        ASSERT_TRUE(merged);
+        ASSERT_EQ(merged->problems.size(), 1u);
+        EXPECT_EQ(merged->problems[0].rfind("电脑 aaaaaaaa 的时钟比这台电脑快约 400 天", 0), 0u)
+            << merged->problems[0];
+        EXPECT_EQ(amountsOf(second), (std::vector<double>{12}));
+    }
+    // The clocks agree: it goes on.
+    behind.set(localDateTimeOfMillis(wallClockMillis()));
+    const auto merged = secondSession->merge();
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->problems.empty());
+    EXPECT_EQ(amountsOf(second), (std::vector<double>{12, 30}));
+}
+
+TEST(ClockSkew, OnlyATimeBeyondTheToleranceIsHeldAndItIsToldRoughly) {
+    constexpr std::int64_t kNowMillis = 1'800'000'000'000;
+    constexpr std::int64_t kMinute = 60 * 1000;
+    const struct {
+        std::int64_t ahead;
+        const char* told;  // empty: taken in
+    } cases[] = {{-400 * 24 * 60 * kMinute, ""},
+                 {0, ""},
+                 {10 * kMinute, ""},
+                 {25 * kMinute, "约 25 分钟"},
+                 {3 * 60 * kMinute, "约 3 小时"},
+                 {400 * 24 * 60 * kMinute, "约 400 天"}};
+    for (const auto& c : cases) {
+        const auto held = farAheadBy({kNowMillis + c.ahead, 0, "b"}, kNowMillis);
+        EXPECT_EQ(held.has_value(), *c.told != 0) << c.ahead;
+        if (held) {
+            EXPECT_NE(clockAheadText("bbbbbbbbbbbbbbbb", *held).find(c.told), std::string::npos)
+                << c.told;
+        }
+    }
 }
 
 }  // namespace
