@@ -24,7 +24,7 @@ std::optional<std::int64_t> farAheadBy(const HybridTime& time, std::int64_t nowM
 
 std::string clockAheadText(const std::string& computerId, std::int64_t aheadMillis) {
     return "电脑 " + computerId.substr(0, 8) + " 的时钟比这台电脑快" + roughly(aheadMillis) +
-           ", 它的修改暂不合并。请把那台电脑 (或这台电脑) 的时钟调准, 两边一致后自动继续。";
+           ", 它的修改暂不合并。请查看两台电脑的时钟。";
 }
 
 }  // namespace pennywren

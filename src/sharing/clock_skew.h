@@ -18,7 +18,7 @@ constexpr std::int64_t kClockToleranceMillis = 10 * 60 * 1000;
 std::optional<std::int64_t> farAheadBy(const HybridTime& time, std::int64_t nowMillis);
 
 // "电脑 1a2b3c4d 的时钟比这台电脑快约 400 天, ...": which computer's clock is
-// ahead, by how much, and what to do.
+// ahead of this one, by how much, and what to do.
 std::string clockAheadText(const std::string& computerId, std::int64_t aheadMillis);
 
 }  // namespace pennywren
