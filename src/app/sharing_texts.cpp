@@ -50,6 +50,7 @@ std::string computerName(const ShareComputer& computer) {
 std::string shareProblemText(const MergeReport& merged, const std::string& publishProblem) {
     std::string text;
     for (const std::string& problem : merged.problems) append(text, problem);
+    for (const std::string& held : merged.clockAhead) append(text, held);
     append(text, publishProblem);
     if (!merged.ignored.empty()) {
         std::string passedOver = merged.ignored.front();

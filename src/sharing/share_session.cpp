@@ -319,7 +319,7 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
     }
     merged.position = read->next;
     if (heldAhead) {
-        report.problems.push_back(clockAheadText(computer, *heldAhead));
+        report.clockAhead.push_back(clockAheadText(computer, *heldAhead));
         if (taken == 0) return false;
         auto upTo = readLog(folder_, ledgerId_, computer, key_, (*logs)[computer].position, taken);
         if (!upTo) return upTo.status();
@@ -417,6 +417,7 @@ Status takeInShare(CurrentLedger& ledger, const std::string& path, const ShareHo
     }
     auto merged = (*session)->merge(ShareSession::MergeScope::AllComputers);
     if (!merged) return merged.status();
+    // Changes held back for a clock far ahead are told by the line afterwards.
     if (!merged->problems.empty()) return Status::damaged(merged->problems.front());
     // What a new ledger holds came from the share: nothing of it is sent back.
     return newLedger ? (*session)->countAllAsSent() : Status::ok();

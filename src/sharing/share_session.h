@@ -37,6 +37,8 @@ struct MergeReport {
     std::vector<std::string> problems;
     // Files ignored in the folder (sync engines' temporary and conflict files).
     std::vector<std::string> ignored;
+    // Computers whose changes wait because their clock is far ahead of this one's.
+    std::vector<std::string> clockAhead;
 };
 
 // A computer taking part in the share, as this ledger knows it.

@@ -266,17 +266,27 @@ TEST_F(ShareSessionTest, ATimeFarAheadOfThisComputersClockWaitsAndTheComputerIsN
     for (int again = 0; again < 2; ++again) {
         const auto merged = secondSession->merge();
         ASSERT_TRUE(merged);
-        ASSERT_EQ(merged->problems.size(), 1u);
-        EXPECT_EQ(merged->problems[0].rfind("电脑 aaaaaaaa 的时钟比这台电脑快约 400 天", 0), 0u)
-            << merged->problems[0];
+        EXPECT_TRUE(merged->problems.empty());
+        ASSERT_EQ(merged->clockAhead.size(), 1u);
+        EXPECT_EQ(merged->clockAhead[0].rfind("电脑 aaaaaaaa 的时钟比这台电脑快约 400 天", 0), 0u)
+            << merged->clockAhead[0];
         EXPECT_EQ(amountsOf(second), (std::vector<double>{12}));
     }
     // The clocks agree: it goes on.
     behind.set(localDateTimeOfMillis(wallClockMillis()));
     const auto merged = secondSession->merge();
     ASSERT_TRUE(merged);
-    EXPECT_TRUE(merged->problems.empty());
+    EXPECT_TRUE(merged->clockAhead.empty());
     EXPECT_EQ(amountsOf(second), (std::vector<double>{12, 30}));
+
+    // A join takes what it may and tells the rest afterwards, as a merge does.
+    behind.set(localDateTimeOfMillis(wallClockMillis() - 400 * kDay));
+    save(first, "31");
+    const std::string third = folder.file("third/Data/");
+    ASSERT_TRUE(makeFolders(third));
+    const ShareHome thirdHome{std::string(32, 'c'), folder.file("third/Sharing/"), &behind};
+    auto joined = joinShare(firstSession->folder(), "一家人", third, thirdHome);
+    ASSERT_TRUE(joined) << joined.status().message();
 }
 
 TEST(ClockSkew, OnlyATimeBeyondTheToleranceIsHeldAndItIsToldRoughly) {

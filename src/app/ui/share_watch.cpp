@@ -209,7 +209,10 @@ QString ShareWatch::line() const {
 }
 
 bool ShareWatch::hasProblem() const {
-    if (session_) return !lastMerge_.problems.empty() || !session_->publishProblem().empty();
+    if (session_) {
+        return !lastMerge_.problems.empty() || !lastMerge_.clockAhead.empty() ||
+               !session_->publishProblem().empty();
+    }
     return !unreachable_.empty();
 }
 
