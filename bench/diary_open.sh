@@ -9,6 +9,8 @@
 # QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, and a reader (pennywren_read_page)
 # listens to its events and reads the page over AT-SPI; two more columns give
 # the time from the click until the reader has the page's text and links.
+# A long diary opens with its first notes; the last columns give the time
+# from the click until the whole diary is painted.
 #   bench/diary_open.sh [build folder]      NOTES="100 1000" RUNS=5 ACCESSIBLE=1
 set -euo pipefail
 if [ -n "${ACCESSIBLE:-}" ] && [ -z "${DIARY_OPEN_BUS:-}" ]; then
@@ -33,11 +35,11 @@ if [ -n "${ACCESSIBLE:-}" ]; then
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 fi
 
-# Clicks the diary button; prints the click's time and, with assistive
-# technology on, when the reader had the page (which the n-th paint mark
-# follows in the log).
+# Clicks the diary button; prints the time until the page was painted, with
+# assistive technology on until the reader had the page (else "-"), and until
+# the whole diary was painted (the n-th marks of each in the log).
 openDiary() {
-  local x=$1 y=$2 log=$3 n=$4 readLog="$scratch/read.log" clicked painted
+  local x=$1 y=$2 log=$3 n=$4 readLog="$scratch/read.log" clicked painted whole heard=-
   if [ -n "${ACCESSIBLE:-}" ]; then
     : >"$readLog"
     "$reader" 宝宝日记本 日记时间 >"$readLog" &
@@ -46,21 +48,20 @@ openDiary() {
   clicked=$(now)
   xdotool mousemove "$x" "$y" click 1
   painted=$(mark "$log" diary "$n")
+  whole=$(mark "$log" diary-whole "$n")
   if [ -n "${ACCESSIBLE:-}" ]; then
     wait $!
-    echo "$((painted - clicked)) $(($(cut -d' ' -f2 <"$readLog" | tail -1) - clicked))"
-  else
-    echo "$((painted - clicked)) -"
+    heard=$(($(cut -d' ' -f2 <"$readLog" | tail -1) - clicked))
   fi
+  echo "$((painted - clicked)) $heard $((whole - clicked))"
 }
 
+printf '| notes | click → diary page painted (first in session) | again '
 if [ -n "${ACCESSIBLE:-}" ]; then
-  printf '| notes | click → diary page painted (first in session) | again '
-  printf '| click → page read over AT-SPI (first) | again | peak memory |\n|---|---|---|---|---|---|\n'
-else
-  printf '| notes | click → diary page painted (first in session) | again | peak memory |\n'
-  printf '|---|---|---|---|\n'
+  printf '| click → page read over AT-SPI (first) | again '
 fi
+printf '| click → whole diary painted (first) | again | peak memory |\n'
+printf '|---|---|---|---|---|---|%s\n' "${ACCESSIBLE:+---|---|}"
 for size in $sizes; do
   root="$scratch/$size"
   [ -f "$root/Pennywren/BabyDiary.mdb" ] || "$maker" "$size" "$root"
@@ -71,22 +72,20 @@ for size in $sizes; do
     mark "$log" listed 1 >/dev/null || exit 1
     read -r x y <<<"$(target "$log" diary)"
     sleep 0.5
-    read -r first firstRead <<<"$(openDiary "$x" "$y" "$log" 1)"
+    read -r first firstRead firstWhole <<<"$(openDiary "$x" "$y" "$log" 1)"
     diary=$(xdotool search --sync --onlyvisible --name '宝宝日记本' | head -1)
     xdotool windowfocus --sync "$diary" key ctrl+w
     sleep 0.5
-    read -r again againRead <<<"$(openDiary "$x" "$y" "$log" 2)"
+    read -r again againRead againWhole <<<"$(openDiary "$x" "$y" "$log" 2)"
     peak=$(peakMemory)
     kill -TERM "$pid"
     wait "$pid" || true
-    echo "$first $again $peak $firstRead $againRead" >>"$scratch/results"
+    echo "$first $again $peak $firstRead $againRead $firstWhole $againWhole" >>"$scratch/results"
   done
   column() { cut -d' ' -f"$1" "$scratch/results" | median; }
+  printf '| %s | %s ms | %s ms ' "$size" "$(column 1)" "$(column 2)"
   if [ -n "${ACCESSIBLE:-}" ]; then
-    printf '| %s | %s ms | %s ms | %s ms | %s ms | %s MiB |\n' "$size" "$(column 1)" \
-      "$(column 2)" "$(column 4)" "$(column 5)" "$(( $(column 3) / 1024 ))"
-  else
-    printf '| %s | %s ms | %s ms | %s MiB |\n' "$size" "$(column 1)" "$(column 2)" \
-      "$(( $(column 3) / 1024 ))"
+    printf '| %s ms | %s ms ' "$(column 4)" "$(column 5)"
   fi
+  printf '| %s ms | %s ms | %s MiB |\n' "$(column 6)" "$(column 7)" "$(( $(column 3) / 1024 ))"
 done

@@ -8,7 +8,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
   qt6-image-formats-plugins qt6-svg-dev desktop-file-utils appstream
-  libsqlite3-dev libsodium-dev libcurl4-openssl-dev openssl mdbtools-dev
+  libsqlite3-dev libsodium-dev libcurl4-openssl-dev libexpat1-dev openssl mdbtools-dev
+  libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth xdotool sqlite3 lintian
   syncthing python3

@@ -6,7 +6,10 @@
 #     navigation buttons; the entry list's rows (Down, End); Tab all round
 #     again after "切换外观" (pressed from the keyboard) showed the summary panel;
 #   - the entry editor (Alt+A), Tab all round;
-#   - the statistics window (quick menu, "统计报表"), both pie tabs, Tab all round.
+#   - the statistics window (quick menu, "统计报表"), both pie tabs, Tab all round;
+#   - the diary of 40 notes (the quick menu, "宝宝日记"), which opens with its
+#     first notes: its first links, then, once the whole diary is shown, on
+#     from where the reader was.
 # The ledger is made fresh with known entries, so with --check it also checks
 # that every figure of the summary panel and every pie slice was spoken with
 # its value, and exits 1 naming each one that was not.
@@ -77,6 +80,7 @@ mkdir -p "$root/Pennywren/Data"
 2025/12/12 12:00:00|0|500|红包|奶奶
 ENTRIES
 } | sqlite3 "$root/Pennywren/Data/baby.mdb"
+"$build/bench/pennywren_make_diary" 40 "$root" >/dev/null
 
 # What --check looks for, each in the speech of one step of the named part:
 # each figure of the summary panel, named by its block and figure, with its
@@ -110,6 +114,9 @@ description pies|尿布[^0-9]*80[^0-9]*13\.4%
 description pies|绘本[^0-9]*45[^0-9]*7\.6%
 description pies|压岁钱[^0-9]*1000[^0-9]*66\.7%
 description pies|红包[^0-9]*500[^0-9]*33\.3%
+diary|宝宝成长日记
+diary opening|编辑
+diary whole|删除
 CHECKS
 )
 
@@ -324,6 +331,23 @@ for pies in "person pies|按经手人统计" "description pies|按收支说明�
   # Back to the tabs themselves, for the next tab.
   pressUntil Tab "${pies#*|}"
 done
+
+# --- The diary: a link of its opening is chosen, and after the whole diary
+# came the next Tab goes on to the next link.
+beginPart "diary"
+focusWindow '^Pennywren v'
+pressUntil Tab '快速菜单'
+press space
+pressUntil Down '宝宝日记' 20
+press Return
+waitForWindow '宝宝日记本'
+settle
+beginPart "diary opening"
+pressUntil Tab '编辑' 10
+beginPart "diary whole"
+mark "$programLog" diary-whole 1 20 >/dev/null
+press Tab
+shot diary
 
 printSpeech
 failed=0

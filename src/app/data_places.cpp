@@ -33,6 +33,7 @@ Environment Environment::fromProcess() {
     env.pennywrenHome = variable("PENNYWREN_HOME");
     env.xdgDataHome = variable("XDG_DATA_HOME");
     env.xdgConfigHome = variable("XDG_CONFIG_HOME");
+    env.xdgStateHome = variable("XDG_STATE_HOME");
     env.tmpDir = variable("TMPDIR");
     env.xdgRuntimeDir = variable("XDG_RUNTIME_DIR");
     env.home = variable("HOME");

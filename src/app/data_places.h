@@ -12,6 +12,7 @@ struct Environment {
     std::string pennywrenHome;  // PENNYWREN_HOME: portable use and tests
     std::string xdgDataHome;
     std::string xdgConfigHome;
+    std::string xdgStateHome;
     std::string tmpDir;
     std::string xdgRuntimeDir;
     std::string home;

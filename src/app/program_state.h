@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ledger/current_ledger.h"
 #include "platform/https_fetch.h"
@@ -25,6 +26,9 @@ struct ProgramState {
     std::string updaterPath;     // the updater program, beside this one
     std::string downloadFolder;  // where the updater saves what it fetched
     FetchLimits updateLimits;    // tests trust their own server's certificate here
+    std::string userHome;        // the user's home folder
+    // Where this user's Syncthing may keep its configuration, in the order it looks.
+    std::vector<std::string> syncthingConfigs;
 
     CurrentLedger ledger;
 

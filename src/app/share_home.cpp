@@ -6,7 +6,8 @@
 namespace pennywren {
 
 ShareHome shareHomeOf(const ProgramState& state) {
-    return {thisComputerId(state.settings()), state.dataFolder + "/Sharing/"};
+    return {thisComputerId(state.settings()), state.dataFolder + "/Sharing/",
+            thisComputerName(state.settings())};
 }
 
 Result<std::unique_ptr<ShareSession>> attachCurrentShare(ProgramState& state) {

@@ -5,6 +5,7 @@
 #include "app/backups.h"
 #include "ledger/ledger_editor.h"
 #include "platform/files.h"
+#include "sharing/syncthing_config.h"
 
 namespace pennywren {
 
@@ -17,9 +18,16 @@ Status prepareDataFolders(ProgramState& state, const Environment& env) {
     state.autostartEntry = autostartEntryPath(env);
     state.autostartDataRoot = autostartDataRoot(state.dataRoot, env);
     state.updateHandOver = specialFolder(10, env) + "Tarnwell.txt";
+    state.userHome = env.home;
+    state.syncthingConfigs = syncthingConfigFiles(env.home, env.xdgStateHome, env.xdgConfigHome);
     if (Status made = makeFolders(state.ledgerFolder()); !made) return made;
+    // Every folder the program writes files into by renaming, the diary's and
+    // the autostart entry's too.
+    const std::string autostartFolder =
+        state.autostartEntry.substr(0, state.autostartEntry.rfind('/') + 1);
     for (const std::string& folder :
-         {state.dataRoot, htmlFolderOf(state.dataFolder), specialFolder(10, env)}) {
+         {state.dataRoot, state.dataFolder, htmlFolderOf(state.dataFolder), specialFolder(10, env),
+          autostartFolder}) {
         removeStaleTemporaryFiles(folder);
     }
     // Backups and restores copy into these two.

@@ -29,8 +29,7 @@ constexpr std::string_view kNoteTemplate =
     "<img border=\"0\" src=\"21.gif\" width=\"10\" height=\"12\" alt=\"删除\"></a><br><br>\r\n"
     "<font color=\"\"><%=words%></font>\r\n"
     "<br><%=LastModifyTime%>\r\n"
-    "</p>\r\n"
-    "<hr size=\"1\">";
+    "</p>\r\n";
 
 constexpr std::string_view kModificationLine =
     "<font color=\"#DFDFDF\">[此日记已经被作者于<%=LastModifyTime%>编辑过]</font>";
@@ -250,7 +249,7 @@ Result<std::vector<DiaryNote>> readDiaryNotes(const std::string& diaryPath) {
 std::string diaryPage(const std::vector<DiaryNote>& notes) {
     if (notes.empty()) return pagePrologue("宝宝成长日记") + std::string(kEmptyDiaryBody);
     std::string joined;
-    for (const DiaryNote& note : notes) joined += noteHtml(note);
+    for (const DiaryNote& note : notes) joined += noteHtml(note) + kDiaryNoteEnd;
     return replaceFirst(std::string(kFramePage), "替换", joined);
 }
 

@@ -13,6 +13,8 @@ namespace pennywren {
 
 inline constexpr const char* kDiaryFileName = "BabyDiary.mdb";
 inline constexpr const char* kDiaryPageName = "Temp.htm";
+// What ends each note on the diary's page.
+inline constexpr const char* kDiaryNoteEnd = "<hr size=\"1\">";
 
 // One note of the diary; times as the file holds them ("2010-05-19 08:05:09"),
 // the modification time empty until the note is changed.

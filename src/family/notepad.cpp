@@ -1,40 +1,53 @@
 #include "family/notepad.h"
 
 #include "ledger/date_texts.h"
+#include "ledger/ledger_access.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/sql_text.h"
-#include "ledger/text_helpers.h"
 #include "platform/password_hash.h"
 
 namespace pennywren {
 
 namespace {
 
-// A typed password, lower-cased as the notepad compares passwords; its bytes
-// are wiped when it goes.
+// A typed password in the forms the notepad compares: folded as every
+// password is now, and folded in A-Z only, as the passwords and keys stored
+// before were made; its bytes are wiped when it goes.
 class TypedPassword {
   public:
-    explicit TypedPassword(std::string typed) : lowered_(lowerCase(typed)) { wipeSecret(typed); }
-    ~TypedPassword() { wipeSecret(lowered_); }
+    explicit TypedPassword(std::string typed)
+        : folded_(foldedPassword(typed)), asciiFolded_(asciiFoldedPassword(typed)) {
+        wipeSecret(typed);
+    }
+    ~TypedPassword() {
+        wipeSecret(folded_);
+        wipeSecret(asciiFolded_);
+    }
     TypedPassword(const TypedPassword&) = delete;
     TypedPassword& operator=(const TypedPassword&) = delete;
 
-    bool empty() const { return lowered_.empty(); }
-    const std::string& text() const { return lowered_; }
+    bool empty() const { return folded_.empty(); }
+    // The form new hashes and keys are made from.
+    const std::string& text() const { return folded_; }
+    // The form that opens the stored password (its hash, or the plain value
+    // an older program left), which its sealed text was also made with; none
+    // when neither does.
+    const std::string* opening(const std::string& stored) const {
+        if (stored.rfind("$argon2", 0) != 0) {
+            return foldedPassword(stored) == folded_ ? &folded_ : nullptr;
+        }
+        if (verifyPassword(stored, folded_)) return &folded_;
+        if (asciiFolded_ != folded_ && verifyPassword(stored, asciiFolded_)) return &asciiFolded_;
+        return nullptr;
+    }
 
   private:
-    std::string lowered_;
+    std::string folded_;
+    std::string asciiFolded_;
 };
 
 Status unsealable() {
     return Status::damaged("记事本的内容已损坏, 无法解密。已保存的内容保持不变。");
-}
-
-// Whether the typed password opens the stored one: its hash, or the plain
-// lower-cased value an older program left.
-bool opens(const std::string& stored, const TypedPassword& typed) {
-    if (stored.rfind("$argon2", 0) == 0) return verifyPassword(stored, typed.text());
-    return lowerCase(stored) == typed.text();
 }
 
 Status writeRow(LedgerCursor& cursor, std::string_view columns, std::vector<SqlValue> values) {
@@ -110,12 +123,13 @@ Result<std::optional<NotepadKey>> unlockNotepad(CurrentLedger& ledger,
     if (notepad->password.empty()) return Unlocked(NotepadKey());
     const TypedPassword answer(prompts.askText("记事本已被加密,请输入密码", true));
     if (answer.empty()) return Unlocked();
-    if (!opens(notepad->password, answer)) {
+    const std::string* opening = answer.opening(notepad->password);
+    if (!opening) {
         prompts.showMessage("提示", "对不起,密码错误", MessageIcon::Information);
         return Unlocked();
     }
     if (isSealedText(notepad->text)) {
-        auto sealing = SealingKey::deriveFor(answer.text(), notepad->text);
+        auto sealing = SealingKey::deriveFor(*opening, notepad->text);
         if (!sealing) {
             return sealing.status().code() == StatusCode::Damaged ? unsealable() : sealing.status();
         }
@@ -169,7 +183,7 @@ Status changeNotepadPassword(CurrentLedger& ledger, const std::string& ledgerPat
     }
     const TypedPassword old(prompts.askText("请输入旧密码", true));
     if (old.empty()) return Status::ok();
-    if (!opens(notepad->password, old)) {
+    if (!old.opening(notepad->password)) {
         prompts.showMessage("提示", "旧密码错误", MessageIcon::Information);
         return Status::ok();
     }

@@ -1,17 +1,33 @@
 #include "ledger/ledger_access.h"
 
 #include "ledger/text_helpers.h"
+#include "platform/case_fold.h"
 #include "platform/password_hash.h"
+#include "platform/sealed_text.h"
 
 namespace pennywren {
 
+std::string foldedPassword(std::string_view typed) { return caseFolded(typed); }
+
+std::string asciiFoldedPassword(std::string_view typed) { return lowerCase(typed); }
+
 Result<std::string> storedPasswordFor(std::string_view typed) {
     if (typed.empty()) return std::string();
-    return hashPassword(lowerCase(typed));
+    std::string folded = foldedPassword(typed);
+    auto hash = hashPassword(folded);
+    wipeSecret(folded);
+    return hash;
 }
 
 bool passwordAccepted(std::string_view stored, std::string_view typed) {
-    return stored.empty() || verifyPassword(stored, lowerCase(typed));
+    if (stored.empty()) return true;
+    std::string folded = foldedPassword(typed);
+    std::string asciiFolded = asciiFoldedPassword(typed);
+    const bool accepted = verifyPassword(stored, folded) ||
+                          (asciiFolded != folded && verifyPassword(stored, asciiFolded));
+    wipeSecret(folded);
+    wipeSecret(asciiFolded);
+    return accepted;
 }
 
 std::string passwordPromptTitle(std::string_view ledgerName) {

@@ -8,10 +8,18 @@
 
 namespace pennywren {
 
-// A ledger stores the hash of its lower-cased password, so letter case never
+// A password in the form that is hashed and compared: case-folded, so letter
+// case never counts, for any letter (caseFolded).
+std::string foldedPassword(std::string_view typed);
+// The form hashes made before every letter was folded were made from: only
+// A-Z lowered. Differs from foldedPassword only for other letters with a case.
+std::string asciiFoldedPassword(std::string_view typed);
+
+// A ledger stores the hash of its folded password, so letter case never
 // counts and the password itself is kept nowhere. Empty: no password.
 Result<std::string> storedPasswordFor(std::string_view typed);
-// Whether the typed password opens a ledger whose stored password is given.
+// Whether the typed password opens a ledger whose stored password is given:
+// its folded form gives the hash, or, for a hash made before, its A-Z form.
 bool passwordAccepted(std::string_view stored, std::string_view typed);
 
 // "请输入帐本[<name>]的授权密码"

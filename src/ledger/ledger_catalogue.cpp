@@ -1,5 +1,6 @@
 #include "ledger/ledger_catalogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -14,12 +15,36 @@ std::vector<CatalogueRow> listLedgers(const std::string& folder) {
     std::vector<CatalogueRow> rows;
     for (const std::string& path : listFilesWithExtension(folder, "*.mdb")) {
         const auto profile = readLedgerProfile(path);
-        if (!profile) continue;
         const std::string fileName = fileNamePart(path);
+        if (!profile) {
+            rows.push_back(
+                {fileName, fileName, "无法打开", path, catalogueProblem(profile.status(), path)});
+            continue;
+        }
         rows.push_back({profile->name.empty() ? fileName : profile->name, fileName,
-                        profile->password.empty() ? "未加密" : "已加密", path});
+                        profile->password.empty() ? "未加密" : "已加密", path, ""});
     }
     return rows;
+}
+
+std::vector<CatalogueRow> withOldLedgers(std::vector<CatalogueRow> ledgers,
+                                         std::vector<CatalogueRow> old) {
+    std::erase_if(ledgers, [&old](const CatalogueRow& row) {
+        return std::any_of(old.begin(), old.end(),
+                           [&row](const CatalogueRow& other) { return other.path == row.path; });
+    });
+    for (CatalogueRow& row : old) ledgers.push_back(std::move(row));
+    return ledgers;
+}
+
+std::string catalogueProblem(const Status& failure, const std::string& path) {
+    std::string text = failure.message();
+    const std::string fileName = fileNamePart(path);
+    for (auto at = text.find(path); at != std::string::npos; at = text.find(path, at)) {
+        text.replace(at, path.size(), fileName);
+        at += fileName.size();
+    }
+    return text;
 }
 
 Result<bool> switchLedger(CurrentLedger& ledger, const Settings& settings, const std::string& path,

@@ -1,7 +1,11 @@
 #include "migration/entry_oddities.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ledger/conversions.h"
 #include "ledger/date_texts.h"
+#include "ledger/ledger_schema.h"
 #include "migration/old_ledger.h"
 
 namespace pennywren {
@@ -17,6 +21,17 @@ const std::string* textAt(const std::vector<JetValue>& entry, Column column) {
 bool nonZero(const JetValue& amount) {
     const auto* number = std::get_if<double>(&amount);
     return number ? isNonZeroAmount(*number) : !isNull(amount);
+}
+
+bool isNaN(const JetValue& value) {
+    if (const auto* number = std::get_if<double>(&value)) return std::isnan(*number);
+    if (const auto* date = std::get_if<JetDate>(&value)) return std::isnan(date->days);
+    return false;
+}
+
+bool isNegativeZero(const JetValue& value) {
+    const auto* number = std::get_if<double>(&value);
+    return number && *number == 0 && std::signbit(*number);
 }
 
 // Whether the non-null keys are those the timestamp gives.
@@ -42,6 +57,14 @@ OddEntry entryOddities(const std::vector<JetValue>& entry) {
         if (isNull(entry[c])) odd.nullColumns.emplace_back(columns[c]);
     }
     if (!odd.nullColumns.empty()) odd.oddities.push_back(EntryOddity::NullValues);
+    for (Column column : {kExpense, kIncome, kDate}) {
+        if (isNaN(entry[column])) odd.nanColumns.emplace_back(columns[column]);
+    }
+    if (!odd.nanColumns.empty()) odd.oddities.push_back(EntryOddity::NotANumber);
+    for (Column column : {kExpense, kIncome}) {
+        if (isNegativeZero(entry[column])) odd.negativeZeroColumns.emplace_back(columns[column]);
+    }
+    if (!odd.negativeZeroColumns.empty()) odd.oddities.push_back(EntryOddity::NegativeZero);
 
     const std::string* timestamp = textAt(entry, kTimestamp);
     const DateTime when = timestamp ? textToDateTime(*timestamp) : kNoDate;
@@ -50,7 +73,8 @@ OddEntry entryOddities(const std::vector<JetValue>& entry) {
     } else if (timestamp) {
         if (!keysMatch(entry, *timestamp)) odd.oddities.push_back(EntryOddity::KeysDiffer);
         const SqlValue date = storedValue(entry[kDate]);
-        if (!date.isNull() && date != SqlValue(storedDateTimeText(dateOnly(when)))) {
+        if (!date.isNull() && !isNaN(entry[kDate]) &&
+            date != SqlValue(storedDateTimeText(dateOnly(when)))) {
             odd.oddities.push_back(EntryOddity::DateTimeDiffers);
         }
     }
@@ -64,16 +88,27 @@ OddEntry entryOddities(const std::vector<JetValue>& entry) {
 
 namespace pennywren {
 
+namespace {
+
+bool isAmount(const std::string& column) {
+    return column == schema::entry::kExpense || column == schema::entry::kIncome;
+}
+
+std::string listed(const std::vector<std::string>& columns) {
+    std::string text;
+    for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? "、" : "") + columns[i];
+    return text;
+}
+
+}  // namespace
+
 std::string describeOddEntry(const OddEntry& entry) {
     std::string text;
     for (EntryOddity oddity : entry.oddities) {
         if (!text.empty()) text += "; ";
         switch (oddity) {
             case EntryOddity::NullValues:
-                for (std::size_t i = 0; i < entry.nullColumns.size(); ++i) {
-                    text += (i ? "、" : "") + entry.nullColumns[i];
-                }
-                text += " 为空值 (NULL)";
+                text += listed(entry.nullColumns) + " 为空值 (NULL)";
                 break;
             case EntryOddity::DateForm:
                 text += "我的日期不是 YYYY/MM/DD hh:mm:ss 的形式";
@@ -86,6 +121,15 @@ std::string describeOddEntry(const OddEntry& entry) {
                 break;
             case EntryOddity::BothAmounts:
                 text += "支出和收入都不为零";
+                break;
+            case EntryOddity::NotANumber:
+                text += listed(entry.nanColumns) + " 不是数字 (NaN), 已存为空值 (NULL)";
+                if (std::any_of(entry.nanColumns.begin(), entry.nanColumns.end(), isAmount)) {
+                    text += ", 不计入合计";
+                }
+                break;
+            case EntryOddity::NegativeZero:
+                text += listed(entry.negativeZeroColumns) + " 为 -0, 已存为 0";
                 break;
         }
     }

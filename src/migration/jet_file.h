@@ -35,6 +35,12 @@ class JetFile {
     // Table names compare without regard to ASCII letter case, as Jet's do.
     bool hasTable(std::string_view table) const;
     Result<JetTableCounts> counts(std::string_view table) const;
+    // The names of the file's own tables (not the system's), as its catalogue
+    // lists them.
+    std::vector<std::string> tableNames() const;
+    // The names of the table's columns in their order; damaged when its
+    // definition cannot be read.
+    Result<std::vector<std::string>> columnNames(std::string_view table) const;
 
     // Hands every live row of the table to the visitor, in the order the file
     // keeps them, with the named columns in the order asked; the row may be

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "migration/jet_text.h"
 #include "platform/ascii_case.h"
@@ -65,37 +66,43 @@ class LongValues {
 
     // The value whose field (header and any bytes kept in the row) is given.
     Result<std::string> read(std::string_view field, const std::string& column) {
-        if (field.size() < kLongValueHeader) return broken(column);
+        if (field.size() < kLongValueHeader) return broken(column, kIncomplete);
         const auto* header = reinterpret_cast<const unsigned char*>(field.data());
         const std::uint32_t word = le32(header);
         const std::size_t length = word & kLengthMask;
-        if ((word & kInlineValue) && (word & kSingleRowValue)) return broken(column);
+        if ((word & kInlineValue) && (word & kSingleRowValue)) return broken(column, kIncomplete);
         if (word & kInlineValue) {
-            if (field.size() - kLongValueHeader < length) return broken(column);
+            if (field.size() - kLongValueHeader < length) return broken(column, kIncomplete);
             return std::string(field.substr(kLongValueHeader, length));
         }
-        std::string value;
         std::uint32_t next = le32(header + 4);
-        const bool single = word & kSingleRowValue;
-        for (long long hops = 0; value.size() < length; ++hops) {
+        if (word & kSingleRowValue) {
             std::string_view row;
-            if (next == 0 || hops > source_.pages || !rowAt(next, row)) return broken(column);
-            if (single) {
-                value.assign(row);
-                break;
-            }
-            if (row.size() < 4) return broken(column);
+            if (!rowAt(next, row)) return broken(column, kIncomplete);
+            if (row.size() != length) return broken(column, kWrongLength);
+            return std::string(row);
+        }
+        // A chain that comes back to a row it passed, or goes on once the
+        // value is whole, would bring in repeated or foreign bytes.
+        std::string value;
+        std::unordered_set<std::uint32_t> passed;
+        while (value.size() < length) {
+            std::string_view row;
+            if (!passed.insert(next).second) return broken(column, kLoops);
+            if (!rowAt(next, row) || row.size() < 4) return broken(column, kIncomplete);
             next = le32(reinterpret_cast<const unsigned char*>(row.data()));
             value.append(row.substr(4));
         }
-        if (value.size() < length) return broken(column);
-        value.resize(length);
+        if (next != 0 || value.size() != length) return broken(column, kWrongLength);
         return value;
     }
 
   private:
-    Status broken(const std::string& column) const {
-        return jetDamaged(source_.path, "列 " + column + " 的长文本或图片数据不完整");
+    static constexpr std::string_view kIncomplete = "不完整";
+    static constexpr std::string_view kLoops = "的页链绕回了读过的页";
+    static constexpr std::string_view kWrongLength = "与记下的长度不符";
+    Status broken(const std::string& column, std::string_view what) const {
+        return jetDamaged(source_.path, "列 " + column + " 的长文本或图片数据" + std::string(what));
     }
     // The row a long-value pointer (row number in the low byte, page above) names.
     bool rowAt(std::uint32_t pointer, std::string_view& row) {

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <unordered_set>
 
 #include "ledger/conversions.h"
 #include "ledger/ledger_access.h"
@@ -45,7 +47,11 @@ double amountOf(const JetValue& value) {
     return 0;
 }
 
-// A password as the program stores it: the hash of its lower-cased text.
+bool named(const std::vector<std::string>& columns, std::string_view column) {
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// A password as the program stores it: the hash of its case-folded text.
 Status hashPasswordIn(JetValue& value) {
     std::string* plain = textIn(value);
     if (!plain) return Status::ok();
@@ -78,7 +84,10 @@ class TableCopy {
         if (!old_.hasTable(table.name)) return Status::ok();
         const std::string sql = insertSql(table);
         std::vector<SqlValue> values(table.columns.size());
+        std::unordered_set<long long> ids;
         return old_.forEachRow(table.name, table.columns, [&](std::vector<JetValue>& row) {
+            const auto* id = std::get_if<long long>(&row[0]);
+            if (id && !ids.insert(*id).second) return twice(table, *id);
             if (Status adjusted = adjust(row); !adjusted) return adjusted;
             for (std::size_t i = 0; i < row.size(); ++i) values[i] = storedValue(row[i]);
             if (Status inserted = cursor_.query(sql, values); !inserted) return inserted;
@@ -87,6 +96,14 @@ class TableCopy {
     }
 
   private:
+    // Two rows under one number cannot both keep it, and neither may take
+    // another: the file is refused, naming them.
+    Status twice(const OldTable& table, long long id) const {
+        return Status::damaged("旧格式文件 " + old_.path() + " 已损坏, 无法转换: 数据表 " +
+                               std::string(table.name) + " 中有两行的" +
+                               std::string(table.columns[0]) + "都是 " + std::to_string(id) + "。");
+    }
+
     JetFile& old_;
     LedgerCursor& cursor_;
     ProgressTicker& ticker_;
@@ -129,7 +146,9 @@ class LedgerCopy {
                 report_.notepadSaved = textIn(row[2]) ? *textIn(row[2]) : "";
             }
             if (!password || password->empty() || !text) return hashPasswordIn(row[3]);
-            auto key = SealingKey::derive(lowerCase(*password));
+            std::string folded = foldedPassword(*password);
+            auto key = SealingKey::derive(folded);
+            wipeSecret(folded);
             if (!key) return key.status();
             auto sealed = key->seal(*text);
             if (!sealed) return sealed.status();
@@ -168,24 +187,61 @@ class LedgerCopy {
         });
     }
 
+    // A column that is no number (NaN) is stored as NULL, as told among the
+    // odd entries; its amount is left out of the sums on both sides.
     Status entries() {
         Status copied = rows_.copy(oldEntryTable(), [&](std::vector<JetValue>& row) {
             OddEntry odd = entryOddities(row);
-            amounts_.push_back({odd.id, amountOf(row[2]), amountOf(row[3])});
+            Amounts amounts{odd.id, amountOf(row[2]), amountOf(row[3])};
+            if (named(odd.nanColumns, schema::entry::kExpense)) amounts.expense.reset();
+            if (named(odd.nanColumns, schema::entry::kIncome)) amounts.income.reset();
+            for (const std::string& column : odd.nanColumns) row[columnIndex(column)] = {};
+            amounts_.push_back(amounts);
             if (!odd.oddities.empty()) report_.oddEntries.push_back(std::move(odd));
             return Status::ok();
         });
         if (!copied) return copied;
-        // Added up in the order of the ids, as the new ledger adds them.
         std::sort(amounts_.begin(), amounts_.end(),
                   [](const Amounts& a, const Amounts& b) { return a.id < b.id; });
         for (const Amounts& entry : amounts_) {
-            report_.expensesBefore += entry.expense;
-            report_.incomesBefore += entry.income;
+            report_.expensesBefore += entry.expense.value_or(0);
+            report_.incomesBefore += entry.income.value_or(0);
         }
         report_.entries = static_cast<long long>(amounts_.size());
         std::sort(report_.oddEntries.begin(), report_.oddEntries.end(),
                   [](const OddEntry& a, const OddEntry& b) { return a.id < b.id; });
+        return Status::ok();
+    }
+
+    // The new ledger's entries read back and added up here as the old ones
+    // were, in the order of their ids, leaving out the same amounts: SQLite's
+    // own sums differ between its versions (3.43 and later compensate), so
+    // they are never what is compared.
+    Status checkSums() {
+        std::size_t at = 0;
+        bool sameIds = true;
+        const Status read = cursor_.forEachRow(
+            sqlText({"SELECT ", quoted(schema::entry::kId), ", ", quoted(schema::entry::kExpense),
+                     ", ", quoted(schema::entry::kIncome), " FROM ", schema::kEntryTable,
+                     " ORDER BY ", quoted(schema::entry::kId)}),
+            {}, [&](const RowReader& row) {
+                if (at >= amounts_.size() || row.whole(0) != amounts_[at].id) sameIds = false;
+                if (!sameIds) return;
+                if (amounts_[at].expense) report_.expensesAfter += row.number(1);
+                if (amounts_[at].income) report_.incomesAfter += row.number(2);
+                ++at;
+            });
+        if (!read) return read;
+        const auto same = [](double a, double b) {
+            return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+        };
+        if (!sameIds || at != amounts_.size() ||
+            !same(report_.expensesBefore, report_.expensesAfter) ||
+            !same(report_.incomesBefore, report_.incomesAfter)) {
+            return Status::damaged("新帐本的记录或合计与原文件不符 (原有 " +
+                                   std::to_string(report_.entries) + " 条, 新帐本 " +
+                                   std::to_string(at) + " 条)");
+        }
         return Status::ok();
     }
 
@@ -204,11 +260,18 @@ class LedgerCopy {
     }
 
   private:
+    // An entry's amounts; none for one that is no number.
     struct Amounts {
         long long id;
-        double expense;
-        double income;
+        std::optional<double> expense;
+        std::optional<double> income;
     };
+
+    static std::size_t columnIndex(std::string_view column) {
+        const auto& columns = oldEntryTable().columns;
+        return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), column) -
+                                        columns.begin());
+    }
 
     // The template's single row gives way to the old file's rows, if it has any.
     Status emptyTemplateRows(const OldTable& table) {
@@ -220,11 +283,14 @@ class LedgerCopy {
     }
 
     // The count of an income amount is text in the old file; a text that is
-    // no whole number counts as the number it begins with, else 0, and is told.
+    // no whole number counts as the whole number it begins with ("1e3" as 1,
+    // "12.7" as 12), else 0, and is told.
     void countFromText(const OldTable& table, std::vector<JetValue>& row) {
         const std::string* text = textIn(row[2]);
         if (!text) return;
-        const long long count = textToWholeNumber(*text);
+        const std::string_view digits =
+            std::string_view(*text).substr(0, text->find_first_of("eE"));
+        const long long count = textToWholeNumber(digits);
         if (!isWholeNumber(*text)) {
             report_.oddCounts.push_back({std::string(table.name), idOf(row), *text, count});
         }
@@ -245,30 +311,6 @@ long long rowsToCopy(JetFile& old) {
         if (const auto counts = old.counts(table.name)) total += counts->rows;
     }
     return total;
-}
-
-// The new ledger's entries added up as the summary adds them.
-Status checkSums(LedgerCursor& cursor, LedgerMigrationReport& report) {
-    long long entries = -1;
-    const Status read = cursor.forEachRow(
-        sqlText({"SELECT count(*), total(", quoted(schema::entry::kExpense), "), total(",
-                 quoted(schema::entry::kIncome), ") FROM ", schema::kEntryTable}),
-        {}, [&](const RowReader& row) {
-            entries = row.whole(0);
-            report.expensesAfter = row.number(1);
-            report.incomesAfter = row.number(2);
-        });
-    if (!read) return read;
-    const auto same = [](double a, double b) {
-        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-    };
-    if (entries != report.entries || !same(report.expensesBefore, report.expensesAfter) ||
-        !same(report.incomesBefore, report.incomesAfter)) {
-        return Status::damaged("新帐本的记录或合计与原文件不符 (原有 " +
-                               std::to_string(report.entries) + " 条, 新帐本 " +
-                               std::to_string(entries) + " 条)");
-    }
-    return Status::ok();
 }
 
 }  // namespace
@@ -292,7 +334,7 @@ Status copyLedger(JetFile& old, LedgerStore& store, const MigrationProgress& pro
         return settled ? Status::ok() : settled.status();
     });
     if (!copied) return copied;
-    if (Status checked = checkSums(cursor, report); !checked) return checked;
+    if (Status checked = copy.checkSums(); !checked) return checked;
     return ticker.tell();
 }
 

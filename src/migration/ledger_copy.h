@@ -10,10 +10,11 @@ namespace pennywren {
 // Copies every table of the old ledger into the connected new one (the ledger
 // template), brought to the current layout first, in one transaction:
 // every row under its own id with every column as it was, except that
-// passwords become the hashes of their lower-cased text, a notepad with a
-// password has its text sealed under it, and text counts of the income
-// amounts become numbers. The month totals are settled, and the tables'
-// autonumbers go on where the old ones stopped. Fills the report but its paths.
+// passwords become the hashes of their case-folded text, a notepad with a
+// password has its text sealed under it, text counts of the income amounts
+// become numbers, and an entry's value that is no number (NaN) becomes NULL. The month totals are
+// settled, and the tables' autonumbers go on where the old ones stopped. Fills the report but its
+// paths.
 Status copyLedger(JetFile& old, LedgerStore& store, const MigrationProgress& progress,
                   LedgerMigrationReport& report);
 

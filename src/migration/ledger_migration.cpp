@@ -14,6 +14,9 @@ Result<LedgerMigrationReport> migrateLedger(const std::string& oldPath,
     auto old = openOldLedger(oldPath);
     if (!old) return old.status();
     LedgerMigrationReport report;
+    auto notTakenOver = partsNotTakenOver(*old);
+    if (!notTakenOver) return notTakenOver.status();
+    report.notTakenOver = std::move(notTakenOver).value();
     auto placed = buildAndPlace(
         oldPath, targetPath, bakFolder, ledgerTemplate(),
         [&](LedgerStore& store) { return copyLedger(*old, store, progress, report); });

@@ -4,7 +4,7 @@ namespace pennywren {
 
 Status ProgressTicker::step() {
     ++done_;
-    return done_ % kRowsBetween == 0 ? tell() : Status::ok();
+    return tell();
 }
 
 Status ProgressTicker::tell() {
@@ -12,6 +12,12 @@ Status ProgressTicker::tell() {
         return Status::cancelled("转换已取消, 原文件没有改动, 也没有留下新文件。");
     }
     return Status::ok();
+}
+
+bool ProgressPace::due(std::chrono::steady_clock::time_point now) {
+    if (shown_ && now - *shown_ < kBetween) return false;
+    shown_ = now;
+    return true;
 }
 
 }  // namespace pennywren

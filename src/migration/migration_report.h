@@ -12,13 +12,20 @@ enum class EntryOddity {
     KeysDiffer,       // 我的日, 我的月 or 我的年 is not taken from 我的日期
     DateTimeDiffers,  // 我的时间 is not the day of 我的日期 at 00:00:00
     BothAmounts,      // both the expense and the income are non-zero
+    NotANumber,       // columns holding no number (NaN), named in nanColumns: stored as
+                      // NULL, and their amounts left out of the sums
+    NegativeZero,     // amounts of -0, named in negativeZeroColumns: a number column of
+                      // the new ledger keeps no sign on 0, so they are stored as 0
 };
 
-// An entry that broke the rules: kept exactly as it was, and told.
+// An entry that broke the rules: kept as it was but for what its oddities
+// say was done, and told.
 struct OddEntry {
     long long id = 0;
     std::vector<EntryOddity> oddities;
     std::vector<std::string> nullColumns;
+    std::vector<std::string> nanColumns;
+    std::vector<std::string> negativeZeroColumns;
 };
 
 // "我的备注、我的操作员 为空值 (NULL); 支出和收入都不为零"
@@ -50,7 +57,8 @@ struct LedgerMigrationReport {
     long long profileRows = 0;  // 1 in a sound ledger; only the first one is used
     long long photoBytes = 0;   // 0: no photo
     long long entries = 0;
-    // Sums of all entries in the order of their ids, a NULL amount as 0: in
+    // Sums of all entries added up in the program in the order of their ids,
+    // a NULL amount as 0 and an amount that is no number (NaN) left out: in
     // the old file and in the new ledger (equal, or the migration fails).
     double expensesBefore = 0;
     double incomesBefore = 0;
@@ -63,6 +71,9 @@ struct LedgerMigrationReport {
     long long phoneRows = 0;
     std::vector<OddEntry> oddEntries;
     std::vector<OddCount> oddCounts;
+    // Tables and columns of the old file the new ledger has no place for
+    // (partsNotTakenOver); they stay in the original.
+    std::vector<std::string> notTakenOver;
 };
 
 // What a diary's migration did.

@@ -34,8 +34,8 @@ std::string ledgerMigrationSummary(const LedgerMigrationReport& report) {
         text += list.title + ": " + std::to_string(list.values) + " 项\n";
     }
     if (!report.oddEntries.empty()) {
-        text +=
-            "\n不合常规的记录 " + std::to_string(report.oddEntries.size()) + " 条, 已原样保留:\n";
+        text += "\n不合常规的记录 " + std::to_string(report.oddEntries.size()) +
+                " 条, 已保留, 除注明的以外原样不变:\n";
         for (std::size_t i = 0; i < report.oddEntries.size() && i < kListedOddEntries; ++i) {
             const OddEntry& odd = report.oddEntries[i];
             text += "  编号 " + std::to_string(odd.id) + ": " + describeOddEntry(odd) + "\n";
@@ -50,6 +50,10 @@ std::string ledgerMigrationSummary(const LedgerMigrationReport& report) {
                     "\" 记为 " + std::to_string(odd.count) + "\n";
         }
         if (report.oddCounts.size() > kListedOddCounts) text += "  ...\n";
+    }
+    if (!report.notTakenOver.empty()) {
+        text += "\n新帐本中没有的内容, 没有转换, 仍保存在原文件中:\n";
+        for (const std::string& part : report.notTakenOver) text += "  " + part + "\n";
     }
     return text + "\n" + originalLine(report.originalPath);
 }

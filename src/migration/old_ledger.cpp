@@ -1,9 +1,12 @@
 #include "migration/old_ledger.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "ledger/ledger_access.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/text_helpers.h"
+#include "platform/ascii_case.h"
 #include "platform/sealed_text.h"
 
 namespace pennywren {
@@ -75,6 +78,29 @@ Result<JetFile> openOldLedger(const std::string& path) {
     return file;
 }
 
+Result<std::vector<std::string>> partsNotTakenOver(const JetFile& file) {
+    std::vector<std::string> parts;
+    for (const std::string& name : file.tableNames()) {
+        const auto table =
+            std::find_if(oldLedgerTables().begin(), oldLedgerTables().end(),
+                         [&](const OldTable& t) { return equalsIgnoringAsciiCase(t.name, name); });
+        if (table == oldLedgerTables().end()) {
+            parts.push_back("数据表 " + name);
+            continue;
+        }
+        const auto columns = file.columnNames(name);
+        if (!columns) return columns.status();
+        for (const std::string& column : *columns) {
+            if (std::none_of(table->columns.begin(), table->columns.end(), [&](std::string_view c) {
+                    return equalsIgnoringAsciiCase(c, column);
+                })) {
+                parts.push_back("数据表 " + name + " 的列 " + column);
+            }
+        }
+    }
+    return parts;
+}
+
 Result<OldLedgerPeek> peekOldLedger(const std::string& path) {
     auto file = openOldLedger(path);
     if (!file) return file.status();
@@ -84,11 +110,16 @@ Result<OldLedgerPeek> peekOldLedger(const std::string& path) {
 std::vector<CatalogueRow> listOldLedgers(const std::string& folder) {
     std::vector<CatalogueRow> rows;
     for (const std::string& path : listFilesWithExtension(folder, "*.mdb")) {
+        if (!isOldFormatFile(path)) continue;
         const auto peek = peekOldLedger(path);
-        if (!peek) continue;
         const std::string fileName = fileNamePart(path);
+        if (!peek) {
+            rows.push_back({fileName, fileName, "无法打开", path,
+                            catalogueProblem(peek.status(), path), true});
+            continue;
+        }
         rows.push_back({peek->name.empty() ? fileName : peek->name, fileName,
-                        peek->hasPassword ? "已加密" : "未加密", path});
+                        peek->hasPassword ? "已加密" : "未加密", path, "", true});
     }
     return rows;
 }
@@ -99,7 +130,7 @@ Result<bool> oldLedgerPasswordOpens(const std::string& path, std::string_view ty
     std::string password;
     const auto peek = readPeek(*file, &password);
     if (!peek) return peek.status();
-    const bool opens = password.empty() || lowerCase(password) == lowerCase(typed);
+    const bool opens = password.empty() || foldedPassword(password) == foldedPassword(typed);
     wipeSecret(password);
     return opens;
 }

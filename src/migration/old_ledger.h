@@ -33,6 +33,11 @@ const OldTable& oldEntryTable();
 // that are missing otherwise count as empty.
 Result<JetFile> openOldLedger(const std::string& path);
 
+// What the old ledger holds that the new one does not take over: its other
+// tables and the other columns of the tables taken, in the file's order, as
+// "数据表 home_extra" and "数据表 home_phones 的列 email".
+Result<std::vector<std::string>> partsNotTakenOver(const JetFile& file);
+
 // What the catalogue shows of an old ledger before it is migrated: the name
 // and whether a password guards it, from its first profile row.
 struct OldLedgerPeek {
@@ -41,13 +46,14 @@ struct OldLedgerPeek {
 };
 Result<OldLedgerPeek> peekOldLedger(const std::string& path);
 
-// The old ledgers in the folder, as the catalogue lists ledgers (listLedgers):
-// sorted by file name, one without a name under its file name, files that are
-// no old ledger left out.
+// The old-format files in the folder, as the catalogue lists ledgers
+// (listLedgers): sorted by file name, one without a name under its file name,
+// one that is damaged or no ledger with the reason. Other files are left out.
 std::vector<CatalogueRow> listOldLedgers(const std::string& folder);
 
 // Whether the typed password opens the old ledger: it has none, or the typed
-// one equals its plain-text password regardless of ASCII letter case.
+// one equals its plain-text password regardless of letter case, folded as
+// the migrated ledger's hash will be (foldedPassword).
 Result<bool> oldLedgerPasswordOpens(const std::string& path, std::string_view typed);
 
 }  // namespace pennywren

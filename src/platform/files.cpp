@@ -48,6 +48,23 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The name the kernel keeps for a running process ("comm"); empty when unknown.
+std::string processName(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// Whether a process of this program with the pid is running: a pid that ended
+// and was given to another program leaves its files unguarded. Where the
+// names cannot be read, any running process guards them.
+bool isRunningCopyOfThisProgram(long pid) {
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
+    const std::string ours = processName("self");
+    return ours.empty() || processName(std::to_string(pid)) == ours;
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -279,9 +296,7 @@ void removeStaleTemporaryFiles(const std::string& folder) {
         if (name.ends_with(kJournalSuffix)) name.resize(name.size() - kJournalSuffix.size());
         if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) continue;
         const long pid = std::strtol(name.c_str() + kTemporaryPrefix.size(), nullptr, 10);
-        const bool writerRunning =
-            pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-        if (!writerRunning) fs::remove(entry.path(), error);
+        if (!isRunningCopyOfThisProgram(pid)) fs::remove(entry.path(), error);
     }
 }
 

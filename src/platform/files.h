@@ -62,8 +62,9 @@ Status removeFileIfPresent(const std::string& path);
 // Creates an empty temporary file in the folder for a writer that fills it
 // itself (SQLite's online backup) and renames it into place; gives its path.
 Result<std::string> createTemporaryFile(const std::string& folder);
-// Removes the temporary files that writers of processes no longer running left
-// in the folder (a crash between writing and renaming), with their SQLite journals.
+// Removes the temporary files that writers left in the folder (a crash between
+// writing and renaming), with their SQLite journals; those of a process of this
+// program that still runs stay.
 void removeStaleTemporaryFiles(const std::string& folder);
 
 }  // namespace pennywren

@@ -30,6 +30,8 @@ inline constexpr SettingKey kLastBackupDate{"上次备份日期", ""};
 inline constexpr SettingKey kSummaryPanelShown{"切换外观", "假"};
 // Made on first use (global_ids.h); names this computer's changes.
 inline constexpr SettingKey kComputerId{"电脑编号", ""};
+// The name the user gives this computer in a share; empty: the host name.
+inline constexpr SettingKey kComputerName{"电脑名称", ""};
 }  // namespace setting
 
 // Only "真" means yes; every other text, "true" included, means no.

@@ -9,6 +9,7 @@
 
 #include "platform/failure_reasons.h"
 #include "platform/files.h"
+#include "platform/regular_file.h"
 
 namespace pennywren {
 
@@ -128,6 +129,8 @@ class SqliteConnection::Lease {
 };
 
 Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const std::string& path) {
+    // SQLite would wait for good on a FIFO it may only read.
+    if (Status plain = checkNoSpecialFile(path); !plain) return plain;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {

@@ -12,6 +12,7 @@ namespace {
 // The first byte of a record: what it holds, in which version.
 constexpr std::uint8_t kEntryStates = 1;
 constexpr std::uint8_t kRowState = 2;
+constexpr std::uint8_t kComputerNote = 3;
 
 // How a value of a row is written: its kind, then the value.
 enum class ValueKind : std::uint8_t { Null, Whole, Number, Text, Bytes };
@@ -158,6 +159,30 @@ Result<SharedRowState> decodeRowState(std::string_view payload) {
     for (std::uint32_t i = 0; i < count && in.ok(); ++i) state.values.push_back(readValue(in));
     if (!in.atEnd()) return Status::damaged("共享记录不完整");
     return state;
+}
+
+bool holdsComputerNote(std::string_view payload) {
+    return !payload.empty() && static_cast<std::uint8_t>(payload[0]) == kComputerNote;
+}
+
+std::string encodeComputerNote(const ComputerNote& note) {
+    ByteWriter out;
+    out.u8(kComputerNote);
+    out.string(note.name);
+    out.u8(note.stopped ? 1 : 0);
+    return out.bytes();
+}
+
+Result<ComputerNote> decodeComputerNote(std::string_view payload) {
+    ByteReader in(payload);
+    if (in.u8() != kComputerNote) {
+        return Status::damaged("共享记录的种类不认识, 可能来自较新的程序");
+    }
+    ComputerNote note;
+    note.name = in.string();
+    note.stopped = in.u8() != 0;
+    if (!in.atEnd()) return Status::damaged("共享记录不完整");
+    return note;
 }
 
 }  // namespace pennywren

@@ -32,4 +32,14 @@ Result<SharedRowState> decodeRowState(std::string_view payload);
 // Whether the record holds a row rather than Entries.
 bool holdsRowState(std::string_view payload);
 
+// What a computer says of itself: the name its user gave it, and whether it
+// stopped sharing. The latest note in its log holds.
+struct ComputerNote {
+    std::string name;
+    bool stopped = false;
+};
+std::string encodeComputerNote(const ComputerNote& note);
+Result<ComputerNote> decodeComputerNote(std::string_view payload);
+bool holdsComputerNote(std::string_view payload);
+
 }  // namespace pennywren

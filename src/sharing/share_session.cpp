@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/global_ids.h"
 #include "sharing/clock_skew.h"
+#include "sharing/log_segments.h"
 #include "sharing/share_description.h"
 #include "sharing/share_key_file.h"
 #include "sharing/share_records.h"
@@ -101,7 +102,8 @@ Result<std::unique_ptr<ShareSession>> ShareSession::attach(CurrentLedger& ledger
                                                            std::move(writer).value()));
     session->sent_ = session->keptSent_ = (*state)->sent;
     // What was written while the program ended before it could send it goes now.
-    const Status sent = session->publish();
+    Status sent = session->publish();
+    if (sent) sent = session->tellName(home.computerName);
     session->publishProblem_ = sent ? std::string() : sent.message();
     return session;
 }
@@ -179,7 +181,10 @@ Result<HybridTime> ShareSession::send(
     const auto flush = [&] {
         if (!batch.empty()) payloads.push_back(encodeEntryStates(batch));
         batch.clear();
-        if (!payloads.empty() && appended) appended = writer_.append(payloads).status();
+        if (!payloads.empty() && appended) {
+            appended = writer_.append(payloads).status();
+            if (appended) tellWritten();
+        }
         payloads.clear();
     };
     const Status listed = states([&](SharedEntry&& state) {
@@ -198,6 +203,10 @@ Result<HybridTime> ShareSession::send(
 }
 
 ShareSession::~ShareSession() { (void)keepSentMark(); }
+
+void ShareSession::tellWritten() const {
+    if (written_) written_(computerFolderOf(folder_, home_.computerId));
+}
 
 Status ShareSession::publish() {
     if (stopped_) return Status::ok();
@@ -227,6 +236,7 @@ Status ShareSession::publishRows() {
         if (auto appended = writer_.append({encodeRowState(state)}); !appended) {
             return appended.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
         }
+        tellWritten();
         if (Status kept = ledger_.store().inTransaction([&] {
                 Status done = keepLedgerClock(ledger_.cursor(), state.changed);
                 if (done) {
@@ -287,6 +297,13 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
     std::size_t taken = 0;
     int changed = 0;
     for (const LogRecord& record : read->records) {
+        if (holdsComputerNote(record.payload)) {
+            auto note = decodeComputerNote(record.payload);
+            Status kept = note.status();
+            if (kept) kept = keepComputerNote((*write)->cursor(), computer, *note);
+            if (!kept) return kept.withContext("第 " + std::to_string(record.sequence) + " 条: ");
+            continue;
+        }
         if (holdsRowState(record.payload)) {
             auto row = decodeRowState(record.payload);
             Status took = row.status();
@@ -369,21 +386,55 @@ Result<std::vector<ShareComputer>> ShareSession::computers() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
     auto logs = readMergedLogs(ledger_.cursor());
     if (!logs) return logs.status();
+    auto notes = readComputerNotes(ledger_.cursor());
+    if (!notes) return notes.status();
     // Its own latest change: the ledger's clock also moves on when the
     // others' changes are taken in.
     auto own = latestChangeMillisBy(ledger_.cursor(), home_.computerId);
     if (!own) return own.status();
-    std::vector<ShareComputer> computers{{home_.computerId, true, *own}};
+    std::vector<ShareComputer> computers{
+        {home_.computerId, true, *own, home_.computerName, false, true}};
     for (const std::string& id : listShareComputers(folder_)) {
         if (id == home_.computerId) continue;
-        const auto found = logs->find(id);
-        computers.push_back({id, false, found == logs->end() ? 0 : found->second.lastChangeMillis});
+        ShareComputer computer{id, false, 0, {}, false, false};
+        if (const auto found = logs->find(id); found != logs->end()) {
+            computer.lastChangeMillis = found->second.lastChangeMillis;
+            computer.received = found->second.position.nextSequence > 1;
+        }
+        if (const auto found = notes->find(id); found != notes->end()) {
+            computer.name = found->second.name;
+            computer.stopped = found->second.stopped;
+        }
+        computers.push_back(std::move(computer));
     }
     return computers;
 }
 
+Status ShareSession::sendNote(const ComputerNote& note) {
+    if (auto appended = writer_.append({encodeComputerNote(note)}); !appended) {
+        return appended.status().withContext("无法写入共享文件夹 " + folder_ + ": ");
+    }
+    tellWritten();
+    return Status::ok();
+}
+
+Status ShareSession::tellName(const std::string& name) {
+    if (stopped_) return Status::ok();
+    if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    home_.computerName = name;
+    auto sent = readSentComputerName(ledger_.cursor());
+    if (!sent) return sent.status();
+    if (*sent == name) return Status::ok();
+    if (Status told = sendNote({name, false}); !told) return told;
+    return ledger_.store().inTransaction(
+        [&] { return keepSentComputerName(ledger_.cursor(), name); });
+}
+
 Status ShareSession::stop() {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    // The others show this computer as stopped. A folder that cannot take the
+    // note does not keep the ledger shared: the note is a courtesy.
+    (void)sendNote({home_.computerName, true});
     if (Status forgot =
             ledger_.store().inTransaction([&] { return forgetShareState(ledger_.cursor()); });
         !forgot) {
@@ -408,7 +459,7 @@ namespace {
 // (everything, for a ledger that stopped sharing), then takes in every
 // computer's log, this computer's own included.
 Status takeInShare(CurrentLedger& ledger, const std::string& path, const ShareHome& home,
-                   bool newLedger) {
+                   bool newLedger, MergeReport* taken) {
     auto session = ShareSession::attach(ledger, path, home);
     if (!session) return session.status();
     if (!*session) return Status::ioError("帐本没有记下共享");
@@ -419,6 +470,7 @@ Status takeInShare(CurrentLedger& ledger, const std::string& path, const ShareHo
     if (!merged) return merged.status();
     // Changes held back for a clock far ahead are told by the line afterwards.
     if (!merged->problems.empty()) return Status::damaged(merged->problems.front());
+    if (taken) *taken = *merged;
     // What a new ledger holds came from the share: nothing of it is sent back.
     return newLedger ? (*session)->countAllAsSent() : Status::ok();
 }
@@ -442,7 +494,7 @@ Status keepJoinedShare(CurrentLedger& ledger, const ShareDescription& descriptio
 Result<std::string> continueShare(const std::string& ledgerFolder, const std::string& fileName,
                                   const ShareDescription& description, const ShareKey& key,
                                   const std::string& shareFolder, const ShareHome& home,
-                                  CurrentLedger* current) {
+                                  MergeReport* taken, CurrentLedger* current) {
     const std::string path = withBackslash(ledgerFolder) + fileName;
     CurrentLedger own;
     const bool isOpen = current && current->isOpen() && current->path() == path;
@@ -455,7 +507,7 @@ Result<std::string> continueShare(const std::string& ledgerFolder, const std::st
     Status kept = makeFolders(home.keyFolder);
     if (kept) kept = keepShareKey(keyPathOf(home, description.ledgerId), key);
     if (kept) kept = keepJoinedShare(ledger, description, shareFolder, false);
-    if (kept) kept = takeInShare(ledger, path, home, false);
+    if (kept) kept = takeInShare(ledger, path, home, false, taken);
     if (!kept) {
         // The ledger stays as it was before the join: not shared.
         (void)ledger.store().inTransaction([&] { return forgetShareState(ledger.cursor()); });
@@ -469,7 +521,7 @@ Result<std::string> continueShare(const std::string& ledgerFolder, const std::st
 
 Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
                               const std::string& ledgerFolder, const ShareHome& home,
-                              CurrentLedger* current) {
+                              MergeReport* taken, CurrentLedger* current) {
     auto description = readShareDescription(shareFolder);
     if (!description) return description.status();
     auto key = unlockShare(*description, passphrase);
@@ -487,7 +539,7 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
     }
     if (!stopped.empty()) {
         return continueShare(ledgerFolder, fileNamePart(stopped), *description, *key, shareFolder,
-                             home, current);
+                             home, taken, current);
     }
     const std::string fileName = freeLedgerFileName(ledgerFolder, description->name);
     const std::string path = ledgerFolder + fileName;
@@ -506,7 +558,7 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
     Status kept = makeFolders(home.keyFolder);
     if (kept) kept = keepShareKey(keyPathOf(home, description->ledgerId), *key);
     if (kept) kept = keepJoinedShare(ledger, *description, shareFolder, true);
-    if (kept) kept = takeInShare(ledger, path, home, true);
+    if (kept) kept = takeInShare(ledger, path, home, true, taken);
     ledger.close();
     return builtOrRemoved(kept);
 }

@@ -22,8 +22,12 @@ class EntryWrite;
 // Where this computer keeps what sharing needs besides the ledger: its id and
 // the folder of the kept keys (never inside the shared folder).
 struct ShareHome {
+    ShareHome() = default;
+    ShareHome(std::string id, std::string keys, std::string name = {})
+        : computerId(std::move(id)), keyFolder(std::move(keys)), computerName(std::move(name)) {}
     std::string computerId;
     std::string keyFolder;         // ends with "/"
+    std::string computerName;      // what the other computers call this one
     const Clock* clock = nullptr;  // what merges take the time from; the machine's when none
 };
 
@@ -46,6 +50,9 @@ struct ShareComputer {
     std::string id;
     bool isThisComputer = false;
     std::int64_t lastChangeMillis = 0;  // its latest change this ledger holds; 0: none yet
+    std::string name;                   // the name it gave itself; empty before its note arrived
+    bool stopped = false;               // it said it stopped sharing
+    bool received = false;  // some of its records were taken in here (always for this computer)
 };
 
 // The sharing of one open ledger: captured with the ledger's path when it
@@ -80,6 +87,10 @@ class ShareSession {
     Status publish();
     // Why the last send after a write failed; empty when it worked.
     const std::string& publishProblem() const { return publishProblem_; }
+    // Called with this computer's folder in the share after records went into it.
+    void onWritten(std::function<void(const std::string& changed)> written) {
+        written_ = std::move(written);
+    }
     // Sends what is still unsent, then takes in what the other computers
     // wrote since the last merge, a batch of records per write. NotFound
     // when the folder is not there (on a disk not plugged in). A join takes
@@ -102,6 +113,8 @@ class ShareSession {
     std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
     // This computer and every other one that wrote into the folder.
     Result<std::vector<ShareComputer>> computers();
+    // Sends this computer's name when it is not the one sent last.
+    Status tellName(const std::string& name);
 
     // Keeps how far this computer sent.
     ~ShareSession();
@@ -112,7 +125,9 @@ class ShareSession {
     Status stop();
 
   private:
+    Status sendNote(const ComputerNote& note);
     Status keepSentMark();
+    void tellWritten() const;
     // Sends the profile and the notepad when they changed here.
     Status publishRows();
     Status takeRow(EntryWrite& write, const SharedRowState& state, MergeReport& report);
@@ -137,6 +152,7 @@ class ShareSession {
     HybridTime keptSent_;  // sent_ as the ledger keeps it
     bool stopped_ = false;
     std::string publishProblem_;
+    std::function<void(const std::string&)> written_;
     CurrentLedger::Subscription changes_;
 };
 
@@ -146,9 +162,10 @@ class ShareSession {
 // path. A ledger of the folder that took part in the share until its sharing
 // stopped goes on instead of a new one: it sends what it holds and takes in
 // the logs; through `current` when that is the ledger open in the program,
-// so its windows follow. A ledger sharing it now is refused, naming it.
+// so its windows follow. A ledger sharing it now is refused, naming it. What
+// the join took in goes into `taken` when given.
 Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
                               const std::string& ledgerFolder, const ShareHome& home,
-                              CurrentLedger* current = nullptr);
+                              MergeReport* taken = nullptr, CurrentLedger* current = nullptr);
 
 }  // namespace pennywren

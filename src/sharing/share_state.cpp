@@ -13,6 +13,10 @@ constexpr std::string_view kFolder = "共享文件夹";
 constexpr std::string_view kSentMillis = "已发送毫秒";
 constexpr std::string_view kSentCounter = "已发送计数";
 constexpr std::string_view kStoppedLedgerId = "停止共享的帐本编号";
+constexpr std::string_view kSentName = "已发送电脑名称";
+// Followed by a computer's id: its name, and "1" once it stopped sharing.
+constexpr std::string_view kNameOf = "电脑名称 ";
+constexpr std::string_view kStoppedOf = "电脑已停止 ";
 
 }  // namespace
 
@@ -50,7 +54,9 @@ Status forgetShareState(LedgerCursor& cursor) {
     if (!ledgerId->empty()) {
         if (Status kept = keepSyncValue(cursor, kStoppedLedgerId, *ledgerId); !kept) return kept;
     }
-    if (Status forgot = forgetSyncValues(cursor, {kLedgerId, kFolder, kSentMillis, kSentCounter});
+    // Sharing again sends the name again.
+    if (Status forgot =
+            forgetSyncValues(cursor, {kLedgerId, kFolder, kSentMillis, kSentCounter, kSentName});
         !forgot) {
         return forgot;
     }
@@ -85,6 +91,34 @@ Status keepMergedLog(LedgerCursor& cursor, const std::string& computer, const Me
                              static_cast<long long>(merged.position.offset),
                              static_cast<long long>(merged.position.nextSequence),
                              std::to_string(merged.lastChangeMillis)});
+}
+
+Result<std::map<std::string, ComputerNote>> readComputerNotes(LedgerCursor& cursor) {
+    auto values = readSyncValues(cursor);
+    if (!values) return values.status();
+    std::map<std::string, ComputerNote> notes;
+    for (const auto& [key, value] : *values) {
+        if (key.rfind(kNameOf, 0) == 0) notes[key.substr(kNameOf.size())].name = value;
+        if (key.rfind(kStoppedOf, 0) == 0)
+            notes[key.substr(kStoppedOf.size())].stopped = value == "1";
+    }
+    return notes;
+}
+
+Status keepComputerNote(LedgerCursor& cursor, const std::string& computer,
+                        const ComputerNote& note) {
+    if (Status kept = keepSyncValue(cursor, std::string(kNameOf) + computer, note.name); !kept) {
+        return kept;
+    }
+    return keepSyncValue(cursor, std::string(kStoppedOf) + computer, note.stopped ? "1" : "0");
+}
+
+Result<std::string> readSentComputerName(LedgerCursor& cursor) {
+    return readSyncValue(cursor, kSentName);
+}
+
+Status keepSentComputerName(LedgerCursor& cursor, const std::string& name) {
+    return keepSyncValue(cursor, kSentName, name);
 }
 
 }  // namespace pennywren

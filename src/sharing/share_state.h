@@ -8,6 +8,7 @@
 #include "ledger/ledger_store.h"
 #include "platform/hybrid_clock.h"
 #include "sharing/share_log.h"
+#include "sharing/share_records.h"
 
 namespace pennywren {
 
@@ -34,5 +35,13 @@ struct MergedLog {
 };
 Result<std::map<std::string, MergedLog>> readMergedLogs(LedgerCursor& cursor);
 Status keepMergedLog(LedgerCursor& cursor, const std::string& computer, const MergedLog& merged);
+
+// What the other computers last said of themselves, by computer.
+Result<std::map<std::string, ComputerNote>> readComputerNotes(LedgerCursor& cursor);
+Status keepComputerNote(LedgerCursor& cursor, const std::string& computer,
+                        const ComputerNote& note);
+// The name this computer last sent into the share; empty before it sent one.
+Result<std::string> readSentComputerName(LedgerCursor& cursor);
+Status keepSentComputerName(LedgerCursor& cursor, const std::string& name);
 
 }  // namespace pennywren

@@ -1,11 +1,16 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
+#include "app/appearance.h"
 #include "app/autostart.h"
 #include "app/backups.h"
 #include "app/exit_steps.h"
@@ -179,17 +184,44 @@ TEST_F(StartUp, EverythingTheProgramKeepsIsPrivateWhateverTheUmask) {
     EXPECT_GE(files, 7u);
 }
 
-TEST_F(StartUp, ClearsTheTemporaryFilesACrashLeft) {
+TEST_F(StartUp, ClearsTheTemporaryFilesACrashLeftInEveryFolderItWrites) {
     ASSERT_TRUE(prepareDataFolders(state, env));
-    const std::string stale = state.ledgerFolder() + ".pennywren-999999999-abcdef.tmp";
-    const std::string running =
-        state.ledgerFolder() + ".pennywren-" + std::to_string(::getpid()) + "-abcdef.tmp";
-    const std::string foreign = state.ledgerFolder() + "notes.tmp";
-    for (const auto& path : {stale, running, foreign}) writeBytes(path, "x");
-    ASSERT_TRUE(prepareDataFolders(state, env));
-    EXPECT_FALSE(fileExists(stale));
-    EXPECT_TRUE(fileExists(running));
-    EXPECT_TRUE(fileExists(foreign));
+    // A running process of another program, holding a pid a killed one of ours had.
+    char sleepProgram[] = "sleep";
+    char seconds[] = "60";
+    char* arguments[] = {sleepProgram, seconds, nullptr};
+    pid_t other = 0;
+    ASSERT_EQ(::posix_spawnp(&other, "sleep", nullptr, nullptr, arguments, environ), 0);
+    const struct Ended {
+        pid_t pid;
+        ~Ended() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } ending{other};
+    const auto named = [](long pid) { return ".pennywren-" + std::to_string(pid) + "-abcdef.tmp"; };
+    const std::string autostartFolder =
+        state.autostartEntry.substr(0, state.autostartEntry.rfind('/') + 1);
+    ASSERT_TRUE(makeFolders(autostartFolder));
+    for (const std::string& folder :
+         {state.dataRoot, state.dataFolder + "/", state.ledgerFolder(),
+          backupFolderOf(state.dataFolder), htmlFolderOf(state.dataFolder), env.xdgConfigHome + "/",
+          autostartFolder}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(makeFolders(folder));
+        const std::string ended = folder + named(999999999);
+        const std::string reused = folder + named(other);
+        const std::string running = folder + named(::getpid());
+        const std::string foreign = folder + "notes.tmp";
+        for (const auto& path : {ended, ended + "-journal", reused, running, foreign})
+            writeBytes(path, "x");
+        ASSERT_TRUE(prepareDataFolders(state, env));
+        EXPECT_FALSE(fileExists(ended));
+        EXPECT_FALSE(fileExists(ended + "-journal"));
+        EXPECT_FALSE(fileExists(reused));
+        EXPECT_TRUE(fileExists(running));
+        EXPECT_TRUE(fileExists(foreign));
+    }
 }
 
 TEST_F(StartUp, FallsBackToTheHomeFolderWhenTheRootCannotBeWritten) {

@@ -1,7 +1,8 @@
 // A migration killed (SIGKILL) at any moment leaves the old ledger untouched,
 // at its place or kept whole in Bak/, and either no new ledger or a whole
 // one; what it left is cleared at the next start, and migrating again then
-// makes one ledger and keeps one original.
+// makes one ledger and keeps one original. A diary's migration killed midway
+// leaves nothing the next start does not clear.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -13,6 +14,9 @@
 #include <random>
 #include <thread>
 
+#include "app/backups.h"
+#include "app/startup.h"
+#include "family/diary.h"
 #include "ledger/current_ledger.h"
 #include "migration/jet_file.h"
 #include "migration/ledger_migration.h"
@@ -26,8 +30,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kFixture =
-    std::string(PENNYWREN_TEST_SOURCE_DIR) + "/migration/fixtures/family-ledger.mdb";
+const std::string kFixtures = std::string(PENNYWREN_TEST_SOURCE_DIR) + "/migration/fixtures/";
+const std::string kFixture = kFixtures + "family-ledger.mdb";
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -134,6 +138,36 @@ TEST(KilledMigration, KilledAtRandomMomentsNeverLosesOrHalvesALedger) {
     }
     std::cout << "killed migration: " << kKills << " kills over " << span.count() << " ms, "
               << migrated << " after the new ledger was in place" << std::endl;
+}
+
+TEST(KilledMigration, ADiaryMigrationKilledMidwayLeavesNothingAfterTheNextStart) {
+    testing::TempFolder folder;
+    Environment env;
+    env.pennywrenHome = folder.file("root");
+    env.home = folder.file("home");
+    env.xdgConfigHome = folder.file("config");
+    ProgramState state;
+    ASSERT_TRUE(prepareDataFolders(state, env));
+    const std::string diary = state.dataFolder + "/" + kDiaryFileName;
+    const std::string old = testing::readBytes(kFixtures + "BabyDiary.mdb");
+    testing::writeBytes(diary, old);
+    // Killed once the new diary is begun beside the old one.
+    const testing::EndedProgram ended = testing::runToTheEnd(
+        HELPER_PATH, {"--diary", diary, backupFolderOf(state.dataFolder), "0"});
+    ASSERT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGKILL) << ended.output;
+    const auto unfinished = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : namesIn(state.dataFolder)) {
+            if (name.starts_with(".pennywren-")) names.push_back(name);
+        }
+        return names;
+    };
+    ASSERT_FALSE(unfinished().empty());
+
+    ProgramState next;
+    ASSERT_TRUE(prepareDataFolders(next, env));
+    EXPECT_EQ(unfinished(), std::vector<std::string>{});
+    EXPECT_EQ(testing::readBytes(diary), old);
 }
 
 }  // namespace

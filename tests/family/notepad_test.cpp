@@ -4,6 +4,7 @@
 
 #include "../ledger/current_ledger_fixture.h"
 #include "platform/password_hash.h"
+#include "platform/sealed_text.h"
 
 namespace pennywren {
 namespace {
@@ -74,6 +75,24 @@ TEST_F(NotepadTest, APasswordSealsTheTextSoThatOnlyItOpensIt) {
     EXPECT_TRUE(isSealedText(stored().text));
     EXPECT_NE(stored().text, before);
     EXPECT_EQ(*unlock("secret")->shown(stored().text), "存折密码 4712");
+}
+
+TEST_F(NotepadTest, EveryLetterOfThePasswordIsFoldedAndEarlierSealsStillOpen) {
+    NotepadKey key = *unlock("");
+    ASSERT_TRUE(saveNotepad(ledger, ledger.path(), "疫苗本", {2010, 5, 19, 8, 5, 9}, key));
+    prompts.textAnswers = {"ＡＢＣ１２３"};
+    ASSERT_TRUE(changeNotepadPassword(ledger, ledger.path(), key, prompts));
+    const auto opened = unlock("ａｂｃ１２３");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened->shown(stored().text), "疫苗本");
+
+    // Sealed and hashed when only A-Z were folded: "ÉCOLE" as "École".
+    auto earlier = SealingKey::derive("École");
+    ASSERT_TRUE(earlier);
+    store(earlier->seal("旧的记事").value(), hashPassword("École").value());
+    const auto old = unlock("ÉCOLE");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(*old->shown(stored().text), "旧的记事");
 }
 
 TEST_F(NotepadTest, ChangingThePasswordSealsAgainAndClearingItStoresPlainText) {

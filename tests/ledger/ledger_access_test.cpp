@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "current_ledger_fixture.h"
+#include "platform/password_hash.h"
 
 namespace pennywren {
 namespace {
@@ -21,6 +22,39 @@ TEST(StoredPassword, IsAHashAndLetterCaseDoesNotCount) {
     EXPECT_EQ(storedPasswordFor("").value(), "");
     EXPECT_TRUE(passwordAccepted("", "anything"));
     EXPECT_FALSE(passwordAccepted("plain", "plain"));  // only hashes open a ledger
+}
+
+TEST(StoredPassword, EveryLetterIsFoldedAndEarlierHashesStillOpen) {
+    const struct {
+        const char* password;
+        std::vector<const char*> opening;
+        std::vector<const char*> refused;
+    } cases[] = {
+        {"ÉCOLE", {"école", "École"}, {"ecole"}},
+        {"ＡＢＣ１２３", {"ａｂｃ１２３", "ＡｂＣ１２３"}, {"abc123"}},
+        {"ΣΟΦΙΑ ДОМ", {"σοφια дом"}, {}},
+        {"STRASSE", {"straße"}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto stored = storedPasswordFor(c.password);
+        ASSERT_TRUE(stored);
+        for (const char* typed : c.opening) {
+            EXPECT_TRUE(passwordAccepted(*stored, typed)) << c.password << " / " << typed;
+        }
+        for (const char* typed : c.refused) {
+            EXPECT_FALSE(passwordAccepted(*stored, typed)) << c.password << " / " << typed;
+        }
+    }
+
+    // A hash made when only A-Z were folded opens as it did then: "ÉCOLE" was
+    // hashed as "École", which a lower-case É never opened.
+    EXPECT_EQ(asciiFoldedPassword("ÉCOLE"), "École");
+    const auto earlier = hashPassword("École");
+    ASSERT_TRUE(earlier);
+    EXPECT_TRUE(passwordAccepted(*earlier, "ÉCOLE"));
+    EXPECT_TRUE(passwordAccepted(*earlier, "École"));
+    EXPECT_FALSE(passwordAccepted(*earlier, "école"));
+    EXPECT_FALSE(passwordAccepted(*earlier, "ÉCOLF"));
 }
 
 TEST_F(CurrentLedgerTest, ALedgerWithoutPasswordOpensWithoutAsking) {

@@ -18,7 +18,7 @@ TEST_F(CurrentLedgerTest, ListsEveryLedgerWithItsProtection) {
     testing::writeBytes(ledgers + "junk.mdb", "not a ledger");
 
     const auto rows = listLedgers(ledgers);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].name, "大宝");
     EXPECT_EQ(rows[0].fileName, "a.mdb");
     EXPECT_EQ(rows[0].protection, "已加密");
@@ -29,6 +29,25 @@ TEST_F(CurrentLedgerTest, ListsEveryLedgerWithItsProtection) {
     // file name stands in, so the ledger stays reachable.
     EXPECT_EQ(rows[2].name, "baby.mdb");
     EXPECT_EQ(rows[2].path, ledger.path());
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(rows[i].problem, "") << i;
+    // A file that is no ledger is listed with the reason, by its file name.
+    EXPECT_EQ(rows[3].name, "junk.mdb");
+    EXPECT_EQ(rows[3].path, ledgers + "junk.mdb");
+    EXPECT_NE(rows[3].problem.find("junk.mdb"), std::string::npos);
+    EXPECT_EQ(rows[3].problem.find(ledgers), std::string::npos) << rows[3].problem;
+}
+
+TEST(Catalogue, AnOldLedgersRowStandsInForTheUnreadableFile) {
+    const std::vector<CatalogueRow> ledgers = {
+        {"大宝", "a.mdb", "未加密", "/d/a.mdb", ""},
+        {"b.mdb", "b.mdb", "无法打开", "/d/b.mdb", "b.mdb 不是数据库"},
+        {"c.mdb", "c.mdb", "无法打开", "/d/c.mdb", "c.mdb 不是数据库"}};
+    const std::vector<CatalogueRow> old = {{"小明", "b.mdb", "已加密", "/d/b.mdb", "", true}};
+    const auto rows = withOldLedgers(ledgers, old);
+    std::vector<std::string> listed;
+    for (const auto& row : rows) listed.push_back(row.name + " " + row.problem);
+    EXPECT_EQ(listed, (std::vector<std::string>{"大宝 ", "c.mdb c.mdb 不是数据库", "小明 "}));
+    EXPECT_TRUE(rows[2].oldFormat);
 }
 
 TEST_F(CurrentLedgerTest, SavingAProfileKeepsClearsOrSetsThePassword) {

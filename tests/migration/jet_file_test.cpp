@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,12 @@
 #include <map>
 #include <set>
 
+#include "ledger/ledger_profile.h"
 #include "ledger/templates.h"
 #include "migration/jet_file.h"
 #include "migration/old_files.h"
+#include "migration/old_ledger.h"
+#include "platform/files.h"
 
 namespace pennywren {
 namespace {
@@ -223,9 +227,10 @@ TEST(JetFile, EveryValueAgreesWithLibmdbsOwnReading) {
     }
 }
 
-// A copy of the family ledger with bytes put over part of it.
-std::string spoilt(const testing::TempFolder& folder, std::size_t at, const std::string& bytes) {
-    std::string data = testing::readBytes(oldFile("family-ledger.mdb"));
+// A copy of the family ledger (or another test file) with bytes put over part of it.
+std::string spoilt(const testing::TempFolder& folder, std::size_t at, const std::string& bytes,
+                   const std::string& name = "family-ledger.mdb") {
+    std::string data = testing::readBytes(oldFile(name));
     data.replace(at, bytes.size(), bytes);
     const std::string path = folder.file("spoilt.mdb");
     testing::writeBytes(path, data);
@@ -266,6 +271,85 @@ TEST(JetFile, RefusesForeignAndDamagedFilesNamingThem) {
         }
         EXPECT_EQ(read.code(), c.code) << c.path << ": " << read.message();
         EXPECT_NE(read.message().find(c.path), std::string::npos) << read.message();
+    }
+}
+
+TEST(JetFile, RefusesLongValuesWhosePageChainLoopsOrOverruns) {
+    // Where a long value's chain goes next: the first 4 bytes of each of its
+    // rows, as a row number in the low byte and the page above it. The
+    // 20,000-character note of odd-ledger.mdb runs over pages 58 to 67, one
+    // row each; the child's photo in family-ledger.mdb over pages 52 and 53.
+    const auto pointer = [](unsigned page) {
+        return std::string{'\0', static_cast<char>(page), static_cast<char>(page >> 8), '\0'};
+    };
+    const struct {
+        const char* name;
+        std::size_t at;  // the row's first byte
+        std::string next;
+        const char* table;
+        std::vector<std::string_view> columns;
+        const char* what;
+    } cases[] = {
+        {"odd-ledger.mdb", 60 * 4096 + 20, pointer(60), "home_sz", kEntryColumns, "绕回"},
+        {"odd-ledger.mdb", 60 * 4096 + 20, pointer(59), "home_sz", kEntryColumns, "绕回"},
+        // The last page goes on to another long value's row.
+        {"odd-ledger.mdb", 67 * 4096 + 740, pointer(22), "home_sz", kEntryColumns, "长度"},
+        {"odd-ledger.mdb", 60 * 4096 + 20, pointer(5000), "home_sz", kEntryColumns, "不完整"},
+        {"family-ledger.mdb", 53 * 4096 + 1117, pointer(52), "home_zbname", {"id", "pics"}, "长度"},
+    };
+    for (const auto& c : cases) {
+        testing::TempFolder folder;
+        const std::string path = spoilt(folder, c.at, c.next, c.name);
+        auto file = JetFile::open(path);
+        ASSERT_TRUE(file) << file.status().message();
+        const Status read = file->forEachRow(c.table, c.columns,
+                                             [](std::vector<JetValue>&) { return Status::ok(); });
+        EXPECT_EQ(read.code(), StatusCode::Damaged)
+            << c.name << " " << c.at << ": " << read.message();
+        EXPECT_NE(read.message().find(path), std::string::npos) << read.message();
+        EXPECT_NE(read.message().find(c.what), std::string::npos) << read.message();
+    }
+}
+
+TEST(JetFile, NeverWaitsOnWhatIsNoRegularFile) {
+    testing::TempFolder folder;
+    const std::string fifo = folder.file("baby.mdb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sub = folder.file("folder.mdb");
+    ASSERT_TRUE(makeFolders(sub));
+    for (const std::string& path : {fifo, sub}) {
+        EXPECT_FALSE(isOldFormatFile(path));
+        std::vector<Status> refusals = {JetFile::open(path).status(), peekOldLedger(path).status()};
+        // SQLite says itself that a folder is one.
+        if (path == fifo) refusals.push_back(readLedgerProfile(path).status());
+        for (const Status& refused : refusals) {
+            EXPECT_EQ(refused.code(), StatusCode::Refused) << refused.message();
+            EXPECT_NE(refused.message().find(path + " 不是普通文件"), std::string::npos)
+                << refused.message();
+        }
+    }
+}
+
+TEST(JetFile, ACutFileIsDamagedNotForeign) {
+    testing::TempFolder folder;
+    const std::string family = testing::readBytes(oldFile("family-ledger.mdb"));
+    ASSERT_EQ(family.size(), 83u * 4096);
+    for (std::size_t pages : {4u, 12u, 40u, 82u}) {
+        const std::string cut = folder.file(std::to_string(pages) + ".mdb");
+        testing::writeBytes(cut, family.substr(0, pages * 4096));
+        Status read = Status::ok();
+        if (auto file = openOldLedger(cut); !file) {
+            read = file.status();
+        } else {
+            for (const auto& table : oldLedgerTables()) {
+                if (read) {
+                    read = file->forEachRow(table.name, table.columns,
+                                            [](std::vector<JetValue>&) { return Status::ok(); });
+                }
+            }
+        }
+        EXPECT_EQ(read.code(), StatusCode::Damaged) << pages << ": " << read.message();
+        EXPECT_NE(read.message().find(cut + " 已损坏"), std::string::npos) << read.message();
     }
 }
 

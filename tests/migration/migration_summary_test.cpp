@@ -35,13 +35,32 @@ TEST_F(MigrationTest, TheSummaryListsTheOddRowsKeptAsTheyWere) {
     const auto report = migrateLedger(path, path, bak);
     ASSERT_TRUE(report) << report.status().message();
     const std::string summary = ledgerMigrationSummary(*report);
-    EXPECT_TRUE(holds(
-        summary, "不合常规的记录 " + std::to_string(report->oddEntries.size()) + " 条, 已原样保留"))
+    EXPECT_TRUE(holds(summary, "不合常规的记录 " + std::to_string(report->oddEntries.size()) +
+                                   " 条, 已保留, 除注明的以外原样不变"))
         << summary;
     for (const OddEntry& odd : report->oddEntries) {
         EXPECT_TRUE(holds(summary, "编号 " + std::to_string(odd.id) + ": " + describeOddEntry(odd)))
             << summary;
     }
+}
+
+TEST(MigrationSummary, TheSummaryNamesWhatWasNotTakenOverAndWhatWasDone) {
+    LedgerMigrationReport report;
+    report.originalPath = "/data/Bak/baby 旧格式原件.mdb";
+    report.notTakenOver = {"数据表 我的附件", "数据表 home_zbname 的列 email"};
+    OddEntry odd;
+    odd.id = 7;
+    odd.oddities = {EntryOddity::NotANumber};
+    odd.nanColumns = {"我的支出"};
+    report.oddEntries = {odd};
+    const std::string summary = ledgerMigrationSummary(report);
+    EXPECT_TRUE(holds(summary,
+                      "新帐本中没有的内容, 没有转换, 仍保存在原文件中:\n  数据表 我的附件\n  "
+                      "数据表 home_zbname 的列 email\n"))
+        << summary;
+    EXPECT_TRUE(holds(summary, "编号 7: 我的支出 不是数字 (NaN), 已存为空值 (NULL), 不计入合计"))
+        << summary;
+    EXPECT_TRUE(holds(summary, "原文件保存在: /data/Bak/baby 旧格式原件.mdb")) << summary;
 }
 
 TEST_F(MigrationTest, TheDiarySummaryCountsTheNotes) {

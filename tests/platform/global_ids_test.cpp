@@ -1,6 +1,7 @@
 #include "platform/global_ids.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -38,6 +39,39 @@ TEST(GlobalIds, NoComputerIdWhenItCannotBeKept) {
     TempFolder folder;
     const Settings settings(folder.file("missing/folder/Velmorasoft.p"), "Pennywren");
     EXPECT_EQ(thisComputerId(settings), "");
+}
+
+TEST(GlobalIds, AComputerIsNamedAsItsUserSaysElseByItsHostName) {
+    TempFolder folder;
+    const Settings settings(folder.file("Velmorasoft.p"), "Pennywren");
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(thisComputerName(settings), tidyComputerName(host));
+    ASSERT_TRUE(settings.writeSetting(setting::kComputerName, "厨房的电脑"));
+    EXPECT_EQ(thisComputerName(settings), "厨房的电脑");
+    ASSERT_TRUE(settings.writeSetting(setting::kComputerName, "   "));
+    EXPECT_EQ(thisComputerName(settings), tidyComputerName(host));
+
+    const struct {
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {"  爸爸的笔记本 ", "爸爸的笔记本"},
+        {"a\tb\nc\x7f", "abc"},
+        {std::string(70, 'x'), std::string(60, 'x')},
+        // 21 characters of three bytes: cut after the 20th, never inside one.
+        {[] {
+             std::string name;
+             for (int i = 0; i < 21; ++i) name += "电";
+             return name;
+         }(),
+         [] {
+             std::string name;
+             for (int i = 0; i < 20; ++i) name += "电";
+             return name;
+         }()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tidyComputerName(c.typed), c.kept) << c.typed;
 }
 
 }  // namespace

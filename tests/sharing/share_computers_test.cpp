@@ -77,5 +77,84 @@ TEST(ShareComputers, EachOneIsListedWithItsOwnLatestChangeNotTheLatestMerge) {
     EXPECT_EQ(listed[1].lastChangeMillis, bChanged);
 }
 
+TEST(ShareComputers, NamesTravelWithTheRecordsAndAComputerThatStoppedIsShownSo) {
+    testing::TempFolder temp;
+    ASSERT_TRUE(makeFolders(temp.file("synced")));
+    Computer a(temp, 'a');
+    Computer b(temp, 'b');
+    a.home.computerName = "妈妈的笔记本";
+    b.home.computerName = "爸爸的电脑";
+    ASSERT_TRUE(a.ledger.open(a.data, "baby.mdb"));
+    auto shared =
+        ShareSession::shareInto(a.ledger, a.ledger.path(), temp.file("synced"), "一家人", a.home);
+    ASSERT_TRUE(shared) << shared.status().message();
+    a.session = std::move(shared).value();
+    std::vector<std::string> written;
+    a.session->onWritten([&](const std::string& changed) { written.push_back(changed); });
+    a.save("牛奶");
+    // Each write tells which folder changed: this computer's own in the share.
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], a.session->folder() + "/" + a.home.computerId);
+
+    MergeReport taken;
+    auto joined = joinShare(a.session->folder(), "一家人", b.data, b.home, &taken);
+    ASSERT_TRUE(joined) << joined.status().message();
+    EXPECT_GT(taken.records, 0);
+    ASSERT_TRUE(b.ledger.open(b.data, std::filesystem::path(*joined).filename().string()));
+    auto attached = ShareSession::attach(b.ledger, b.ledger.path(), b.home);
+    ASSERT_TRUE(attached && *attached);
+    b.session = std::move(attached).value();
+    auto listed = b.computers();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, "爸爸的电脑");
+    EXPECT_EQ(listed[1].name, "妈妈的笔记本");
+    EXPECT_TRUE(listed[1].received);
+    EXPECT_FALSE(listed[1].stopped);
+
+    // A name given later reaches the others; telling the same name again writes nothing.
+    ASSERT_TRUE(b.session->tellName("爸爸的新电脑"));
+    written.clear();
+    ASSERT_TRUE(a.session->tellName("妈妈的笔记本"));
+    EXPECT_TRUE(written.empty());
+    ASSERT_TRUE(a.session->merge());
+    listed = a.computers();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].name, "爸爸的新电脑");
+    EXPECT_TRUE(listed[1].received);
+
+    ASSERT_TRUE(b.session->stop());
+    ASSERT_TRUE(a.session->merge());
+    listed = a.computers();
+    EXPECT_EQ(listed[1].name, "爸爸的新电脑");
+    EXPECT_TRUE(listed[1].stopped);
+}
+
+TEST(ShareComputers, AJoinBeforeAnyRecordArrivedSaysItTookNothingIn) {
+    testing::TempFolder temp;
+    ASSERT_TRUE(makeFolders(temp.file("synced")));
+    Computer a(temp, 'a');
+    Computer b(temp, 'b');
+    ASSERT_TRUE(a.ledger.open(a.data, "baby.mdb"));
+    auto shared =
+        ShareSession::shareInto(a.ledger, a.ledger.path(), temp.file("synced"), "一家人", a.home);
+    ASSERT_TRUE(shared) << shared.status().message();
+    const std::string folder = (*shared)->folder();
+    shared->reset();
+    // The description came over, the log of the first computer not yet.
+    std::filesystem::remove_all(folder + "/" + a.home.computerId);
+
+    MergeReport taken;
+    auto joined = joinShare(folder, "一家人", b.data, b.home, &taken);
+    ASSERT_TRUE(joined) << joined.status().message();
+    EXPECT_EQ(taken.records, 0);
+    ASSERT_TRUE(b.ledger.open(b.data, std::filesystem::path(*joined).filename().string()));
+    auto attached = ShareSession::attach(b.ledger, b.ledger.path(), b.home);
+    ASSERT_TRUE(attached && *attached);
+    b.session = std::move(attached).value();
+    const auto listed = b.computers();
+    ASSERT_EQ(listed.size(), 1u);  // only this one wrote into the folder yet
+    EXPECT_TRUE(listed[0].isThisComputer);
+}
+
 }  // namespace
 }  // namespace pennywren

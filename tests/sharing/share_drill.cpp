@@ -8,15 +8,22 @@
 //   merge <root>                  sends what is pending and takes in the others
 //   merge-loop <root>             merges again and again, until killed
 //   dump  <root>                  every Entry, binned and removed one, by global id
+//   save  <root> <note> [config]  adds one Entry; with a Syncthing config.xml, asks
+//                                 that Syncthing to scan what the write changed
+//   await <root> <note> <seconds> merges until an Entry with the note is in; prints
+//                                 "arrived" (or fails when the time is up)
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <thread>
 
 #include "entries/entry_editing.h"
 #include "platform/files.h"
 #include "platform/global_ids.h"
 #include "platform/settings.h"
 #include "sharing/share_session.h"
+#include "sharing/syncthing_link.h"
 #include "support/scripted_prompts.h"
 
 namespace pennywren {
@@ -124,6 +131,45 @@ int churn(Computer& pc, int count, unsigned seed) {
     return 0;
 }
 
+int saveOne(Computer& pc, const std::string& note, const std::string& syncthingConfig) {
+    Status scanned = Status::ok();
+    const SyncthingLink link = userSyncthing({syncthingConfig}, "");
+    if (!syncthingConfig.empty()) {
+        pc.session->onWritten([&](const std::string& changed) { scanned = link.scan(changed); });
+    }
+    testing::ScriptedPrompts prompts;
+    const EditorContents contents{EntryKind::Expense, "5", {2011, 1, 1, 9, 0, 0}, note, "妈妈"};
+    if (Status saved = saveEntry(pc.ledger, {pc.ledger.path(), 0}, contents, prompts).status();
+        !saved) {
+        return fail(saved.message());
+    }
+    pc.session->onWritten({});  // the link and the outcome end here
+    if (!pc.session->publishProblem().empty()) return fail(pc.session->publishProblem());
+    if (!scanned) return fail(scanned.message());
+    std::cout << "saved" << std::endl;
+    return 0;
+}
+
+int await(Computer& pc, const std::string& note, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        auto merged = pc.session->merge();
+        if (!merged) return fail(merged.status().message());
+        bool found = false;
+        const Status listed = forEachSharedEntry(
+            pc.ledger.cursor(), {}, {},
+            [&](SharedEntry&& shared) { found = found || shared.entry.note == note; });
+        if (!listed) return fail(listed.message());
+        if (found) {
+            std::cout << "arrived" << std::endl;
+            return 0;
+        }
+        // The program merges as soon as the folder changes; a short poll stands in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return fail("no Entry \"" + note + "\" arrived in " + std::to_string(seconds) + " s");
+}
+
 int dump(Computer& pc) {
     std::map<std::string, std::string> lines;
     const Status listed = forEachSharedEntry(pc.ledger.cursor(), {}, {}, [&](SharedEntry&& shared) {
@@ -161,6 +207,10 @@ int run(int argc, char** argv) {
         }
     }
     if (command == "dump") return dump(pc);
+    if (command == "save" && (argc == 4 || argc == 5)) {
+        return saveOne(pc, argv[3], argc == 5 ? argv[4] : "");
+    }
+    if (command == "await" && argc == 5) return await(pc, argv[3], std::atoi(argv[4]));
     return fail("unknown command " + command);
 }
 

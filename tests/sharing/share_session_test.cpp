@@ -208,7 +208,8 @@ TEST_F(ShareSessionTest, JoiningAgainWithTheOpenLedgerGoesOnThroughIt) {
     ASSERT_TRUE(firstSession->publish());
     int announced = 0;
     const auto listening = second.onEntriesChanged([&](const EntryChanges&) { ++announced; });
-    auto again = joinShare(firstSession->folder(), "一家人", secondData, secondHome, &second);
+    auto again =
+        joinShare(firstSession->folder(), "一家人", secondData, secondHome, nullptr, &second);
     ASSERT_TRUE(again) << again.status().message();
     EXPECT_EQ(*again, second.path());
     EXPECT_TRUE(second.isOpen());
@@ -284,7 +285,8 @@ TEST_F(ShareSessionTest, ATimeFarAheadOfThisComputersClockWaitsAndTheComputerIsN
     save(first, "31");
     const std::string third = folder.file("third/Data/");
     ASSERT_TRUE(makeFolders(third));
-    const ShareHome thirdHome{std::string(32, 'c'), folder.file("third/Sharing/"), &behind};
+    ShareHome thirdHome{std::string(32, 'c'), folder.file("third/Sharing/")};
+    thirdHome.clock = &behind;
     auto joined = joinShare(firstSession->folder(), "一家人", third, thirdHome);
     ASSERT_TRUE(joined) << joined.status().message();
 }

@@ -21,7 +21,7 @@ class ScriptedDialogs : public Dialogs {
         QString text;
         MessageIcon icon = MessageIcon::Information;
         bool masked = false;
-        bool yesByDefault = false;  // asked through askToSave
+        bool yesByDefault = false;  // asked through askToSave or askYesFirst
         bool closesWindow = false;  // an end question about one window, not the program
     };
 
@@ -32,6 +32,12 @@ class ScriptedDialogs : public Dialogs {
     bool askYesNo(QWidget*, const QString& caption, const QString& text,
                   MessageIcon icon) override {
         shown.push_back({Kind::YesNo, caption, text, icon});
+        return next(yesNoAnswers, false);
+    }
+    // An unanswered box counts as closed, which answers No.
+    bool askYesFirst(QWidget*, const QString& caption, const QString& text,
+                     MessageIcon icon) override {
+        shown.push_back({Kind::YesNo, caption, text, icon, false, true});
         return next(yesNoAnswers, false);
     }
     // An unanswered box counts as closed, which answers Yes.

@@ -1,9 +1,12 @@
 // Old-format ledgers and diaries as a user meets them: at start, in the
 // catalogue and in the diary, asked, migrated and summed up.
+#include <sys/stat.h>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <filesystem>
 
 #include "family/diary.h"
 #include "ledger/ui/catalogue_window.h"
@@ -93,6 +96,55 @@ class OldFormatTest : public QObject {
         QCOMPARE(program.state.ledger.path(), program.state.ledgerFolder() + "grandma.mdb");
         QCOMPARE(program.dialogs.unanswered, 0);  // the password was asked once
         QTRY_COMPARE(program.find<QTableView>("entryList")->model()->rowCount(), 100 + 2);
+    }
+
+    void theCatalogueListsADamagedOldLedgerWithItsReason() {
+        StartedProgram program;
+        program.start();
+        // The family ledger cut to 12 of its 83 pages.
+        testing::writeBytes(
+            program.state.ledgerFolder() + "cut.mdb",
+            testing::readBytes(testing::oldFile("family-ledger.mdb")).substr(0, 12 * 4096));
+        program.trigger("catalogueAction");
+        auto* catalogue = program.window->findChild<CatalogueWindow*>();
+        QVERIFY(catalogue);
+        auto* list = catalogue->findChild<QTreeWidget*>("ledgerList");
+        QTreeWidgetItem* cut = nullptr;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(1) == QStringLiteral("cut.mdb")) {
+                cut = list->topLevelItem(row);
+            }
+        }
+        QVERIFY(cut);
+        const QString reason = cut->text(4);
+        QVERIFY2(reason.contains(QStringLiteral("cut.mdb 已损坏")), qPrintable(reason));
+        QVERIFY(!list->isColumnHidden(4));
+        list->setCurrentItem(cut);
+        QVERIFY(!catalogue->findChild<QPushButton*>("editButton")->isEnabled());
+        QVERIFY(!catalogue->findChild<QPushButton*>("deleteButton")->isEnabled());
+        catalogue->findChild<QPushButton*>("switchButton")->click();
+        QVERIFY(told(program, reason));
+        QCOMPARE(program.dialogs.unanswered, 0);  // nothing asked about migrating it
+        QCOMPARE(program.state.ledger.fileName(), std::string("baby.mdb"));
+    }
+
+    void aFifoWhereTheStartLedgerOrTheDiaryIsRefusedWithoutWaiting() {
+        StartedProgram program;
+        program.state.ledger.close();
+        const std::string ledger = program.state.ledgerFolder() + "baby.mdb";
+        QVERIFY(std::filesystem::remove(ledger));
+        QCOMPARE(::mkfifo(ledger.c_str(), 0600), 0);
+        program.start();
+        QVERIFY(told(program, QStringLiteral("baby.mdb 不是普通文件")));
+        QVERIFY(!program.state.ledger.isOpen());
+
+        StartedProgram second;
+        second.start();
+        const std::string diary = second.state.dataFolder + "/" + kDiaryFileName;
+        std::filesystem::remove(diary);
+        QCOMPARE(::mkfifo(diary.c_str(), 0600), 0);
+        second.trigger("diaryAction");
+        QVERIFY(told(second, QStringLiteral("BabyDiary.mdb 不是普通文件")));
     }
 
     void anOldLedgerChosenAnywhereIsImportedAndItsOriginalStays() {

@@ -391,6 +391,57 @@ class PageViewTest : public QObject {
         QCOMPARE(view->verticalScrollBar()->value(), 0);
     }
 
+    // A long page opens with its first parts and is shown whole once read,
+    // where the reader was; the same page again, or one with no more parts
+    // than its opening, is shown whole at once; a page read in the background
+    // after another page came is never shown.
+    void aLongPageOpensWithItsFirstPartsAndBecomesWhole() {
+        std::string parts;
+        for (int i = 0; i < 100; ++i) {
+            parts += "<p><a href=\"part.htm?id=" + std::to_string(i) + "\">第" + std::to_string(i) +
+                     "段</a></p><hr>";
+        }
+        writePage("parts.htm", "<html><body>" + parts + "</body></html>");
+        writePage("other.htm", "<html><body><p>另一页</p></body></html>");
+        PageView view(QString::fromStdString(folder), dialogs);
+        view.resize(800, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto text = [&view] { return view.document()->toPlainText(); };
+        const auto settle = [] {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        };
+        QSignalSpy whole(&view, &PageView::wholePageShown);
+        const PageOpening tenParts{QStringLiteral("<hr>"), 10};
+
+        view.showPage(QStringLiteral("parts.htm"), tenParts);
+        QVERIFY(text().contains(QStringLiteral("第9段")));
+        QVERIFY(!text().contains(QStringLiteral("第10段")));
+        QTextCursor link(view.document());
+        const int fifth = text().indexOf(QStringLiteral("第5段"));
+        link.setPosition(fifth);
+        link.setPosition(fifth + 3, QTextCursor::KeepAnchor);
+        view.setTextCursor(link);
+        view.verticalScrollBar()->setValue(40);
+        settle();
+        QCOMPARE(whole.count(), 1);
+        QVERIFY(text().contains(QStringLiteral("第99段")));
+        QCOMPARE(view.textCursor().selectedText(), QStringLiteral("第5段"));
+        QCOMPARE(view.verticalScrollBar()->value(), 40);
+
+        view.showPage(QStringLiteral("parts.htm"), tenParts);
+        QVERIFY(text().contains(QStringLiteral("第99段")));
+        view.showPage(QStringLiteral("other.htm"), tenParts);
+        QCOMPARE(text(), QStringLiteral("另一页"));
+
+        view.showPage(QStringLiteral("parts.htm"), tenParts);
+        view.showPage(QStringLiteral("other.htm"));
+        settle();
+        QCOMPARE(whole.count(), 1);
+        QCOMPARE(text(), QStringLiteral("另一页"));
+    }
+
     // Browsers take column widths from single-column cells, widen percentage
     // columns that leave room, and give a picture its share of its cell: the
     // statistics page's columns of 9 : 1 : 20 : 10 : 20 : 10 : 20 percent fill

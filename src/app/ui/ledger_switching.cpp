@@ -5,6 +5,7 @@
 
 #include "app/backups.h"
 #include "app/program_state.h"
+#include "app/sharing_texts.h"
 #include "app/ui/old_format_migration.h"
 #include "app/ui/restore_backup_window.h"
 #include "entries/recycle_bin.h"
@@ -65,7 +66,8 @@ void LedgerSwitching::importOldLedger() {
 }
 
 void LedgerSwitching::offerSwitchTo(const std::string& path, const QString& question) {
-    if (!dialogs_.askYesNo(window_, QStringLiteral("询问"), question, MessageIcon::Question))
+    // The new ledger is what the user came for: Enter opens it.
+    if (!dialogs_.askYesFirst(window_, QStringLiteral("询问"), question, MessageIcon::Question))
         return;
     DialogPrompts prompts(dialogs_, window_);
     const auto switched = switchLedger(state_.ledger, state_.settings(), path, prompts);
@@ -85,11 +87,13 @@ void LedgerSwitching::openRestoreBackup() {
     restore->open();
 }
 
-void LedgerSwitching::offerJoinedLedger(const QString& path) {
+void LedgerSwitching::offerJoinedLedger(const QString& path, bool nothingReceived) {
+    const QString waiting =
+        nothingReceived ? QString::fromStdString(nothingReceivedYetText()) + "\n\n" : QString();
     offerSwitchTo(
         path.toStdString(),
-        QStringLiteral("已加入共享帐本, 它在这台电脑上的帐本是:\n%1\n\n是否现在打开这个帐本?")
-            .arg(path));
+        QStringLiteral("已加入共享帐本, 它在这台电脑上的帐本是:\n%1\n\n%2是否现在打开这个帐本?")
+            .arg(path, waiting));
 }
 
 void LedgerSwitching::watchIntegrity() {

@@ -29,8 +29,9 @@ class LedgerSwitching : public QObject {
     void importOldLedger();
     // "恢复备份...": a backup restored as a new ledger, which may become current.
     void openRestoreBackup();
-    // A shared ledger joined as a new ledger at the path may become current.
-    void offerJoinedLedger(const QString& path);
+    // A shared ledger joined as a new ledger at the path may become current;
+    // when nothing of the other computers arrived yet, the question says so.
+    void offerJoinedLedger(const QString& path, bool nothingReceived);
     // Follows the check for damage started when the current ledger opened: a
     // damaged ledger is closed and the user told; a whole one's bin lets go
     // of what was deleted long enough ago.

@@ -167,7 +167,7 @@ void MainWindow::buildListArea() {
             [this] { openEntryEditor(EditorPurpose::Add); });
     connect(deleteButton_, &QPushButton::clicked, this, &MainWindow::deleteSelected);
 
-    shareLine_ = buildShareLine(this, sharing_);
+    shareLine_ = buildShareLine(this, sharing_, [this] { windows_->openSharingProblems(); });
     shareLine_->setGeometry(kShareLine);
 }
 

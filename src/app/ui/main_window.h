@@ -124,7 +124,7 @@ class MainWindow : public QWidget {
     UpdateOffer* updates_ = nullptr;
     LedgerSwitching* switching_ = nullptr;
     ShareWatch* sharing_ = nullptr;
-    QLabel* shareLine_ = nullptr;
+    QWidget* shareLine_ = nullptr;
     QLabel* viewLine_ = nullptr;
     ProgramEnding* ending_ = nullptr;
     std::string listedPath_;   // the ledger the list shows; its writes go there

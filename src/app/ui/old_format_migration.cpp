@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "migration/diary_migration.h"
 #include "migration/jet_file.h"
 #include "migration/ledger_migration.h"
+#include "migration/migration_progress.h"
 #include "migration/migration_summary.h"
 #include "migration/old_ledger.h"
 #include "platform/ui/dialogs.h"
@@ -34,8 +36,10 @@ Result<Report> runWithProgress(QWidget* window, const QString& title, Run run) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     QObject::connect(progress, &ProgressWindow::canceled, progress,
                      [cancelled] { cancelled->store(true); });
-    const MigrationProgress told = [progress, cancelled](long long done, long long total) {
-        if (total > 0) {
+    auto pace = std::make_shared<ProgressPace>();
+    // Asked after every row on the worker: the share goes to the window by time.
+    const MigrationProgress told = [progress, cancelled, pace](long long done, long long total) {
+        if (total > 0 && pace->due(std::chrono::steady_clock::now())) {
             const double share = static_cast<double>(done) / static_cast<double>(total);
             QMetaObject::invokeMethod(
                 progress, [progress, share] { progress->setShare(share); }, Qt::QueuedConnection);

@@ -135,7 +135,7 @@ DiaryWindow* ProgramWindows::openDiary() {
                 DiaryWindow::open(diaryPath, state_.dataFolder + "/",
                                   binKeepDays(state_.settings()), dialogs_, clock_, owner_);
             if (!diary) return nullptr;
-            diary->view()->markPaints("diary");
+            diary->view()->markPaints("diary", "diary-whole");
             diary->showMaximized();
             return diary;
         },
@@ -181,6 +181,11 @@ void ProgramWindows::openSharing() {
         showCentredOn(share, owner_);
         return share;
     });
+}
+
+void ProgramWindows::openSharingProblems() {
+    openSharing();
+    if (share_) share_->showProblems();
 }
 
 void ProgramWindows::offerDrafts(const std::function<bool()>& ending) {

@@ -53,6 +53,8 @@ class ProgramWindows : public QObject {
     void openContact();
     // "共享帐本": the current ledger's sharing, or joining a shared ledger.
     void openSharing();
+    // The sharing window, with its list of problems in focus.
+    void openSharingProblems();
     // Offers back what the windows held when the program was last ended
     // without asking; nothing opens once `ending` says the program ends.
     void offerDrafts(const std::function<bool()>& ending);
@@ -63,7 +65,7 @@ class ProgramWindows : public QObject {
     // "恢复备份..." in the options.
     void restoreRequested();
     // A shared ledger was joined as a new ledger at the path.
-    void sharedLedgerJoined(const QString& path);
+    void sharedLedgerJoined(const QString& path, bool nothingReceived);
 
   private:
     ProgramState& state_;

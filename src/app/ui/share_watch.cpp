@@ -4,12 +4,14 @@
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "app/program_state.h"
 #include "app/share_home.h"
 #include "app/sharing_texts.h"
+#include "app/ui/syncthing_calls.h"
 #include "platform/global_ids.h"
 #include "platform/ui/coalesced_call.h"
 #include "sharing/share_log.h"
@@ -33,7 +35,15 @@ ShareWatch::ShareWatch(ProgramState& state, QObject* owner)
                                        // The session may have gone meanwhile.
                                        if (session_ && mayMerge()) merge();
                                    })),
-      tellChanged_(new CoalescedCall(this, [this] { emit changed(); })) {
+      tellChanged_(new CoalescedCall(this, [this] { emit changed(); })),
+      syncthingCalls_(
+          new SyncthingCalls(userSyncthing(state.syncthingConfigs, state.userHome), this)) {
+    connect(syncthingCalls_, &SyncthingCalls::looked, this,
+            [this](const std::string& folder, const SyncthingLook& look) {
+                if (!session_ || session_->folder() != folder) return;  // asked for another
+                syncthingLook_ = look;
+                emit changed();
+            });
     connect(folderWatch_, &QFileSystemWatcher::directoryChanged, mergeSoon_,
             &CoalescedCall::request);
     connect(folderWatch_, &QFileSystemWatcher::fileChanged, mergeSoon_, &CoalescedCall::request);
@@ -82,18 +92,27 @@ void ShareWatch::attach() {
         return;
     }
     unreachable_.clear();
-    session_ = std::move(attached).value();
-    if (!session_) {
+    if (!*attached) {
         emit changed();
         return;
     }
-    merge();
+    take(std::move(attached).value());
 }
 
 void ShareWatch::adopt(std::unique_ptr<ShareSession> session) {
     drop();
+    take(std::move(session));
+}
+
+void ShareWatch::take(std::unique_ptr<ShareSession> session) {
     session_ = std::move(session);
+    session_->onWritten([this](const std::string& changed) { syncthingCalls_->scan(changed); });
+    lookAtSyncthing();
     merge();
+}
+
+void ShareWatch::lookAtSyncthing() {
+    if (session_) syncthingCalls_->look(session_->folder());
 }
 
 void ShareWatch::mergeNow() {
@@ -117,6 +136,9 @@ void ShareWatch::merge() {
     lastMerge_ = std::move(merged).value();
     if (auto computers = session_->computers()) {
         computerCount_ = computers->size();
+        nothingReceived_ =
+            std::none_of(computers->begin(), computers->end(),
+                         [](const ShareComputer& c) { return !c.isThisComputer && c.received; });
     } else {
         lastMerge_.problems.push_back(computers.status().message());
     }
@@ -140,6 +162,7 @@ void ShareWatch::takeNewId() {
         return;
     }
     session_ = std::move(moved).value();
+    session_->onWritten([this](const std::string& changed) { syncthingCalls_->scan(changed); });
     notice_ = kNewComputerIdNotice;
 }
 
@@ -148,6 +171,18 @@ Status ShareWatch::stop() {
     if (Status stopped = session_->stop(); !stopped) return stopped;
     drop();
     return Status::ok();
+}
+
+Status ShareWatch::nameThisComputer(const std::string& name) {
+    const std::string tidy = tidyComputerName(name);
+    if (tidy.empty()) return Status::refused("电脑的名称不能为空。");
+    if (Status kept = state_.settings().writeSetting(setting::kComputerName, tidy); !kept) {
+        return kept;
+    }
+    Status told = Status::ok();
+    if (session_) told = session_->tellName(tidy);
+    emit changed();
+    return told;
 }
 
 void ShareWatch::end() {
@@ -159,8 +194,10 @@ void ShareWatch::end() {
 void ShareWatch::drop() {
     const bool wasShown = session_ || !unreachable_.empty();
     session_.reset();
+    syncthingLook_.reset();
     lastMerge_ = {};
     computerCount_ = 0;
+    nothingReceived_ = false;
     unreachable_.clear();
     notice_.clear();
     if (!folderWatch_->files().isEmpty()) folderWatch_->removePaths(folderWatch_->files());
@@ -199,12 +236,11 @@ bool ShareWatch::mayMerge() const {
 
 QString ShareWatch::line() const {
     if (session_) {
-        std::string told = shareProblemText(lastMerge_, session_->publishProblem());
-        if (!notice_.empty()) told = told.empty() ? notice_ : notice_ + "; " + told;
-        return QString::fromStdString(
-            shareLineText(computerCount_, session_->lastMergeMillis(), told));
+        return QString::fromStdString(shareLineText(computerCount_, session_->lastMergeMillis(),
+                                                    nothingReceived_,
+                                                    static_cast<std::size_t>(problems().size())));
     }
-    if (!unreachable_.empty()) return QString::fromStdString(shareUnreachableText(unreachable_));
+    if (!unreachable_.empty()) return QString::fromStdString(shareUnreachableText());
     return {};
 }
 
@@ -214,6 +250,19 @@ bool ShareWatch::hasProblem() const {
                !session_->publishProblem().empty();
     }
     return !unreachable_.empty();
+}
+
+QStringList ShareWatch::problems() const {
+    QStringList told;
+    if (!notice_.empty()) told << QString::fromStdString(notice_);
+    if (session_) {
+        for (const std::string& problem : shareProblems(lastMerge_, session_->publishProblem())) {
+            told << QString::fromStdString(problem);
+        }
+    } else if (!unreachable_.empty()) {
+        told << QString::fromStdString(unreachable_);
+    }
+    return told;
 }
 
 }  // namespace pennywren

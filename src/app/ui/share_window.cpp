@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -13,6 +14,7 @@
 #include "app/share_home.h"
 #include "app/sharing_texts.h"
 #include "app/ui/share_watch.h"
+#include "platform/global_ids.h"
 #include "platform/ui/button_row.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_placement.h"
@@ -61,7 +63,7 @@ ShareWindow::ShareWindow(ProgramState& state, ShareWatch& watch, Dialogs& dialog
     setWindowTitle(QStringLiteral("共享帐本"));
     paintBackground(this);
     closeOnEscapeAndCloseKey(this);
-    resize(560, 380);
+    resize(620, 600);
     notShared_ = buildNotSharedPage();
     shared_ = buildSharedPage();
     pages_->addWidget(notShared_);
@@ -73,6 +75,11 @@ ShareWindow::ShareWindow(ProgramState& state, ShareWatch& watch, Dialogs& dialog
     layout->addLayout(rightAlignedButtons({close}));
     connect(&watch_, &ShareWatch::changed, this, &ShareWindow::fill);
     fill();
+    watch_.lookAtSyncthing();
+}
+
+void ShareWindow::showProblems() {
+    if (problems_->isVisible()) problems_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ShareWindow::buildNotSharedPage() {
@@ -83,8 +90,9 @@ QWidget* ShareWindow::buildNotSharedPage() {
     auto* share = new QGroupBox(QStringLiteral("在几台电脑上记同一个帐本"), page);
     auto* shareLayout = new QVBoxLayout(share);
     shareLayout->addWidget(wrappedLabel(
-        QStringLiteral("选择一个由同步软件在几台电脑之间同步的文件夹 (也可以是移动硬盘或网络上的"
-                       "文件夹)。每台电脑把自己的修改加密写入其中, 并合并其他电脑的修改。"),
+        QStringLiteral(
+            "选择一个由同步软件 (例如 Syncthing) 在几台电脑之间同步的文件夹 (也可以是"
+            "移动硬盘或网络上的文件夹)。每台电脑把自己的修改加密写入其中, 并合并其他电脑的修改。"),
         share));
     auto* shareInto = button(QStringLiteral("共享到文件夹(&S)..."), "shareIntoButton", share);
     connect(shareInto, &QPushButton::clicked, this, &ShareWindow::shareIntoFolder);
@@ -116,6 +124,16 @@ QWidget* ShareWindow::buildSharedPage() {
     status_ = wrappedLabel(QString(), page);
     status_->setObjectName("shareStatusLabel");
     layout->addWidget(status_);
+    problems_ = new QListWidget(page);
+    problems_->setObjectName("shareProblemList");
+    problems_->setAccessibleName(QStringLiteral("共享的问题"));
+    problems_->setWordWrap(true);
+    problems_->setTextElideMode(Qt::ElideNone);
+    problems_->setMaximumHeight(110);
+    layout->addWidget(problems_);
+    syncthing_ = wrappedLabel(QString(), page);
+    syncthing_->setObjectName("syncthingLabel");
+    layout->addWidget(syncthing_);
 
     computers_ = new QTreeWidget(page);
     computers_->setObjectName("shareComputerList");
@@ -126,11 +144,24 @@ QWidget* ShareWindow::buildSharedPage() {
     computers_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(computers_, 1);
 
+    auto* name = button(QStringLiteral("这台电脑的名称(&N)..."), "nameComputerButton", page);
+    connect(name, &QPushButton::clicked, this, &ShareWindow::nameThisComputer);
     auto* merge = button(QStringLiteral("立即合并(&M)"), "mergeNowButton", page);
-    connect(merge, &QPushButton::clicked, &watch_, &ShareWatch::mergeNow);
+    connect(merge, &QPushButton::clicked, this, [this] {
+        watch_.mergeNow();
+        watch_.lookAtSyncthing();
+    });
     stop_ = button(QStringLiteral("停止共享(&T)..."), "stopShareButton", page);
     connect(stop_, &QPushButton::clicked, this, &ShareWindow::stopSharing);
-    layout->addLayout(rightAlignedButtons({merge, stop_}));
+    layout->addLayout(rightAlignedButtons({name, merge, stop_}));
+
+    auto* other = new QGroupBox(QStringLiteral("在另一台电脑上加入"), page);
+    auto* otherLayout = new QVBoxLayout(other);
+    steps_ = wrappedLabel(QString(), other);
+    steps_->setObjectName("otherComputerSteps");
+    steps_->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the folder can be copied
+    otherLayout->addWidget(steps_);
+    layout->addWidget(other);
     return page;
 }
 
@@ -144,13 +175,21 @@ void ShareWindow::fill() {
     pages_->setCurrentWidget(shared_);
     status_->setText(line);
     status_->setStyleSheet(watch_.hasProblem() ? QStringLiteral("color: #b00020") : QString());
+    const QStringList problems = watch_.problems();
+    problems_->clear();
+    problems_->addItems(problems);
+    problems_->setVisible(!problems.isEmpty());
     stop_->setEnabled(session != nullptr);
     computers_->clear();
+    syncthing_->setVisible(session != nullptr);
+    steps_->parentWidget()->setVisible(session != nullptr);
     if (!session) {
         folder_->setText(QStringLiteral("(现在无法使用)"));
         return;
     }
     folder_->setText(QString::fromStdString(session->folder()));
+    syncthing_->setText(QString::fromStdString(syncthingText(watch_.syncthing())));
+    steps_->setText(QString::fromStdString(otherComputerSteps(session->folder())));
     const auto computers = session->computers();
     if (!computers) {
         status_->setText(QString::fromStdString(computers.status().message()));
@@ -192,15 +231,16 @@ void ShareWindow::joinShared() {
                                                     .arg(QString::fromStdString(description->name)),
                                                 true);
     if (passphrase.isEmpty()) return;
+    MergeReport taken;
     auto joined = [&] {
         WaitCursor wait;
         return joinShare(*share, passphrase.toStdString(), state_.ledgerFolder(),
-                         shareHomeOf(state_), &state_.ledger);
+                         shareHomeOf(state_), &taken, &state_.ledger);
     }();
     if (!joined) return dialogs_.showFailure(this, joined.status().message());
     // The open ledger took part in the share before and goes on sharing.
     if (state_.ledger.isOpen() && *joined == state_.ledger.path()) return watch_.mergeNow();
-    emit this->joined(QString::fromStdString(*joined));
+    emit this->joined(QString::fromStdString(*joined), taken.records == 0);
 }
 
 void ShareWindow::stopSharing() {
@@ -211,6 +251,18 @@ void ShareWindow::stopSharing() {
         return;
     }
     if (Status stopped = watch_.stop(); !stopped) dialogs_.showFailure(this, stopped.message());
+}
+
+void ShareWindow::nameThisComputer() {
+    const QString name =
+        dialogs_.askText(this,
+                         QStringLiteral("其他电脑怎样称呼这台电脑? (现在: %1)")
+                             .arg(QString::fromStdString(thisComputerName(state_.settings()))),
+                         false);
+    if (name.trimmed().isEmpty()) return;
+    if (Status named = watch_.nameThisComputer(name.toStdString()); !named) {
+        dialogs_.showFailure(this, named.message());
+    }
 }
 
 }  // namespace pennywren

@@ -106,7 +106,9 @@ void DiaryWindow::rebuildPage() {
             dialogs_.showFailure(this, shown.status().message());
         } else {
             count_->setText(QString::fromStdString(diaryCountText(*shown)));
-            if (view_->showPage(QString::fromUtf8(kDiaryPageName))) emit pageShown();
+            // Enough notes to fill the first screen come first.
+            const PageOpening firstNotes{QString::fromUtf8(kDiaryNoteEnd), 30};
+            if (view_->showPage(QString::fromUtf8(kDiaryPageName), firstNotes)) emit pageShown();
         }
         if (rebuildAgain_) {
             rebuildAgain_ = false;

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ledger/ledger_catalogue.h"
 #include "ledger/ledger_editor.h"
@@ -18,7 +19,10 @@ namespace pennywren {
 
 namespace {
 
-enum Column { kName, kFileName, kProtection, kPath };
+enum Column { kName, kFileName, kProtection, kPath, kProblem };
+
+// Room for the reason a file cannot be opened, shown only when one cannot.
+constexpr int kProblemWidth = 420;
 
 }  // namespace
 
@@ -43,11 +47,13 @@ CatalogueWindow::CatalogueWindow(CurrentLedger& ledger, Settings settings, Dialo
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setHeaderLabels({QStringLiteral("帐本名称"), QStringLiteral("数据库名称"),
-                            QStringLiteral("授权等级"), QStringLiteral("FilePath")});
+                            QStringLiteral("授权等级"), QStringLiteral("FilePath"),
+                            QStringLiteral("无法打开的原因")});
     list_->setColumnWidth(kName, 200);
     list_->setColumnWidth(kFileName, 120);
     list_->setColumnWidth(kProtection, 80);
     list_->setColumnHidden(kPath, true);
+    list_->setColumnWidth(kProblem, kProblemWidth);
 
     auto* createButton = new QPushButton(QStringLiteral("新建"), this);
     auto* closeButton = new QPushButton(QStringLiteral("退出(&E)"), this);
@@ -84,31 +90,41 @@ CatalogueWindow::CatalogueWindow(CurrentLedger& ledger, Settings settings, Dialo
 void CatalogueWindow::fillCatalogue() {
     list_->clear();
     const QIcon arrow = style()->standardIcon(QStyle::SP_ArrowRight);
-    std::vector<CatalogueRow> rows = listLedgers(ledger_.folder());
-    const std::size_t current = rows.size();
-    if (oldLedgers_.list) {
-        for (CatalogueRow& old : oldLedgers_.list(ledger_.folder())) rows.push_back(std::move(old));
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const CatalogueRow& row = rows[i];
+    const std::vector<CatalogueRow> rows = withOldLedgers(
+        listLedgers(ledger_.folder()),
+        oldLedgers_.list ? oldLedgers_.list(ledger_.folder()) : std::vector<CatalogueRow>());
+    bool anyProblem = false;
+    for (const CatalogueRow& row : rows) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setData(kName, Qt::UserRole, i >= current);  // of the old format
+        item->setData(kName, Qt::UserRole, row.oldFormat);
         item->setIcon(kName, arrow);
         item->setText(kName, QString::fromStdString(row.name));
         item->setText(kFileName, QString::fromStdString(row.fileName));
         item->setText(kProtection, QString::fromStdString(row.protection));
         item->setText(kPath, QString::fromStdString(row.path));
+        item->setText(kProblem, QString::fromStdString(row.problem));
+        item->setToolTip(kProblem, item->text(kProblem));
+        anyProblem = anyProblem || !row.problem.empty();
         if (row.path == ledger_.path()) {
             list_->setCurrentItem(item);
             list_->scrollToItem(item);
         }
     }
+    list_->setColumnHidden(kProblem, !anyProblem);
+    // Wide enough to read the reasons without scrolling sideways.
+    constexpr int kFrame = 40;
+    if (anyProblem) resize(std::max(width(), list_->header()->length() + kFrame), height());
     updateButtons();
 }
 
 QString CatalogueWindow::selectedPath() const {
     const auto selected = list_->selectedItems();
     return selected.isEmpty() ? QString() : selected.front()->text(kPath);
+}
+
+QString CatalogueWindow::selectedProblem() const {
+    const auto selected = list_->selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text(kProblem);
 }
 
 bool CatalogueWindow::selectedIsOld() const {
@@ -119,12 +135,15 @@ bool CatalogueWindow::selectedIsOld() const {
 void CatalogueWindow::updateButtons() {
     const bool any = !list_->selectedItems().isEmpty();
     switchButton_->setEnabled(any);
-    // An old ledger is migrated before anything else is done with it.
+    // An old ledger is migrated before anything else is done with it, and a
+    // file that cannot be opened can be neither edited nor checked for its password.
     for (QPushButton* button : {editButton_, deleteButton_})
-        button->setEnabled(any && !selectedIsOld());
+        button->setEnabled(any && !selectedIsOld() && selectedProblem().isEmpty());
 }
 
 void CatalogueWindow::switchToSelected() {
+    if (!selectedProblem().isEmpty())
+        return dialogs_.showFailure(this, selectedProblem().toStdString());
     if (selectedIsOld() && !oldLedgers_.migrate(selectedPath().toStdString())) return;
     DialogPrompts prompts(dialogs_, this);
     const auto switched = switchLedger(ledger_, settings_, selectedPath().toStdString(), prompts);
@@ -135,7 +154,8 @@ void CatalogueWindow::switchToSelected() {
 }
 
 void CatalogueWindow::editSelected() {
-    if (selectedIsOld()) return switchToSelected();  // a double click on an old one
+    // A double click on an old one, or on one that cannot be opened.
+    if (selectedIsOld() || !selectedProblem().isEmpty()) return switchToSelected();
     const QString path = selectedPath();
     DialogPrompts prompts(dialogs_, this);
     const auto allowed = mayEditLedger(path.toStdString(), prompts);

@@ -51,6 +51,8 @@ class CatalogueWindow : public QDialog {
     void openEditor(bool create, const QString& path);
     void updateButtons();
     bool selectedIsOld() const;
+    // Why the selected file cannot be opened; empty when it can.
+    QString selectedProblem() const;
 
     CurrentLedger& ledger_;
     const Settings settings_;

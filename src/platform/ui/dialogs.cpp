@@ -67,6 +67,16 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString&
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtDialogs::askYesFirst(QWidget* parent, const QString& caption, const QString& text,
+                            MessageIcon icon) {
+    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    fitCaption(box);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::unique_ptr<QMessageBox> saveQuestionBox(QWidget* parent, const QString& caption,
                                              const QString& text, MessageIcon icon) {
     auto box = std::make_unique<QMessageBox>(qtIcon(icon), caption, text,

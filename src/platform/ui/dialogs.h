@@ -22,6 +22,10 @@ class Dialogs {
     // Yes/No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text,
                           MessageIcon icon) = 0;
+    // Yes/No where Yes is what the user came for (open what was just made):
+    // Enter answers Yes; Escape and the close box answer No.
+    virtual bool askYesFirst(QWidget* parent, const QString& caption, const QString& text,
+                             MessageIcon icon) = 0;
     // Yes/No where Yes keeps the user's work: Yes is the default and closing
     // the box answers Yes; false only for No.
     virtual bool askToSave(QWidget* parent, const QString& caption, const QString& text,
@@ -71,6 +75,8 @@ class QtDialogs : public Dialogs {
                      MessageIcon icon) override;
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text,
                   MessageIcon icon) override;
+    bool askYesFirst(QWidget* parent, const QString& caption, const QString& text,
+                     MessageIcon icon) override;
     bool askToSave(QWidget* parent, const QString& caption, const QString& text,
                    MessageIcon icon) override;
     QString askText(QWidget* parent, const QString& title, bool masked) override;

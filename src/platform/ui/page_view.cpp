@@ -3,11 +3,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 #include "platform/encoding.h"
@@ -30,6 +33,41 @@ Result<std::string> pageText(const std::string& path) {
     const auto bytes = readWholeFile(path);
     if (!bytes) return bytes.status();
     return gb18030ToUtf8(*bytes);
+}
+
+// A document of the page's markup, laid out as the view does once a view
+// gives it its width. Rich text documents may be made on any thread.
+QTextDocument* pageDocument(const QString& markup, const QFont& font, const QUrl& address) {
+    const QString html = withoutSpanningCellWidths(markup);
+    auto* page = new QTextDocument;
+    page->setPageSize(QSizeF(0, 0));  // no layout until a view or a printer gives it its width
+    page->setUndoRedoEnabled(false);
+    page->setDefaultFont(font);
+    page->setBaseUrl(address);
+    page->setHtml(html);
+    layTablesOut(*page);
+    sizePicturesByShare(html, *page);
+    return page;
+}
+
+// A document made in the background goes through the event loop of the
+// thread it was moved to, wherever its last owner lets it go.
+struct LaterDeleter {
+    void operator()(QTextDocument* page) const { page->deleteLater(); }
+};
+using MovedPage = std::unique_ptr<QTextDocument, LaterDeleter>;
+
+// The markup of the page's first parts, or none when the page has no more.
+QString openingOf(const QString& markup, const PageOpening& opening) {
+    if (opening.parts <= 0 || opening.partEnd.isEmpty()) return {};
+    qsizetype end = 0;
+    for (int part = 0; part < opening.parts; ++part) {
+        const qsizetype found = markup.indexOf(opening.partEnd, end);
+        if (found < 0) return {};
+        end = found + opening.partEnd.size();
+    }
+    if (markup.indexOf(opening.partEnd, end) < 0) return {};
+    return markup.left(end);
 }
 
 }  // namespace
@@ -57,40 +95,78 @@ void PageView::setLinkHandler(std::function<bool(const QUrl&)> handler) {
     linkHandler_ = std::move(handler);
 }
 
-bool PageView::showPage(const QString& fileName) {
+bool PageView::showPage(const QString& fileName, const PageOpening& opening) {
     const auto text = pageText((folder_ + fileName).toStdString());
     if (!text) {
         dialogs_.showFailure(this, text.status().message());
         return false;
     }
-    const int scrolled = fileName == shown_ ? verticalScrollBar()->value() : 0;
+    const bool again = fileName == shown_;
+    const int scrolled = again ? verticalScrollBar()->value() : 0;
     shown_ = fileName;
-    // Made and adjusted apart from the view, so that it is laid out once, as
-    // adjusted; it goes when the next page comes.
-    QTextDocument* page = adjustedPage(QString::fromStdString(*text));
-    // Laid out with the scroll bar a long page needs, so that the bar showing
-    // up never lays the page out a second time; a short page loses it again.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setDocument(page);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setValue(scrolled);
+    ++shownCount_;
+    const QString markup = QString::fromStdString(*text);
+    // Reading a long page takes long: its first screen comes first.
+    const QString openingMarkup = again ? QString() : openingOf(markup, opening);
+    present(adjustedPage(openingMarkup.isEmpty() ? markup : openingMarkup), scrolled);
     AccessiblePage::announceNewPage(this);
-    paintPending_ = true;
+    openingPaintPending_ = true;
+    wholePaintPending_ = openingMarkup.isEmpty();
+    if (!openingMarkup.isEmpty()) showWholeLater(markup);
     return true;
 }
 
 QTextDocument* PageView::adjustedPage(const QString& markup) const {
-    const QString html = withoutSpanningCellWidths(markup);
+    QTextDocument* page = pageDocument(markup, font(), pageAddress());
     // Parented as the view's own document is: it loads its pictures through the view.
-    auto* page = new QTextDocument(document()->parent());
-    page->setPageSize(QSizeF(0, 0));  // no layout until a view or a printer gives it its width
-    page->setUndoRedoEnabled(false);
-    page->setDefaultFont(font());
-    page->setBaseUrl(pageAddress());
-    page->setHtml(html);
-    layTablesOut(*page);
-    sizePicturesByShare(html, *page);
+    page->setParent(document()->parent());
     return page;
+}
+
+void PageView::present(QTextDocument* page, int scrolled) {
+    // Made and adjusted apart from the view, so that it is laid out once, as
+    // adjusted; it goes when the next page comes. Laid out with the scroll bar
+    // a long page needs, so that the bar showing up never lays the page out a
+    // second time; a short page loses it again.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setDocument(page);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setValue(scrolled);
+}
+
+void PageView::showWholeLater(const QString& markup) {
+    const unsigned count = shownCount_;
+    auto* watcher = new QFutureWatcher<MovedPage>(this);
+    connect(watcher, &QFutureWatcher<MovedPage>::finished, this, [this, watcher, count] {
+        watcher->deleteLater();
+        MovedPage whole = watcher->future().takeResult();
+        if (count != shownCount_) return;
+        whole->setParent(document()->parent());
+        replaceOpening(whole.release());
+    });
+    QThread* viewThread = thread();
+    watcher->setFuture(
+        QtConcurrent::run([markup, font = font(), address = pageAddress(), viewThread] {
+            MovedPage page(pageDocument(markup, font, address));
+            page->moveToThread(viewThread);
+            return page;
+        }));
+}
+
+void PageView::replaceOpening(QTextDocument* whole) {
+    // The opening is the whole page's beginning: the same place and the same
+    // chosen link are found in both.
+    const int scrolled = verticalScrollBar()->value();
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    present(whole, scrolled);
+    QTextCursor kept(whole);
+    kept.setPosition(anchor);
+    kept.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(kept);
+    verticalScrollBar()->setValue(scrolled);
+    wholePaintPending_ = true;
+    emit wholePageShown();
 }
 
 std::unique_ptr<QTextDocument> PageView::pageUnder(const QString& heading) const {
@@ -139,8 +215,9 @@ QVariant PageView::loadResource(int type, const QUrl& name) {
 
 void PageView::paintEvent(QPaintEvent* event) {
     QTextBrowser::paintEvent(event);
-    if (paintPending_ && paintMark_) printTimingMark(paintMark_);
-    paintPending_ = false;
+    if (openingPaintPending_ && paintMark_) printTimingMark(paintMark_);
+    if (wholePaintPending_ && wholePaintMark_) printTimingMark(wholePaintMark_);
+    openingPaintPending_ = wholePaintPending_ = false;
 }
 
 bool PageView::focusNextPrevChild(bool next) {

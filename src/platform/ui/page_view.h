@@ -8,6 +8,14 @@ namespace pennywren {
 
 class Dialogs;
 
+// How a long page opens: its first parts (each ending with partEnd) at once,
+// the whole page when it has been read in the background. No parts, or a page
+// of no more parts, shows the whole page at once.
+struct PageOpening {
+    QString partEnd;
+    int parts = 0;
+};
+
 // Shows the HTML pages the program writes into one folder (GBK with numeric
 // references for the rest, read as GB18030), laid out as a web browser would;
 // print() prints the page so too.
@@ -22,9 +30,9 @@ class PageView : public QTextBrowser {
     PageView(const QString& folder, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Shows the page file of the folder, read afresh (the same page again
-    // keeps its scroll position). When it cannot be read, says why, keeps the
-    // page shown before and returns false.
-    bool showPage(const QString& fileName);
+    // keeps its scroll position, and is shown whole at once). When it cannot
+    // be read, says why, keeps the page shown before and returns false.
+    bool showPage(const QString& fileName, const PageOpening& opening = {});
     // The page shown last (empty before any).
     QString shownFile() const { return shown_; }
     // The page shown, read afresh and laid out as on screen, with the heading
@@ -35,8 +43,16 @@ class PageView : public QTextBrowser {
     // page; returns true when it took the link over.
     void setLinkHandler(std::function<bool(const QUrl& link)> handler);
     // Every page shown prints this timing mark (timing_marks.h) when it is
-    // first painted.
-    void markPaints(const char* what) { paintMark_ = what; }
+    // first painted, and the second one when it is first painted whole (at
+    // once, or after its opening).
+    void markPaints(const char* what, const char* whole = nullptr) {
+        paintMark_ = what;
+        wholePaintMark_ = whole;
+    }
+
+  signals:
+    // The page opened in parts is shown whole now.
+    void wholePageShown();
 
   protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -47,6 +63,12 @@ class PageView : public QTextBrowser {
   private:
     // A document of the page's markup, as the view lays it out; the caller owns it.
     QTextDocument* adjustedPage(const QString& markup) const;
+    // Shows the page, the view's scroll position at scrolled.
+    void present(QTextDocument* page, int scrolled);
+    // Reads the whole page in the background and shows it in place of its opening.
+    void showWholeLater(const QString& markup);
+    // Shows the whole page in place of its opening, where the reader is.
+    void replaceOpening(QTextDocument* whole);
     void follow(const QUrl& link);
     QUrl pageAddress() const;
     // The name of the file of the folder that the address names; empty when
@@ -58,7 +80,12 @@ class PageView : public QTextBrowser {
     std::function<bool(const QUrl&)> linkHandler_;
     QString shown_;
     const char* paintMark_ = nullptr;
-    bool paintPending_ = false;
+    const char* wholePaintMark_ = nullptr;
+    bool openingPaintPending_ = false;
+    bool wholePaintPending_ = false;
+    // Counts the pages shown: a whole page read in the background is shown
+    // only if no other page came meanwhile.
+    unsigned shownCount_ = 0;
 };
 
 }  // namespace pennywren
