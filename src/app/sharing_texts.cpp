@@ -58,6 +58,7 @@ std::vector<std::string> shareProblems(const MergeReport& merged,
     std::vector<std::string> problems;
     for (const std::string& problem : merged.problems) append(problems, problem);
     for (const std::string& lost : merged.lost) append(problems, lost);
+    for (const std::string& held : merged.clockAhead) append(problems, held);
     append(problems, publishProblem);
     if (!merged.ignored.empty()) {
         std::string passedOver = merged.ignored.front();

@@ -21,6 +21,14 @@ std::string shareLineText(std::size_t computerCount, std::int64_t lastMergeMilli
 // folder is on a disk not plugged in, the key is gone); why is a problem.
 std::string shareUnreachableText();
 
+// Told in the line once this computer took a new id because another one
+// wrote under its old one, and when the new one could not be kept.
+inline constexpr const char* kNewComputerIdNotice =
+    "另一台电脑在用这台电脑的编号 (数据文件夹可能是复制过去的), "
+    "这台电脑已改用新编号并重新发送了全部记录";
+inline constexpr const char* kNewComputerIdUnsaved =
+    "另一台电脑在用这台电脑的编号, 但新编号无法保存在设置中, 暂停发送";
+
 // A computer's latest change in local time, or "还没有修改".
 std::string lastChangeText(std::int64_t millis);
 

@@ -54,6 +54,10 @@ std::string startLedgerPath(const ProgramState& state, std::string* notice) {
 StartLedger openStartLedger(ProgramState& state) {
     StartLedger start;
     const std::string path = startLedgerPath(state, &start.notice);
+    // Every write stamps this computer's id, also those made before a shared
+    // ledger's sharing starts (the bin's expiry at the open). None is made
+    // here: a program that never shares never gets one.
+    state.ledger.setComputerId(state.settings().readSetting(setting::kComputerId));
     start.opened =
         state.ledger.open(state.ledgerFolder(), path.substr(state.ledgerFolder().size()));
     if (const auto rotation = takeRotationFailure(state.settings())) {

@@ -4,10 +4,12 @@
 
 #include "entries/entry_writes.h"
 #include "ledger/conversions.h"
+#include "ledger/date_texts.h"
 #include "ledger/entry_records.h"
 #include "ledger/entry_stamps.h"
 #include "ledger/text_helpers.h"
 #include "ledger/typed_values.h"
+#include "platform/clock.h"
 
 namespace pennywren {
 
@@ -41,6 +43,30 @@ Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, EntryTarget& t
     contents.note = entry.note;
     contents.person = entry.person;
     return contents;
+}
+
+Result<ElsewhereVersion> readElsewhereVersion(CurrentLedger& ledger, const EntryTarget& target) {
+    EntryTarget now = target;
+    auto contents = loadEntryForEditing(ledger, now);
+    if (!contents) return contents.status();
+    return ElsewhereVersion{std::move(contents).value(), now.seenChange.value_or(HybridTime{})};
+}
+
+std::string changedElsewhereText(const ElsewhereVersion& theirs) {
+    return std::string(kChangedElsewhere) + "\n另一台电脑在 " +
+           timestampText(localDateTimeOfMillis(theirs.changed.millis)) +
+           " 修改了它。请选择保留哪一份:";
+}
+
+std::vector<VersionRow> versionRows(const EditorContents& mine, const EditorContents& theirs) {
+    const auto row = [&](std::string label, const auto& part) {
+        return VersionRow{std::move(label), part(mine), part(theirs)};
+    };
+    return {row("类别", [](const EditorContents& c) { return kindCaption(c.kind); }),
+            row("金额", [](const EditorContents& c) { return c.amountText; }),
+            row("日期", [](const EditorContents& c) { return timestampText(c.when); }),
+            row("说明", [](const EditorContents& c) { return c.note; }),
+            row("人员", [](const EditorContents& c) { return c.person; })};
 }
 
 namespace {
@@ -106,8 +132,7 @@ Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,
         auto now = readEntryChange((*write)->cursor(), target.entryId);
         if (!now) return now.status();
         if (*now && **now != *target.seenChange && (*now)->computer != ledger.computerId()) {
-            prompts.showMessage("提示", kChangedElsewhere, MessageIcon::Information);
-            return SaveOutcome::Refused;
+            return SaveOutcome::ChangedElsewhere;
         }
     }
     auto action = writeEntry(**write, entry);

@@ -55,8 +55,30 @@ std::string kindLabel(EntryKind kind, const std::string& ownPart);
 // as an income of "0".
 Result<EditorContents> loadEntryForEditing(CurrentLedger& ledger, EntryTarget& target);
 
-// Why a save of an Entry changed on another computer meanwhile was refused.
+// Said when a save finds the Entry changed on another computer meanwhile.
 inline constexpr const char* kChangedElsewhere = "此记录已在另一台电脑上修改, 您的修改没有保存。";
+
+// The Entry as another computer left it after the editor read it.
+struct ElsewhereVersion {
+    EditorContents contents;
+    HybridTime changed;
+};
+// Reads the Entry of a save that came back ChangedElsewhere. Once the user
+// has seen it, noting `changed` as the target's seen change lets the next
+// save write over it.
+Result<ElsewhereVersion> readElsewhereVersion(CurrentLedger& ledger, const EntryTarget& target);
+
+// kChangedElsewhere, when the other computer changed it, and the question.
+std::string changedElsewhereText(const ElsewhereVersion& theirs);
+
+// One line of the comparison of the editor's values with the other computer's.
+struct VersionRow {
+    std::string label;
+    std::string mine;
+    std::string theirs;
+};
+// Kind, amount, date, description and person, each as the editor shows it.
+std::vector<VersionRow> versionRows(const EditorContents& mine, const EditorContents& theirs);
 
 // The largest amount an Entry takes, either way: the 13 digits the program
 // shows of a number still hold it to the cent.
@@ -69,11 +91,14 @@ inline constexpr double kLargestAmount = 99999999999.99;
 // "0x10") and when the number is beyond kLargestAmount ("1e400").
 Result<double> amountOf(const EditorContents& contents);
 
-enum class SaveOutcome { Refused, Saved };
+// ChangedElsewhere: the Entry was changed on another computer since the
+// editor read it; nothing was written or shown.
+enum class SaveOutcome { Refused, Saved, ChangedElsewhere };
 
 // Saves what the editor holds into its target and counts its inputs, in one
-// write. An amount amountOf refuses is refused with its message, and so is a
-// change of an Entry changed on another computer since it was read. Fails,
+// write. An amount amountOf refuses is refused with its message. A change of
+// an Entry changed on another computer since it was read is not saved, and
+// says so by its outcome. Fails,
 // writing nothing, when the target's ledger is no longer current, its Entry
 // is gone or the counts cannot be written.
 Result<SaveOutcome> saveEntry(CurrentLedger& ledger, const EntryTarget& target,

@@ -143,10 +143,9 @@ Status EntryWrite::purgeFromBin(const std::vector<long long>& binIds) {
 }
 
 Status EntryWrite::purgeBinOlderThan(int days, const DateTime& now) {
-    if (Status marked = markBinGoneBefore(cursor(), binCutoff(days, now), time_); !marked) {
-        return marked;
-    }
-    const Status purged = pennywren::purgeBinOlderThan(cursor(), days, now);
+    const BinExpiry expiry = binExpiry(days, now, ledger_.computerId());
+    if (Status marked = markBinGoneBefore(cursor(), expiry, time_); !marked) return marked;
+    const Status purged = pennywren::purgeBinOlderThan(cursor(), expiry);
     if (purged && cursor().changedRowCount() > 0) {
         binChanged_ = true;
         clockMoved_ = true;

@@ -3,6 +3,7 @@
 #include "ledger/date_texts.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/sql_text.h"
+#include "platform/clock.h"
 
 namespace pennywren {
 
@@ -91,12 +92,16 @@ Status purgeFromBin(LedgerCursor& cursor, const std::vector<long long>& binIds) 
     return Status::ok();
 }
 
-std::string binCutoff(int days, const DateTime& now) { return timestampText(addDays(now, -days)); }
+BinExpiry binExpiry(int days, const DateTime& now, const std::string& thisComputer) {
+    const DateTime cutoff = addDays(now, -days);
+    return {timestampText(cutoff), thisComputer, millisOfLocalDateTime(cutoff)};
+}
 
-Status purgeBinOlderThan(LedgerCursor& cursor, int days, const DateTime& now) {
+Status purgeBinOlderThan(LedgerCursor& cursor, const BinExpiry& expiry) {
     return cursor.query(
-        sqlText({"DELETE FROM ", schema::kEntryBinTable, " WHERE \"删除时间\" < ?"}),
-        {binCutoff(days, now)});
+        sqlText({"DELETE FROM ", schema::kEntryBinTable, " WHERE ", kBinExpiryWhere}),
+        {expiry.deletedBefore, expiry.thisComputer,
+         static_cast<long long>(expiry.changedBeforeMillis)});
 }
 
 }  // namespace pennywren

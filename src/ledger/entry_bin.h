@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ledger/entry.h"
@@ -33,10 +35,22 @@ Result<int> restoreFromBin(LedgerCursor& cursor, long long binId);
 // Removes binned Entries for good.
 Status purgeFromBin(LedgerCursor& cursor, const std::vector<long long>& binIds);
 
-// The deletion time before which an Entry has been in the bin more than `days` days.
-std::string binCutoff(int days, const DateTime& now);
+// What leaves the bin `days` days after its deletion. The deletion's own time
+// says so for a deletion made here; one made on another computer must be that
+// old by its change time too (which follows every clock that computer saw),
+// so a computer whose clock is behind does not make the others remove its
+// deletions at once.
+struct BinExpiry {
+    std::string deletedBefore;
+    std::string thisComputer;
+    std::int64_t changedBeforeMillis = 0;
+};
+BinExpiry binExpiry(int days, const DateTime& now, const std::string& thisComputer);
+// The condition on a bin row, taking the three values in the order above.
+inline constexpr std::string_view kBinExpiryWhere =
+    "\"删除时间\" < ? AND (\"修改电脑\" = ? OR \"修改毫秒\" < ?)";
 
-// Removes what was deleted more than `days` days before now.
-Status purgeBinOlderThan(LedgerCursor& cursor, int days, const DateTime& now);
+// Removes what expired.
+Status purgeBinOlderThan(LedgerCursor& cursor, const BinExpiry& expiry);
 
 }  // namespace pennywren

@@ -90,10 +90,10 @@ Status markBinnedGone(LedgerCursor& cursor, long long binId, const HybridTime& w
     return cursor.run(mark, withTime(when, {binId}));
 }
 
-Status markBinGoneBefore(LedgerCursor& cursor, const std::string& deletedBefore,
-                         const HybridTime& when) {
-    static const std::string mark = goneCopy(schema::kEntryBinTable, "\"删除时间\" < ?");
-    return cursor.run(mark, withTime(when, {deletedBefore}));
+Status markBinGoneBefore(LedgerCursor& cursor, const BinExpiry& expiry, const HybridTime& when) {
+    static const std::string mark = goneCopy(schema::kEntryBinTable, kBinExpiryWhere);
+    return cursor.run(mark, withTime(when, {expiry.deletedBefore, expiry.thisComputer,
+                                            static_cast<long long>(expiry.changedBeforeMillis)}));
 }
 
 }  // namespace pennywren

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/entry_bin.h"
 #include "ledger/ledger_store.h"
 #include "platform/hybrid_clock.h"
 
@@ -31,7 +32,6 @@ Status stampBinned(LedgerCursor& cursor, long long first, long long last, const 
 // Before Entries are removed for good: keeps their ids with the removal's time.
 Status markEntriesGone(LedgerCursor& cursor, int first, int last, const HybridTime& when);
 Status markBinnedGone(LedgerCursor& cursor, long long binId, const HybridTime& when);
-Status markBinGoneBefore(LedgerCursor& cursor, const std::string& deletedBefore,
-                         const HybridTime& when);
+Status markBinGoneBefore(LedgerCursor& cursor, const BinExpiry& expiry, const HybridTime& when);
 
 }  // namespace pennywren

@@ -107,16 +107,18 @@ Result<std::optional<SharedEntry>> readSharedEntry(LedgerCursor& cursor,
     return found;
 }
 
-Status forEachSharedEntry(LedgerCursor& cursor, const std::string& computer,
-                          const HybridTime& after,
-                          const std::function<void(SharedEntry&&)>& visit) {
+namespace {
+
+// The changes stamped by `computer` after `after`; all of them when `computer` is none.
+Status forEachChangeBy(LedgerCursor& cursor, const std::optional<std::string>& computer,
+                       const HybridTime& after, const std::function<void(SharedEntry&&)>& visit) {
     // The index on the three time columns finds a computer's later changes.
-    const std::string_view later = computer.empty() ? "1"
-                                                    : "\"修改电脑\" = ?1 AND (\"修改毫秒\" > ?2 OR "
-                                                      "(\"修改毫秒\" = ?2 AND \"修改计数\" > ?3))";
+    const std::string_view later = !computer ? "1"
+                                             : "\"修改电脑\" = ?1 AND (\"修改毫秒\" > ?2 OR "
+                                               "(\"修改毫秒\" = ?2 AND \"修改计数\" > ?3))";
     std::vector<SqlValue> params;
-    if (!computer.empty()) {
-        params = {computer, static_cast<long long>(after.millis),
+    if (computer) {
+        params = {*computer, static_cast<long long>(after.millis),
                   static_cast<long long>(after.counter)};
     }
     const std::pair<std::string, SharedEntry (*)(const RowReader&)> places[] = {
@@ -127,6 +129,36 @@ Status forEachSharedEntry(LedgerCursor& cursor, const std::string& computer,
         if (!listed) return listed;
     }
     return Status::ok();
+}
+
+}  // namespace
+
+Status forEachSharedEntry(LedgerCursor& cursor, const std::string& computer,
+                          const HybridTime& after,
+                          const std::function<void(SharedEntry&&)>& visit) {
+    return forEachChangeBy(cursor, computer.empty() ? std::nullopt : std::optional(computer), after,
+                           visit);
+}
+
+Status forEachUnstampedEntry(LedgerCursor& cursor, const HybridTime& after,
+                             const std::function<void(SharedEntry&&)>& visit) {
+    return forEachChangeBy(cursor, std::string(), after, visit);
+}
+
+Result<std::int64_t> latestChangeMillisBy(LedgerCursor& cursor, const std::string& computer) {
+    // Each table's index on the time columns answers its part at once.
+    static const std::string latest =
+        sqlText({"SELECT max(m) FROM (SELECT max(\"修改毫秒\") AS m FROM ", schema::kEntryTable,
+                 " WHERE \"修改电脑\" = ?1 UNION ALL SELECT max(\"修改毫秒\") FROM ",
+                 schema::kEntryBinTable,
+                 " WHERE \"修改电脑\" = ?1 UNION ALL SELECT max(\"修改毫秒\") FROM ",
+                 schema::kGoneTable, " WHERE \"修改电脑\" = ?1)"});
+    std::int64_t millis = 0;
+    const Status read = cursor.forEachRow(latest, {computer}, [&](const RowReader& row) {
+        millis = static_cast<std::int64_t>(row.whole(0));
+    });
+    if (!read) return read;
+    return millis;
 }
 
 Result<int> insertSharedEntry(LedgerCursor& cursor, const SharedEntry& shared, int preferredId) {

@@ -47,6 +47,14 @@ Result<std::optional<SharedEntry>> readSharedEntry(LedgerCursor& cursor,
 // `after`; all of them when `computer` is empty.
 Status forEachSharedEntry(LedgerCursor& cursor, const std::string& computer,
                           const HybridTime& after, const std::function<void(SharedEntry&&)>& visit);
+// Every Entry, binned and removed one changed after `after` by a write that
+// knew no computer id: made on this computer before its sharing started.
+Status forEachUnstampedEntry(LedgerCursor& cursor, const HybridTime& after,
+                             const std::function<void(SharedEntry&&)>& visit);
+
+// The milliseconds of the latest change `computer` made to an Entry this
+// ledger holds, binned and removed ones too; 0 when none.
+Result<std::int64_t> latestChangeMillisBy(LedgerCursor& cursor, const std::string& computer);
 
 // Writes of what another computer did, with its time. Numbers in this ledger
 // are given here: an Entry new to the ledger takes `preferredId` when it is

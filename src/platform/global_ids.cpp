@@ -25,6 +25,12 @@ std::string thisComputerId(const Settings& settings) {
     return made;
 }
 
+std::string renewComputerId(const Settings& settings) {
+    std::string made = newGlobalId();
+    if (!settings.writeSetting(setting::kComputerId, made)) return {};
+    return made;
+}
+
 std::string tidyComputerName(std::string_view name) {
     std::string tidy;
     for (const char c : name) {

@@ -16,6 +16,9 @@ std::string newGlobalId();
 // Empty when it had to be made and could not be written, so that a computer
 // never stamps changes with an id it will not have next time.
 std::string thisComputerId(const Settings& settings);
+// Makes and keeps a new id for this computer, when another one turned out to
+// use the same (a copied data folder); empty when it could not be written.
+std::string renewComputerId(const Settings& settings);
 
 // The name this computer goes by among the computers of a share: the one the
 // user gave it, else the host name, cut to kMaxComputerNameBytes.

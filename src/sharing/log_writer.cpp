@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "platform/failure_reasons.h"
 #include "platform/files.h"
@@ -49,6 +52,11 @@ Result<SegmentEnd> walkToEnd(SegmentReader& reader) {
     }
 }
 
+// The file and when it last changed: another write shows even at the same size.
+LogWriter::FileMark fileMarkOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
 bool pwriteAll(int fd, std::string_view bytes, std::uint64_t offset) {
     while (!bytes.empty()) {
         const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
@@ -78,7 +86,14 @@ Result<LogWriter> LogWriter::open(const std::string& shareFolder, const std::str
 }
 
 Status LogWriter::findEnd() {
-    // Made again when someone removed it.
+    lastFile_.reset();  // what the files hold now is where this writer goes on
+    // Made again when someone removed it, but only inside a share folder that
+    // is there: one on a disk not plugged in is never made anew.
+    const std::string shareFolder = std::filesystem::path(folder_).parent_path().string();
+    struct stat share {};
+    if (::stat(shareFolder.c_str(), &share) != 0 || !S_ISDIR(share.st_mode)) {
+        return Status::notFound("找不到共享文件夹: " + shareFolder);
+    }
     if (Status made = makeFolders(folder_); !made) return made;
     if (!isPlainFolder(folder_)) {
         return Status::refused("共享文件夹里本机的文件夹 " + folder_ + " 是一个链接, 没有写入");
@@ -91,8 +106,7 @@ Status LogWriter::findEnd() {
         segmentExists_ = false;
         end_ = 0;
         lastSequence_ = written_.sequence;
-        positioned_ = true;
-        return Status::ok();
+        return positioned();
     }
     const std::uint32_t last = segments.back();
     auto reader = SegmentReader::open(folder_ + "/" + segmentName(last));
@@ -100,6 +114,7 @@ Status LogWriter::findEnd() {
     const auto found = walkToEnd(*reader);
     if (!found) return found.status();
     std::uint64_t inFolder = 0;
+    OpenedRecords seen;
     bool endsWhole = !found->cut && found->end < kSegmentLimitBytes;
     if (found->records == 0) {
         const auto before = lastSequenceBefore(last, segments);
@@ -113,7 +128,7 @@ Status LogWriter::findEnd() {
         } else {
             // A damaged last record: no later one goes beside it.
             endsWhole = false;
-            const auto opened = lastOpenedSequence(*reader);
+            const auto opened = lastOpenedSequence(*reader, &seen);
             if (!opened) return opened.status();
             inFolder = *opened;
         }
@@ -125,7 +140,7 @@ Status LogWriter::findEnd() {
         std::binary_search(segments.begin(), segments.end(), written_.segment)) {
         auto marked = SegmentReader::open(folder_ + "/" + segmentName(written_.segment));
         if (!marked) return marked.status();
-        const auto opened = lastOpenedSequence(*marked);
+        const auto opened = lastOpenedSequence(*marked, &seen);
         if (!opened) return opened.status();
         lastSequence_ = std::max(lastSequence_, *opened);
     }
@@ -142,12 +157,32 @@ Status LogWriter::findEnd() {
         segmentExists_ = false;
         end_ = 0;
     }
+    // Records that open with the key beyond any this computer wrote: another
+    // computer writes under its id. An older, shorter or damaged log is no
+    // such sign.
+    if (ownHighest_) {
+        if (Status looked = lastOpenedSequence(*reader, &seen).status(); !looked) return looked;
+    }
+    if (ownHighest_ && (seen.highest > *ownHighest_ || seen.foreign)) {
+        anotherWriter_ = true;
+        return anotherWriterFound(last);
+    }
     written_ = {std::max(last, written_.segment), lastSequence_};
+    return positioned();
+}
+
+Status LogWriter::positioned() {
+    ownHighest_ = std::max(ownHighest_.value_or(0), lastSequence_);
     positioned_ = true;
     return Status::ok();
 }
 
-Result<std::uint64_t> LogWriter::lastOpenedSequence(SegmentReader& reader) {
+Status LogWriter::anotherWriterFound(std::uint32_t segment) const {
+    return Status::refused("这台电脑的共享记录 " + segmentLabel(computerId_, segment) +
+                           " 被另一台使用同一电脑编号的电脑改写了, 没有写入");
+}
+
+Result<std::uint64_t> LogWriter::lastOpenedSequence(SegmentReader& reader, OpenedRecords* seen) {
     // Each damaged record after the last one that opens had a number of its
     // own, which a reader may have read before the damage: none is given again.
     std::uint64_t last = 0;
@@ -160,6 +195,13 @@ Result<std::uint64_t> LogWriter::lastOpenedSequence(SegmentReader& reader) {
         const bool opens =
             key_.open(*sealed, recordAssociated(ledgerId_, computerId_, header->sequence)).isOk();
         last = opens ? std::max(last, header->sequence) : last + 1;
+        if (opens && seen) {
+            seen->highest = std::max(seen->highest, header->sequence);
+            const auto own = ownRecords_.find(header->sequence);
+            seen->foreign =
+                seen->foreign ||
+                (own != ownRecords_.end() && own->second != std::hash<std::string_view>{}(*sealed));
+        }
         at = header->end(at);
     }
 }
@@ -177,7 +219,10 @@ Result<std::uint64_t> LogWriter::lastSequenceBefore(std::uint32_t segment,
     return std::uint64_t{0};
 }
 
-Result<std::string> LogWriter::encode(const std::vector<std::string>& payloads) const {
+Result<std::string> LogWriter::encode(
+    const std::vector<std::string>& payloads,
+    std::vector<std::pair<std::uint64_t, std::size_t>>& sums) const {
+    sums.clear();
     std::string records;
     std::uint64_t sequence = lastSequence_;
     for (const std::string& payload : payloads) {
@@ -189,8 +234,24 @@ Result<std::string> LogWriter::encode(const std::vector<std::string>& payloads) 
         header.u64(sequence);
         records += header.bytes();
         records += *sealed;
+        sums.emplace_back(sequence, std::hash<std::string_view>{}(*sealed));
     }
     return records;
+}
+
+bool LogWriter::foundAnotherWriter() {
+    if (anotherWriter_ || !lastFile_ || !segmentExists_) return anotherWriter_;
+    struct stat info {};
+    const std::string path = folder_ + "/" + segmentName(segment_);
+    if (::stat(path.c_str(), &info) != 0) return false;  // gone or unplugged: no sign of a writer
+    if (fileMarkOf(info) == *lastFile_ && static_cast<std::uint64_t>(info.st_size) == end_) {
+        return false;
+    }
+    // Changed since this writer left it: what the log holds now tells whether
+    // another computer wrote there. On a failure the next append looks again.
+    positioned_ = false;
+    (void)findEnd();
+    return anotherWriter_;
 }
 
 Result<std::uint64_t> LogWriter::append(const std::vector<std::string>& payloads) {
@@ -199,6 +260,7 @@ Result<std::uint64_t> LogWriter::append(const std::vector<std::string>& payloads
             return Status::refused("一条共享记录太大, 没有写入");
         }
     }
+    if (foundAnotherWriter()) return anotherWriterFound(segment_);
     if (!positioned_) {
         if (Status found = findEnd(); !found) return found;
     }
@@ -207,25 +269,28 @@ Result<std::uint64_t> LogWriter::append(const std::vector<std::string>& payloads
         ++segment_;
         segmentExists_ = false;
         end_ = 0;
+        lastFile_.reset();
     }
-    auto records = encode(payloads);
+    std::vector<std::pair<std::uint64_t, std::size_t>> sums;
+    auto records = encode(payloads, sums);
     if (!records) return records.status();
-    Status written = write(*records);
+    Status written = write(*records, lastSequence_ + payloads.size());
     if (!written && !positioned_) {
         // Someone changed or removed the segment: the records go to a new one.
         if (Status found = findEnd(); !found) return found;
-        records = encode(payloads);
+        records = encode(payloads, sums);
         if (!records) return records.status();
-        written = write(*records);
+        written = write(*records, lastSequence_ + payloads.size());
     }
     if (!written) return written;
+    for (const auto& [sequence, sum] : sums) ownRecords_[sequence] = sum;
     end_ += records->size();
     lastSequence_ += payloads.size();
     written_ = {segment_, lastSequence_};
     return lastSequence_;
 }
 
-Status LogWriter::write(const std::string& records) {
+Status LogWriter::write(const std::string& records, std::uint64_t lastInRecords) {
     const std::string path = folder_ + "/" + segmentName(segment_);
     // Never through a link someone put in the folder in place of the segment.
     const int fd = segmentExists_
@@ -256,7 +321,11 @@ Status LogWriter::write(const std::string& records) {
         positioned_ = false;
         return Status::ioError("本机的共享记录 " + path + " 被别的程序改动了, 没有写入");
     }
+    // From here on the records may be in the log, whatever this write says.
+    ownHighest_ = std::max(ownHighest_.value_or(0), lastInRecords);
     if (pwriteAll(fd, records, end_) && ::fsync(fd) == 0) {
+        // Read after the write, so a later change by anyone else shows.
+        if (::fstat(fd, &info) == 0) lastFile_ = fileMarkOf(info);
         ::close(fd);  // the records are on the disk whatever closing says
         return Status::ok();
     }

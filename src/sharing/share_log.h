@@ -1,8 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
 #include <compare>
+
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/status.h"
@@ -68,6 +73,22 @@ class LogWriter {
     // Refused for a payload over kMaxPayloadBytes, writing nothing.
     Result<std::uint64_t> append(const std::vector<std::string>& payloads);
 
+    // Whether records this computer did not write appeared in its log: another
+    // computer writes under this computer's id (a data folder copied to it),
+    // and appends are refused: this computer must take a new id. A segment
+    // cut back or replaced by an older copy is no such sign: the writer goes
+    // on in a new segment. Checked at each append and here.
+    bool foundAnotherWriter();
+
+    // A file as this writer left it.
+    struct FileMark {
+        dev_t device;
+        ino_t inode;
+        std::int64_t changedSeconds;
+        std::int64_t changedNanos;
+        bool operator==(const FileMark&) const = default;
+    };
+
   private:
     LogWriter(std::string folder, std::string ledgerId, std::string computerId, ShareKey key,
               const LogMark& written)
@@ -81,10 +102,21 @@ class LogWriter {
     Result<std::uint64_t> lastSequenceBefore(std::uint32_t segment,
                                              const std::vector<std::uint32_t>& segments);
     // The number of the segment's last record, counted on from the last one
-    // that opens with the key.
-    Result<std::uint64_t> lastOpenedSequence(SegmentReader& reader);
-    Result<std::string> encode(const std::vector<std::string>& payloads) const;
-    Status write(const std::string& records);
+    // that opens with the key; adds to `seen` what the ones that open tell.
+    struct OpenedRecords {
+        std::uint64_t highest = 0;  // the highest record that opens
+        bool foreign = false;       // one this writer wrote holds other bytes now
+    };
+    Result<std::uint64_t> lastOpenedSequence(SegmentReader& reader, OpenedRecords* seen = nullptr);
+    // The records for the payloads; `sums` gets each one's number and a sum of
+    // its sealed bytes.
+    Result<std::string> encode(const std::vector<std::string>& payloads,
+                               std::vector<std::pair<std::uint64_t, std::size_t>>& sums) const;
+    // Writes the encoded records ending with record `lastInRecords`.
+    Status write(const std::string& records, std::uint64_t lastInRecords);
+    // Marks the fields above as matching the files.
+    Status positioned();
+    Status anotherWriterFound(std::uint32_t segment) const;
 
     std::string folder_;
     std::string ledgerId_;
@@ -96,6 +128,16 @@ class LogWriter {
     std::uint64_t lastSequence_ = 0;  // the last record written, in any segment
     bool positioned_ = false;         // whether the fields above match the files
     LogMark written_;                 // what this writer knows it wrote
+    // The file of the segment as this writer left it, once it wrote there.
+    std::optional<FileMark> lastFile_;
+    // The highest record this computer put into the folder, or found there
+    // when the writer opened: a higher one found later came from another
+    // computer writing under this id. Unset until the first findEnd.
+    std::optional<std::uint64_t> ownHighest_;
+    // A sum of the sealed bytes of each record this writer wrote, by number:
+    // the same number holding other bytes was written by another computer.
+    std::map<std::uint64_t, std::size_t> ownRecords_;
+    bool anotherWriter_ = false;
 };
 
 struct LogRecord {

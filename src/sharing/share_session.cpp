@@ -10,6 +10,7 @@
 #include "ledger/text_helpers.h"
 #include "platform/files.h"
 #include "platform/global_ids.h"
+#include "sharing/clock_skew.h"
 #include "sharing/log_segments.h"
 #include "sharing/share_description.h"
 #include "sharing/share_key_file.h"
@@ -37,14 +38,23 @@ std::string joined(const std::string& parent, const std::string& name) {
     return parent.empty() || parent.back() == '/' ? parent + name : parent + "/" + name;
 }
 
-// The id of the share the ledger file belongs to; empty when it is not shared.
-std::string shareIdOfLedgerFile(const std::string& path) {
+// The shares the ledger file takes part in now, and took part in until its
+// sharing stopped; empty when none.
+struct LedgerShares {
+    std::string current;
+    std::string stopped;
+};
+LedgerShares sharesOfLedgerFile(const std::string& path) {
     LedgerStore store;
     if (!store.connect(path)) return {};
     LedgerCursor cursor;
     store.bindCursor(cursor);
-    const auto state = readShareState(cursor);
-    return state && *state ? (*state)->ledgerId : std::string();
+    LedgerShares shares;
+    if (const auto state = readShareState(cursor); state && *state) {
+        shares.current = (*state)->ledgerId;
+    }
+    if (const auto stopped = readStoppedShareId(cursor)) shares.stopped = *stopped;
+    return shares;
 }
 
 // A file name in the folder for a ledger of this name that no file has yet.
@@ -161,6 +171,21 @@ Result<std::unique_ptr<ShareSession>> ShareSession::shareInto(CurrentLedger& led
     return session;
 }
 
+Result<std::unique_ptr<ShareSession>> ShareSession::takeNewId(std::unique_ptr<ShareSession> session,
+                                                              const ShareHome& home) {
+    CurrentLedger& ledger = session->ledger_;
+    const std::string path = session->ledgerPath_;
+    session.reset();  // keeps how far it sent
+    auto attached = attach(ledger, path, home);
+    if (!attached) return attached.status();
+    if (!*attached) return Status::refused("此帐本没有共享。");
+    auto sent = (*attached)->send([&](const std::function<void(SharedEntry &&)>& visit) {
+        return forEachSharedEntry(ledger.cursor(), {}, {}, visit);
+    });
+    if (!sent) return sent.status();
+    return attached;
+}
+
 Result<HybridTime> ShareSession::send(
     const std::function<Status(const std::function<void(SharedEntry&&)>&)>& states) {
     HybridTime latest;
@@ -201,7 +226,10 @@ Status ShareSession::publish() {
     if (stopped_) return Status::ok();
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
     auto latest = send([&](const std::function<void(SharedEntry &&)>& visit) {
-        return forEachSharedEntry(ledger_.cursor(), home_.computerId, sent_, visit);
+        Status listed = forEachSharedEntry(ledger_.cursor(), home_.computerId, sent_, visit);
+        // Written here before the ledger knew this computer's id: sent as they are.
+        if (listed) listed = forEachUnstampedEntry(ledger_.cursor(), sent_, visit);
+        return listed;
     });
     if (!latest) return latest.status();
     if (sent_ < *latest) sent_ = *latest;
@@ -335,8 +363,15 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
 
     auto write = EntryWrite::begin(ledger_, ledgerPath_);
     if (!write) return write.status();
+    const std::int64_t clockNow = home_.clock ? home_.clock->nowMillis() : wallClockMillis();
+    // A record with a time far ahead of this computer's clock waits, with the
+    // ones after it, until the clocks agree.
+    std::optional<std::int64_t> heldAhead;
+    std::size_t taken = 0;
+    std::size_t before = 0;  // the records before one held back
     int changed = 0;
     for (const LogRecord& record : read->records) {
+        ++before;
         if (const auto asked = resendRequestOf(record.payload)) {
             resendAsked_ = resendAsked_ || *asked == home_.computerId;
             continue;
@@ -351,15 +386,25 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
         }
         if (holdsRowState(record.payload)) {
             auto row = decodeRowState(record.payload);
-            Status taken = row.status();
-            if (taken) taken = takeRow(**write, *row, report);
-            if (!taken) return taken.withContext("第 " + std::to_string(record.sequence) + " 条: ");
+            Status took = row.status();
+            if (took) heldAhead = farAheadBy(row->changed, clockNow);
+            if (heldAhead) break;
+            if (took) took = takeRow(**write, *row, report);
+            if (!took) return took.withContext("第 " + std::to_string(record.sequence) + " 条: ");
+            ++taken;
             continue;
         }
         auto states = decodeEntryStates(record.payload);
         if (!states) {
             return states.status().withContext("第 " + std::to_string(record.sequence) + " 条: ");
         }
+        for (const SharedEntry& state : *states) {
+            if (const auto ahead = farAheadBy(state.changed, clockNow)) {
+                heldAhead = std::max(heldAhead.value_or(0), *ahead);
+            }
+        }
+        if (heldAhead) break;
+        ++taken;
         for (const SharedEntry& state : *states) {
             auto applied = (*write)->applyShared(state);
             if (!applied) return applied.status();
@@ -370,17 +415,26 @@ Result<bool> ShareSession::mergeBatch(const std::string& computer, MergeReport& 
         }
     }
     merged.position = read->next;
+    if (heldAhead) {
+        report.clockAhead.push_back(clockAheadText(computer, *heldAhead));
+        --before;
+        if (before == 0) return false;
+        auto upTo = readLog(folder_, ledgerId_, computer, key_, (*logs)[computer].position, before,
+                            passGaps);
+        if (!upTo) return upTo.status();
+        merged.position = upTo->next;
+    }
     if (Status kept = keepMergedLog((*write)->cursor(), computer, merged); !kept) return kept;
     if (auto committed = (*write)->commit(); !committed) return committed.status();
     if (report.profileChanged) {
         if (Status reloaded = ledger_.reloadProfile(); !reloaded) return reloaded;
     }
-    report.records += static_cast<int>(read->records.size());
+    report.records += static_cast<int>(taken);
     report.entriesChanged += changed;
-    return true;
+    return !heldAhead;
 }
 
-Result<MergeReport> ShareSession::merge() {
+Result<MergeReport> ShareSession::merge(MergeScope scope) {
     if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
     // A folder on a disk not plugged in would read as a share nobody wrote to.
     if (!fileExists(folder_)) {
@@ -389,10 +443,13 @@ Result<MergeReport> ShareSession::merge() {
     MergeReport report;
     // What changed here without a write of Entries (the profile, the notepad)
     // goes out at least as often as the merges run.
-    if (Status sent = publish(); !sent) report.problems.push_back(sent.message());
+    const Status sent = publish();
+    // A send that failed before and works now is no longer a problem.
+    publishProblem_ = sent ? std::string() : sent.message();
+    if (!sent) report.problems.push_back(sent.message());
     std::vector<std::string> askResend;
     for (const std::string& computer : listShareComputers(folder_)) {
-        if (computer == home_.computerId) continue;
+        if (computer == home_.computerId && scope == MergeScope::OtherComputers) continue;
         for (;;) {
             auto more = mergeBatch(computer, report, askResend);
             if (!more) {
@@ -445,10 +502,12 @@ Result<std::vector<ShareComputer>> ShareSession::computers() {
     if (!logs) return logs.status();
     auto notes = readComputerNotes(ledger_.cursor());
     if (!notes) return notes.status();
-    // What this computer sent is its own latest change; the ledger's clock
-    // also moves on when the others' changes are taken in.
+    // Its own latest change: the ledger's clock also moves on when the
+    // others' changes are taken in.
+    auto own = latestChangeMillisBy(ledger_.cursor(), home_.computerId);
+    if (!own) return own.status();
     std::vector<ShareComputer> computers{
-        {home_.computerId, true, sent_.millis, home_.computerName, false, true}};
+        {home_.computerId, true, *own, home_.computerName, false, true}};
     for (const std::string& id : listShareComputers(folder_)) {
         if (id == home_.computerId) continue;
         ShareComputer computer{id, false, 0, {}, false, false};
@@ -499,9 +558,84 @@ Status ShareSession::stop() {
     return forgetShareKey(keyPathOf(home_, ledgerId_));
 }
 
+Status ShareSession::countAllAsSent() {
+    if (Status current = ledger_.confirm(ledgerPath_); !current) return current;
+    auto last = readLedgerClock(ledger_.cursor());
+    if (!last) return last.status();
+    if (sent_ < *last) sent_ = *last;
+    return keepSentMark();
+}
+
+namespace {
+
+// Takes the share in `shareFolder` into the open ledger, which already holds
+// the share's state: sends what this computer holds that it has not sent
+// (everything, for a ledger that stopped sharing), then takes in every
+// computer's log, this computer's own included.
+Status takeInShare(CurrentLedger& ledger, const std::string& path, const ShareHome& home,
+                   bool newLedger, MergeReport* taken) {
+    auto session = ShareSession::attach(ledger, path, home);
+    if (!session) return session.status();
+    if (!*session) return Status::ioError("帐本没有记下共享");
+    if (!(*session)->publishProblem().empty()) {
+        return Status::ioError((*session)->publishProblem());
+    }
+    auto merged = (*session)->merge(ShareSession::MergeScope::AllComputers);
+    if (!merged) return merged.status();
+    // Changes held back for a clock far ahead are told by the line afterwards.
+    if (!merged->problems.empty()) return Status::damaged(merged->problems.front());
+    if (taken) *taken = *merged;
+    // What a new ledger holds came from the share: nothing of it is sent back.
+    return newLedger ? (*session)->countAllAsSent() : Status::ok();
+}
+
+Status keepJoinedShare(CurrentLedger& ledger, const ShareDescription& description,
+                       const std::string& shareFolder, bool newLedger) {
+    return ledger.store().inTransaction([&] {
+        Status kept =
+            keepShareState(ledger.cursor(), {description.ledgerId, shareFolder, HybridTime{}});
+        // A new ledger's own name is no change: the share's profile comes in.
+        // A ledger going on sends what changed here meanwhile, as marked.
+        for (SharedRow row : {SharedRow::Profile, SharedRow::Notepad}) {
+            if (kept && newLedger) kept = markRowChanged(ledger.cursor(), row, false);
+        }
+        return kept;
+    });
+}
+
+// Joins the share again with the ledger that took part in it until its
+// sharing stopped: through `current` when that is the ledger open in the program.
+Result<std::string> continueShare(const std::string& ledgerFolder, const std::string& fileName,
+                                  const ShareDescription& description, const ShareKey& key,
+                                  const std::string& shareFolder, const ShareHome& home,
+                                  MergeReport* taken, CurrentLedger* current) {
+    const std::string path = withBackslash(ledgerFolder) + fileName;
+    CurrentLedger own;
+    const bool isOpen = current && current->isOpen() && current->path() == path;
+    CurrentLedger& ledger = isOpen ? *current : own;
+    if (!isOpen) {
+        if (Status opened = ledger.open(ledgerFolder, fileName); !opened) {
+            return opened.withContext("没有加入共享帐本: ");
+        }
+    }
+    Status kept = makeFolders(home.keyFolder);
+    if (kept) kept = keepShareKey(keyPathOf(home, description.ledgerId), key);
+    if (kept) kept = keepJoinedShare(ledger, description, shareFolder, false);
+    if (kept) kept = takeInShare(ledger, path, home, false, taken);
+    if (!kept) {
+        // The ledger stays as it was before the join: not shared.
+        (void)ledger.store().inTransaction([&] { return forgetShareState(ledger.cursor()); });
+        (void)forgetShareKey(keyPathOf(home, description.ledgerId));
+        return kept.withContext("没有加入共享帐本: ");
+    }
+    return path;
+}
+
+}  // namespace
+
 Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
                               const std::string& ledgerFolder, const ShareHome& home,
-                              MergeReport* taken) {
+                              MergeReport* taken, CurrentLedger* current) {
     auto description = readShareDescription(shareFolder);
     if (!description) return description.status();
     auto unlocked = unlockShare(*description, passphrase);
@@ -509,12 +643,19 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
     const ShareKey* key = &unlocked->key;
     const std::string& name = unlocked->name;
     std::error_code error;
+    std::string stopped;
     for (const auto& file : std::filesystem::directory_iterator(ledgerFolder, error)) {
         const std::string path = file.path().string();
-        if (file.path().extension() == ".mdb" &&
-            shareIdOfLedgerFile(path) == description->ledgerId) {
+        if (file.path().extension() != ".mdb") continue;
+        const LedgerShares shares = sharesOfLedgerFile(path);
+        if (shares.current == description->ledgerId) {
             return Status::refused("这个共享帐本已经加入过了: " + path);
         }
+        if (shares.stopped == description->ledgerId && stopped.empty()) stopped = path;
+    }
+    if (!stopped.empty()) {
+        return continueShare(ledgerFolder, fileNamePart(stopped), *description, *key, shareFolder,
+                             home, taken, current);
     }
     const std::string fileName = freeLedgerFileName(ledgerFolder, name);
     const std::string path = ledgerFolder + fileName;
@@ -532,26 +673,10 @@ Result<std::string> joinShare(const std::string& shareFolder, std::string_view p
     if (Status opened = ledger.open(ledgerFolder, fileName); !opened) return builtOrRemoved(opened);
     Status kept = makeFolders(home.keyFolder);
     if (kept) kept = keepShareKey(keyPathOf(home, description->ledgerId), *key);
-    if (kept) {
-        kept = ledger.store().inTransaction([&] {
-            Status kept =
-                keepShareState(ledger.cursor(), {description->ledgerId, shareFolder, HybridTime{}});
-            // The new ledger's own name is no change: the share's profile comes in.
-            for (SharedRow row : {SharedRow::Profile, SharedRow::Notepad}) {
-                if (kept) kept = markRowChanged(ledger.cursor(), row, false);
-            }
-            return kept;
-        });
-    }
-    if (!kept) return builtOrRemoved(kept);
-    auto session = ShareSession::attach(ledger, path, home);
-    if (!session) return builtOrRemoved(session.status());
-    auto merged = (*session)->merge();
-    if (!merged) return builtOrRemoved(merged.status());
-    if (!merged->problems.empty()) return builtOrRemoved(Status::damaged(merged->problems.front()));
-    if (taken) *taken = *merged;
+    if (kept) kept = keepJoinedShare(ledger, *description, shareFolder, true);
+    if (kept) kept = takeInShare(ledger, path, home, true, taken);
     ledger.close();
-    return path;
+    return builtOrRemoved(kept);
 }
 
 }  // namespace pennywren

@@ -10,6 +10,7 @@
 
 #include "ledger/current_ledger.h"
 #include "ledger/shared_entries.h"
+#include "platform/clock.h"
 #include "platform/status.h"
 #include "sharing/share_key.h"
 #include "sharing/share_log.h"
@@ -33,8 +34,9 @@ struct ShareHome {
     ShareHome(std::string id, std::string keys, std::string name = {})
         : computerId(std::move(id)), keyFolder(std::move(keys)), computerName(std::move(name)) {}
     std::string computerId;
-    std::string keyFolder;     // ends with "/"
-    std::string computerName;  // what the other computers call this one
+    std::string keyFolder;         // ends with "/"
+    std::string computerName;      // what the other computers call this one
+    const Clock* clock = nullptr;  // what merges take the time from; the machine's when none
 };
 
 // What a merge took in.
@@ -52,6 +54,8 @@ struct MergeReport {
     // it and the file: told at every merge until that computer sent its
     // Entries again, which it is asked to do.
     std::vector<std::string> lost;
+    // Computers whose changes wait because their clock is far ahead of this one's.
+    std::vector<std::string> clockAhead;
 };
 
 // A computer taking part in the share, as this ledger knows it.
@@ -105,8 +109,22 @@ class ShareSession {
     // when the folder is not there (on a disk not plugged in). Asks each
     // computer whose records it passed over to send its Entries again, and
     // sends this computer's own again when asked or once kResendDays passed,
-    // so no loss in the folder is for good.
-    Result<MergeReport> merge();
+    // so no loss in the folder is for good. A join takes in this computer's
+    // own log too: what it wrote into the share before.
+    enum class MergeScope { OtherComputers, AllComputers };
+    Result<MergeReport> merge(MergeScope scope = MergeScope::OtherComputers);
+    // Counts everything the ledger holds as sent: after a join, all of it
+    // came from the share.
+    Status countAllAsSent();
+    // Whether another computer writes under this computer's id (a data folder
+    // copied to it): this computer's log is no longer what it wrote, and
+    // nothing more is sent until it takes a new id.
+    bool foundAnotherWriter() { return writer_.foundAnotherWriter(); }
+    // Goes on under the new id of `home` after another writer was found:
+    // attaches again and sends every Entry the ledger holds, so what the
+    // other writer overwrote in the folder is there again.
+    static Result<std::unique_ptr<ShareSession>> takeNewId(std::unique_ptr<ShareSession> session,
+                                                           const ShareHome& home);
     // When the last merge ran (ms since 1970); 0 before the first.
     std::int64_t lastMergeMillis() const { return lastMergeMillis_; }
     // This computer and every other one that wrote into the folder.
@@ -167,11 +185,14 @@ class ShareSession {
 
 // Builds a new ledger in `ledgerFolder` from the share in `shareFolder` (a
 // "Pennywren-<id>" folder): checks the passphrase, keeps the key, and takes in
-// every computer's log. Gives the new ledger's path. A ledger of that share
-// already in the folder is refused, naming it. What the join took in goes
-// into `taken` when given.
+// every computer's log, this computer's own included. Gives the ledger's
+// path. A ledger of the folder that took part in the share until its sharing
+// stopped goes on instead of a new one: it sends what it holds and takes in
+// the logs; through `current` when that is the ledger open in the program,
+// so its windows follow. A ledger sharing it now is refused, naming it. What
+// the join took in goes into `taken` when given.
 Result<std::string> joinShare(const std::string& shareFolder, std::string_view passphrase,
                               const std::string& ledgerFolder, const ShareHome& home,
-                              MergeReport* taken = nullptr);
+                              MergeReport* taken = nullptr, CurrentLedger* current = nullptr);
 
 }  // namespace pennywren

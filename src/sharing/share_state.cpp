@@ -14,6 +14,7 @@ constexpr std::string_view kLedgerId = "共享帐本编号";
 constexpr std::string_view kFolder = "共享文件夹";
 constexpr std::string_view kSentMillis = "已发送毫秒";
 constexpr std::string_view kSentCounter = "已发送计数";
+constexpr std::string_view kStoppedLedgerId = "停止共享的帐本编号";
 constexpr std::string_view kSentName = "已发送电脑名称";
 // Followed by a computer's id: its name, and "1" once it stopped sharing.
 constexpr std::string_view kNameOf = "电脑名称 ";
@@ -61,6 +62,11 @@ Status keepShareState(LedgerCursor& cursor, const ShareState& state) {
 }
 
 Status forgetShareState(LedgerCursor& cursor) {
+    auto ledgerId = readSyncValue(cursor, kLedgerId);
+    if (!ledgerId) return ledgerId.status();
+    if (!ledgerId->empty()) {
+        if (Status kept = keepSyncValue(cursor, kStoppedLedgerId, *ledgerId); !kept) return kept;
+    }
     // Sharing again sends the name again.
     if (Status forgot =
             forgetSyncValues(cursor, {kLedgerId, kFolder, kSentMillis, kSentCounter, kSentName,
@@ -79,6 +85,10 @@ Result<std::int64_t> readResentMillis(LedgerCursor& cursor) {
 
 Status keepResentMillis(LedgerCursor& cursor, std::int64_t millis) {
     return keepSyncValue(cursor, kResentMillis, std::to_string(millis));
+}
+
+Result<std::string> readStoppedShareId(LedgerCursor& cursor) {
+    return readSyncValue(cursor, kStoppedLedgerId);
 }
 
 Result<std::map<std::string, MergedLog>> readMergedLogs(LedgerCursor& cursor) {

@@ -24,7 +24,11 @@ struct ShareState {
 // None when the ledger is not shared.
 Result<std::optional<ShareState>> readShareState(LedgerCursor& cursor);
 Status keepShareState(LedgerCursor& cursor, const ShareState& state);
+// Forgets the sharing but remembers the share's id, so that joining it again
+// goes on with this ledger.
 Status forgetShareState(LedgerCursor& cursor);
+// The share the ledger took part in until its sharing stopped; empty when none.
+Result<std::string> readStoppedShareId(LedgerCursor& cursor);
 
 // When this computer last sent every Entry whose last change it made again
 // (ms since 1970); 0 when never.

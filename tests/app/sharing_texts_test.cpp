@@ -79,9 +79,12 @@ TEST_F(SharingTexts, ProblemsComeFirstOnceEachAndPassedOverFilesAreCounted) {
     merged.ignored.push_back("同步冲突产生的副本, 已忽略: b/y");
     merged.ignored.push_back("不是共享记录的文件, 已忽略: b/z");
     merged.problems = {"电脑 bbbbbbbb: 第 3 条: 无法打开"};
-    EXPECT_EQ(shareProblems(merged, "无法写入共享文件夹 /s: 磁盘已满"),
-              (Problems{"电脑 bbbbbbbb: 第 3 条: 无法打开", "无法写入共享文件夹 /s: 磁盘已满",
-                        "同步中的临时文件, 已忽略: b/x.tmp (另有 2 个)"}));
+    merged.clockAhead = {"电脑 cccccccc 的时钟比这台电脑快约 400 天"};
+    EXPECT_EQ(
+        shareProblems(merged, "无法写入共享文件夹 /s: 磁盘已满"),
+        (Problems{"电脑 bbbbbbbb: 第 3 条: 无法打开", "电脑 cccccccc 的时钟比这台电脑快约 400 天",
+                  "无法写入共享文件夹 /s: 磁盘已满",
+                  "同步中的临时文件, 已忽略: b/x.tmp (另有 2 个)"}));
     // The merge sends what a write could not and fails alike: told once.
     merged = {};
     merged.problems = {"无法写入共享文件夹 /s: 磁盘已满"};

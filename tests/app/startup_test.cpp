@@ -86,6 +86,16 @@ TEST_F(StartUp, CreatesTheDefaultLedgerAndCaptionsIt) {
     EXPECT_EQ(titleText(state), "Pennywren v6.0 - " + path + " (未打开)");
 }
 
+TEST_F(StartUp, TheLedgerStampsThisComputersIdFromItsOpenOnWhenItHasOne) {
+    ASSERT_TRUE(prepareDataFolders(state, env));
+    ASSERT_TRUE(openStartLedger(state).opened);
+    EXPECT_EQ(state.ledger.computerId(), "");  // none is made for a program that never shared
+    const std::string id(32, 'c');
+    ASSERT_TRUE(state.settings().writeSetting(setting::kComputerId, id));
+    ASSERT_TRUE(openStartLedger(state).opened);
+    EXPECT_EQ(state.ledger.computerId(), id);
+}
+
 TEST_F(StartUp, OpensTheRememberedLedgerInsideTheDataFolderOnly) {
     ASSERT_TRUE(makeFolders(env.pennywrenHome));
     const Settings settings(env.pennywrenHome + "/Velmorasoft.p", "Pennywren");

@@ -88,7 +88,7 @@ TEST_F(BinTest, OldDeletionsLeaveTheBinAndOthersCanBeEmptied) {
     deleteAt(ids[0], {2010, 5, 1, 8, 0, 0});
     deleteAt(ids[1], {2010, 5, 3, 8, 0, 0});
     deleteAt(ids[2], {2010, 5, 20, 8, 0, 0});
-    ASSERT_TRUE(purgeBinOlderThan(ledger.cursor(), 30, {2010, 6, 1, 12, 0, 0}));
+    ASSERT_TRUE(purgeBinOlderThan(ledger.cursor(), binExpiry(30, {2010, 6, 1, 12, 0, 0}, "")));
     auto bin = listBin(ledger.cursor()).value();
     ASSERT_EQ(bin.size(), 2u);
     ASSERT_TRUE(purgeFromBin(ledger.cursor(), {bin[0].binId}));

@@ -9,6 +9,7 @@
 #include "ledger/entry_bin.h"
 #include "ledger/entry_records.h"
 #include "ledger/entry_stamps.h"
+#include "platform/clock.h"
 
 namespace pennywren {
 namespace {
@@ -148,15 +149,60 @@ TEST_F(EntryMergesTest, AnEditorDoesNotSaveOverAChangeMadeOnAnotherComputerSince
     save(other, statesOf(other).begin()->second.entry.id, "30", "奶粉 B");
     mergeInto(ledger, other);
     const EditorContents typed{EntryKind::Expense, "99", {2010, 5, 19, 8, 0, 0}, "我的", "妈妈"};
-    EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::Refused);
-    EXPECT_EQ(prompts.messages.back().text, kChangedElsewhere);
+    EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::ChangedElsewhere);
+    EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::ChangedElsewhere);
     EXPECT_EQ(only(ledger).entry.note, "奶粉 B");
 
-    // Read again, it saves; so does an editor whose Entry only this computer changed.
+    // The other computer's version, beside what was typed.
+    const auto theirs = readElsewhereVersion(ledger, editing);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->contents.note, "奶粉 B");
+    EXPECT_EQ(theirs->contents.amountText, "30");
+    EXPECT_EQ(theirs->changed, only(ledger).changed);
+    const auto rows = versionRows(typed, theirs->contents);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ((std::vector<std::string>{rows[1].label, rows[1].mine, rows[1].theirs}),
+              (std::vector<std::string>{"金额", "99", "30"}));
+    EXPECT_EQ((std::vector<std::string>{rows[3].label, rows[3].mine, rows[3].theirs}),
+              (std::vector<std::string>{"说明", "我的", "奶粉 B"}));
+    EXPECT_EQ(changedElsewhereText(*theirs).rfind(kChangedElsewhere, 0), 0u);
+
+    // Once seen, keeping one's own saves over it; another change since asks again.
+    editing.seenChange = theirs->changed;
+    save(other, statesOf(other).begin()->second.entry.id, "31", "奶粉 C");
+    mergeInto(ledger, other);
+    EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::ChangedElsewhere);
+    editing.seenChange = readElsewhereVersion(ledger, editing)->changed;
+    EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::Saved);
+    EXPECT_EQ(only(ledger).entry.note, "我的");
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // An editor whose Entry only this computer changed saves.
     ASSERT_TRUE(loadEntryForEditing(ledger, editing));
     save(ledger, id, "40", "这台电脑");
     EXPECT_EQ(saveEntry(ledger, editing, typed, prompts).value(), SaveOutcome::Saved);
     EXPECT_EQ(only(ledger).entry.note, "我的");
+}
+
+TEST_F(EntryMergesTest, ADeletionFromAComputerWhoseClockIsBehindLeavesTheBinOnceBothClocksAgree) {
+    const int mine = save(ledger, 0, "12", "我的");
+    const int theirs = save(other, 0, "13", "他的");
+    // Both deleted "400 days ago" by the clocks they were given.
+    const DateTime longAgo = addDays(kNow, -400);
+    ASSERT_TRUE(deleteEntry(ledger, ledger.path(), mine, settings, prompts, longAgo).value());
+    ASSERT_TRUE(deleteEntry(other, other.path(), theirs, settings, prompts, longAgo).value());
+    mergeInto(ledger, other);
+    ASSERT_EQ(listBin(ledger.cursor())->size(), 2u);
+
+    // This computer's own deletion expires by its own time; the other's stays
+    // until the time of its change is that old here too.
+    ASSERT_TRUE(emptyExpiredBin(ledger, ledger.path(), settings, kNow));
+    const auto kept = listBin(ledger.cursor()).value();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].entry.note, "他的");
+    const DateTime later = addDays(localDateTimeOfMillis(wallClockMillis()), 40);
+    ASSERT_TRUE(emptyExpiredBin(ledger, ledger.path(), settings, later));
+    EXPECT_TRUE(listBin(ledger.cursor())->empty());
 }
 
 }  // namespace

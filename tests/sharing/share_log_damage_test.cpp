@@ -193,6 +193,7 @@ TEST_F(ShareLogDamage, AWriterKeepsItsOwnNumbersWhateverHappensToItsFolder) {
             const auto before = read(kComputerA);
             ASSERT_TRUE(before);
             harmed.harm(readBytes(first));
+            EXPECT_FALSE(writer->foundAnotherWriter());  // nothing here it did not write
             // The same writer, and one opened again with the kept mark, go on at 4.
             EXPECT_EQ(*writer->append({"四"}), 4u);
             const auto after = read(kComputerA, before->next);
@@ -211,6 +212,49 @@ TEST_F(ShareLogDamage, AWriterKeepsItsOwnNumbersWhateverHappensToItsFolder) {
         ASSERT_TRUE(passed) << passed.status().message();
         EXPECT_EQ(payloadsOf(*passed), harmed.read);
         EXPECT_EQ(passed->lost, harmed.lost);
+    }
+}
+
+// A copy of this computer's data folder writes under the same id: records this
+// writer did not write turn up in its log, which a harmed log never shows.
+TEST_F(ShareLogDamage, RecordsAnotherComputerWroteUnderThisIdAreFound) {
+    const std::string first = segment(kComputerA, 1);
+    write(kComputerA, {"一"});
+    const std::string atOne = readBytes(first);
+    const struct {
+        const char* what;
+        std::function<void(LogWriter& here, LogWriter& copy)> meanwhile;
+        bool hereFinds;  // else the copy finds it
+    } cases[] = {
+        {"the log grew by a record the copy did not write",
+         [](LogWriter& here, LogWriter&) { ASSERT_TRUE(here.append({"二"})); }, false},
+        {"the same number holds other bytes",
+         [&](LogWriter& here, LogWriter& copy) {
+             ASSERT_TRUE(here.append({"二"}));
+             writeBytes(first, atOne);  // a sync engine carried the copy's version over
+             ASSERT_TRUE(copy.append({"另一个二"}));
+         },
+         true},
+        {"more records than this computer wrote",
+         [&](LogWriter& here, LogWriter& copy) {
+             ASSERT_TRUE(here.append({"二"}));
+             writeBytes(first, atOne);
+             ASSERT_TRUE(copy.append({"贰", "叁"}));
+         },
+         true},
+    };
+    for (const auto& written : cases) {
+        SCOPED_TRACE(written.what);
+        writeBytes(first, atOne);
+        auto here = LogWriter::open(share_, kLedger, kComputerA, key_);
+        auto copy = LogWriter::open(share_, kLedger, kComputerA, key_);
+        ASSERT_TRUE(here && copy);
+        written.meanwhile(*here, *copy);
+        LogWriter& finder = written.hereFinds ? *here : *copy;
+        const auto refused = finder.append({"三"});
+        EXPECT_EQ(refused.status().code(), StatusCode::Refused);
+        EXPECT_TRUE(finder.foundAnotherWriter());
+        EXPECT_FALSE((written.hereFinds ? *copy : *here).foundAnotherWriter());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "entries/entry_editing.h"
@@ -9,6 +10,8 @@
 #include "family/notepad.h"
 #include "ledger/shared_entries.h"
 #include "platform/files.h"
+#include "sharing/clock_skew.h"
+#include "support/fixed_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -46,6 +49,14 @@ class ShareSessionTest : public ::testing::Test {
         std::size_t count = 0;
         EXPECT_TRUE(forEachSharedEntry(on.cursor(), {}, {}, [&](SharedEntry&&) { ++count; }));
         return count;
+    }
+    static std::vector<double> amountsOf(CurrentLedger& on) {
+        std::vector<double> amounts;
+        EXPECT_TRUE(forEachSharedEntry(on.cursor(), {}, {}, [&](SharedEntry&& shared) {
+            if (shared.place == EntryPlace::Ledger) amounts.push_back(shared.entry.expense);
+        }));
+        std::sort(amounts.begin(), amounts.end());
+        return amounts;
     }
     std::string logOf(const ShareHome& home) const {
         return firstSession->folder() + "/" + home.computerId + "/00000001.log";
@@ -203,6 +214,178 @@ TEST_F(ShareSessionTest, StoppingKeepsTheLedgerWholeAndSendsNothingMore) {
                             ".key"));
     firstSession.reset();
     EXPECT_FALSE(ShareSession::attach(first, first.path(), firstHome).value());
+}
+
+TEST_F(ShareSessionTest, AWriteMadeBeforeTheSharingStartedIsSentAllTheSame) {
+    // The ledger opens again without this computer's id, as when the bin's
+    // expiry ran before the sharing attached.
+    const std::string log = logOf(firstHome);
+    firstSession.reset();
+    first.close();
+    CurrentLedger reopened;
+    ASSERT_TRUE(reopened.open(firstData, "baby.mdb"));
+    ASSERT_EQ(reopened.computerId(), "");
+    save(reopened, "77");
+    auto attached = ShareSession::attach(reopened, reopened.path(), firstHome);
+    ASSERT_TRUE(attached && *attached);
+    EXPECT_EQ((*attached)->publishProblem(), "");
+    ASSERT_TRUE(secondSession->merge());
+    EXPECT_EQ(amountsOf(second), (std::vector<double>{12, 77}));
+    // Sent once: the next send has nothing more.
+    const auto logSize = fs::file_size(log);
+    ASSERT_TRUE((*attached)->publish());
+    EXPECT_EQ(fs::file_size(log), logSize);
+}
+
+TEST_F(ShareSessionTest, TheProblemOfAFailedSendClearsWithTheNextMergeThatSends) {
+    const std::string away = synced + "-unplugged";
+    fs::rename(synced, away);
+    save(first, "30");  // sent after the write: fails
+    EXPECT_NE(firstSession->publishProblem(), "");
+    EXPECT_FALSE(firstSession->merge());
+    fs::rename(away, synced);
+    const auto merged = firstSession->merge();
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->problems.empty());
+    EXPECT_EQ(firstSession->publishProblem(), "");
+    ASSERT_TRUE(secondSession->merge());
+    EXPECT_EQ(amountsOf(second), (std::vector<double>{12, 30}));
+}
+
+TEST_F(ShareSessionTest, JoiningAgainGoesOnWithTheLedgerAndTakesThisComputersOwnRecords) {
+    save(second, "20");
+    ASSERT_TRUE(secondSession->stop());
+    secondSession.reset();
+    save(second, "21");  // while not shared
+    const std::string path = second.path();
+    second.close();
+
+    // Joining again goes on with the ledger it had, and sends what changed meanwhile.
+    auto again = joinShare(firstSession->folder(), "一家人", secondData, secondHome);
+    ASSERT_TRUE(again) << again.status().message();
+    EXPECT_EQ(*again, path);
+    EXPECT_EQ(std::distance(fs::directory_iterator(secondData), fs::directory_iterator()), 1);
+    ASSERT_TRUE(firstSession->merge());
+    EXPECT_EQ(amountsOf(first), (std::vector<double>{12, 20, 21}));
+
+    // A ledger that is gone: a new join takes this computer's own earlier records too.
+    fs::remove(path);
+    auto fresh = joinShare(firstSession->folder(), "一家人", secondData, secondHome);
+    ASSERT_TRUE(fresh) << fresh.status().message();
+    ASSERT_TRUE(second.open(secondData, fs::path(*fresh).filename().string()));
+    EXPECT_EQ(amountsOf(second), (std::vector<double>{12, 20, 21}));
+}
+
+TEST_F(ShareSessionTest, JoiningAgainWithTheOpenLedgerGoesOnThroughIt) {
+    ASSERT_TRUE(secondSession->stop());
+    secondSession.reset();
+    save(first, "50");
+    ASSERT_TRUE(firstSession->publish());
+    int announced = 0;
+    const auto listening = second.onEntriesChanged([&](const EntryChanges&) { ++announced; });
+    auto again =
+        joinShare(firstSession->folder(), "一家人", secondData, secondHome, nullptr, &second);
+    ASSERT_TRUE(again) << again.status().message();
+    EXPECT_EQ(*again, second.path());
+    EXPECT_TRUE(second.isOpen());
+    EXPECT_GT(announced, 0);  // the windows follow
+    EXPECT_EQ(amountsOf(second), (std::vector<double>{12, 50}));
+    EXPECT_TRUE(ShareSession::attach(second, second.path(), secondHome).value());
+}
+
+TEST_F(ShareSessionTest, ADataFolderCopiedToAnotherComputerIsFoundAndOneTakesANewId) {
+    // The second computer's data folder copied: the same ledger, key and id.
+    secondSession.reset();
+    second.close();
+    fs::copy(folder.file("second"), folder.file("copy"), fs::copy_options::recursive);
+    const ShareHome copyHome{secondHome.computerId, folder.file("copy/Sharing/")};
+    CurrentLedger copy;
+    ASSERT_TRUE(copy.open(folder.file("copy/Data/"), fs::path(second.path()).filename()));
+    ASSERT_TRUE(second.open(secondData, fs::path(second.path()).filename()));
+    secondSession = ShareSession::attach(second, second.path(), secondHome).value();
+    auto copySession = ShareSession::attach(copy, copy.path(), copyHome).value();
+
+    save(second, "60");
+    EXPECT_FALSE(secondSession->foundAnotherWriter());
+    save(copy, "61");  // its log grew by a record it did not write: not sent
+    EXPECT_TRUE(copySession->foundAnotherWriter());
+    EXPECT_NE(copySession->publishProblem(), "");
+    save(copy, "62");  // nor anything after
+
+    const ShareHome renewed{std::string(32, 'd'), copyHome.keyFolder};
+    auto moved = ShareSession::takeNewId(std::move(copySession), renewed);
+    ASSERT_TRUE(moved) << moved.status().message();
+    copySession = std::move(moved).value();
+    EXPECT_EQ(copy.computerId(), renewed.computerId);
+    EXPECT_FALSE(copySession->foundAnotherWriter());
+    for (int round = 0; round < 2; ++round) {
+        for (ShareSession* session : {firstSession.get(), secondSession.get(), copySession.get()}) {
+            const auto merged = session->merge();
+            ASSERT_TRUE(merged);
+            EXPECT_TRUE(merged->problems.empty()) << merged->problems.front();
+        }
+    }
+    const std::vector<double> all{12, 60, 61, 62};
+    EXPECT_EQ(amountsOf(first), all);
+    EXPECT_EQ(amountsOf(second), all);
+    EXPECT_EQ(amountsOf(copy), all);
+}
+
+TEST_F(ShareSessionTest, ATimeFarAheadOfThisComputersClockWaitsAndTheComputerIsNamed) {
+    // The second computer's clock is 400 days behind the first's.
+    constexpr std::int64_t kDay = 24 * 60 * 60 * 1000;
+    testing::FixedClock behind(localDateTimeOfMillis(wallClockMillis() - 400 * kDay));
+    ShareHome slowHome = secondHome;
+    slowHome.clock = &behind;
+    secondSession = ShareSession::attach(second, second.path(), slowHome).value();
+    save(first, "30");
+    for (int again = 0; again < 2; ++again) {
+        const auto merged = secondSession->merge();
+        ASSERT_TRUE(merged);
+        EXPECT_TRUE(merged->problems.empty());
+        ASSERT_EQ(merged->clockAhead.size(), 1u);
+        EXPECT_EQ(merged->clockAhead[0].rfind("电脑 aaaaaaaa 的时钟比这台电脑快约 400 天", 0), 0u)
+            << merged->clockAhead[0];
+        EXPECT_EQ(amountsOf(second), (std::vector<double>{12}));
+    }
+    // The clocks agree: it goes on.
+    behind.set(localDateTimeOfMillis(wallClockMillis()));
+    const auto merged = secondSession->merge();
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->clockAhead.empty());
+    EXPECT_EQ(amountsOf(second), (std::vector<double>{12, 30}));
+
+    // A join takes what it may and tells the rest afterwards, as a merge does.
+    behind.set(localDateTimeOfMillis(wallClockMillis() - 400 * kDay));
+    save(first, "31");
+    const std::string third = folder.file("third/Data/");
+    ASSERT_TRUE(makeFolders(third));
+    ShareHome thirdHome{std::string(32, 'c'), folder.file("third/Sharing/")};
+    thirdHome.clock = &behind;
+    auto joined = joinShare(firstSession->folder(), "一家人", third, thirdHome);
+    ASSERT_TRUE(joined) << joined.status().message();
+}
+
+TEST(ClockSkew, OnlyATimeBeyondTheToleranceIsHeldAndItIsToldRoughly) {
+    constexpr std::int64_t kNowMillis = 1'800'000'000'000;
+    constexpr std::int64_t kMinute = 60 * 1000;
+    const struct {
+        std::int64_t ahead;
+        const char* told;  // empty: taken in
+    } cases[] = {{-400 * 24 * 60 * kMinute, ""},
+                 {0, ""},
+                 {10 * kMinute, ""},
+                 {25 * kMinute, "约 25 分钟"},
+                 {3 * 60 * kMinute, "约 3 小时"},
+                 {400 * 24 * 60 * kMinute, "约 400 天"}};
+    for (const auto& c : cases) {
+        const auto held = farAheadBy({kNowMillis + c.ahead, 0, "b"}, kNowMillis);
+        EXPECT_EQ(held.has_value(), *c.told != 0) << c.ahead;
+        if (held) {
+            EXPECT_NE(clockAheadText("bbbbbbbbbbbbbbbb", *held).find(c.told), std::string::npos)
+                << c.told;
+        }
+    }
 }
 
 }  // namespace

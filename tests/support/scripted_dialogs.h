@@ -14,7 +14,7 @@ namespace pennywren::testing {
 // is counted in `unanswered` and gets No or the empty text.
 class ScriptedDialogs : public Dialogs {
   public:
-    enum class Kind { Message, YesNo, Text, NewPassword, File, Ending };
+    enum class Kind { Message, YesNo, Text, NewPassword, File, Ending, Versions };
     struct Shown {
         Kind kind;
         QString caption;  // the title of an input box or file dialog
@@ -68,6 +68,13 @@ class ScriptedDialogs : public Dialogs {
         if (whileAskingToEnd) whileAskingToEnd();
         return next(endChoices, EndChoice::GoBack);
     }
+    // An unanswered choice goes back, which loses nothing.
+    VersionChoice chooseVersion(QWidget*, const QString& text, const QString& theirsTitle,
+                                const std::vector<VersionRow>& rows) override {
+        shown.push_back({Kind::Versions, theirsTitle, text});
+        versionRows = rows;
+        return next(versionChoices, VersionChoice::GoBack);
+    }
     QString chooseFileToOpen(QWidget*, const QString& caption, const QString&) override {
         shown.push_back({Kind::File, caption, {}});
         return next(fileAnswers, QString());
@@ -91,6 +98,8 @@ class ScriptedDialogs : public Dialogs {
     std::deque<QString> textAnswers;
     std::deque<QString> fileAnswers;
     std::deque<EndChoice> endChoices;
+    std::deque<VersionChoice> versionChoices;
+    std::vector<VersionRow> versionRows;     // of the last version choice
     std::function<void()> whileAskingToEnd;  // what happens while the end question is open
     std::vector<Shown> shown;
     int unanswered = 0;

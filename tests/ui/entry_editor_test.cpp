@@ -235,6 +235,60 @@ class EntryEditorTest : public QObject {
         QCOMPARE(child<QPlainTextEdit>(editor, "noteEdit")->toPlainText(), QStringLiteral("奶粉"));
     }
 
+    void aChangeMadeOnAnotherComputerIsShownToKeepTakeOrGoBack() {
+        using Choice = Dialogs::VersionChoice;
+        for (const Choice choice : {Choice::GoBack, Choice::Mine, Choice::Theirs}) {
+            StartedProgram program;
+            program.start();
+            EntryEditorWindow* adding = openAdding(program);
+            fill(adding, QStringLiteral("12"), QStringLiteral("奶粉"), QStringLiteral("妈妈"));
+            ok(adding);
+            EntryEditorWindow* editor = openChanging(program, 0);
+            QVERIFY(editor);
+            fill(editor, QStringLiteral("99"), QStringLiteral("我的"), QStringLiteral("妈妈"));
+            // What a merge of the other computer's later change leaves.
+            query(
+                program,
+                "UPDATE home_sz SET 我的支出 = 30, 我的备注 = '他的', 修改毫秒 = 修改毫秒 + 1000, "
+                "修改电脑 = 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb'");
+            program.dialogs.versionChoices = {choice};
+            ok(editor);
+            const auto asked = program.dialogs.questions(testing::ScriptedDialogs::Kind::Versions);
+            QCOMPARE(asked.size(), std::size_t{1});
+            QVERIFY(asked[0].text.startsWith(QString::fromUtf8(kChangedElsewhere)));
+            const auto& rows = program.dialogs.versionRows;
+            QCOMPARE(rows.size(), std::size_t{5});
+            QCOMPARE(rows[1].mine, QStringLiteral("99"));
+            QCOMPARE(rows[1].theirs, QStringLiteral("30"));
+            QCOMPARE(rows[3].theirs, QStringLiteral("他的"));
+            switch (choice) {
+                case Choice::GoBack:
+                    // Nothing written, the typed values kept; having seen the other
+                    // version, the next save writes.
+                    QVERIFY(editor->isVisible());
+                    QCOMPARE(lastEntry(program).note, std::string("他的"));
+                    QCOMPARE(child<QLineEdit>(editor, "amountEdit")->text(), QStringLiteral("99"));
+                    ok(editor);
+                    QCOMPARE(
+                        program.dialogs.questions(testing::ScriptedDialogs::Kind::Versions).size(),
+                        std::size_t{1});
+                    QCOMPARE(lastEntry(program).note, std::string("我的"));
+                    break;
+                case Choice::Mine:
+                    QVERIFY(!editor->isVisible());
+                    QCOMPARE(lastEntry(program).note, std::string("我的"));
+                    QCOMPARE(lastEntry(program).expense, 99.0);
+                    break;
+                case Choice::Theirs:
+                    QVERIFY(!editor->isVisible());
+                    QCOMPARE(lastEntry(program).note, std::string("他的"));
+                    QCOMPARE(lastEntry(program).expense, 30.0);
+                    break;
+            }
+            QVERIFY(program.dialogs.messages().empty());
+        }
+    }
+
     void keptOpenItAddsByKeyboardAndTheListFollowsEachSave() {
         StartedProgram program;
         QVERIFY(program.state.settings().writeSetting(setting::kKeepEditorOpen, "真").isOk());

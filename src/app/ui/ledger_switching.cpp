@@ -92,7 +92,7 @@ void LedgerSwitching::offerJoinedLedger(const QString& path, bool nothingReceive
         nothingReceived ? QString::fromStdString(nothingReceivedYetText()) + "\n\n" : QString();
     offerSwitchTo(
         path.toStdString(),
-        QStringLiteral("已加入共享帐本, 它在这台电脑上是新帐本:\n%1\n\n%2是否现在打开这个帐本?")
+        QStringLiteral("已加入共享帐本, 它在这台电脑上的帐本是:\n%1\n\n%2是否现在打开这个帐本?")
             .arg(path, waiting));
 }
 

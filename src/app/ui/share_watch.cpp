@@ -121,6 +121,10 @@ void ShareWatch::mergeNow() {
 }
 
 void ShareWatch::merge() {
+    if (session_->foundAnotherWriter()) {
+        takeNewId();
+        if (!session_) return;
+    }
     auto merged = session_->merge();
     if (!merged) {
         // The computers counted before stay: a folder that is gone lists none.
@@ -141,6 +145,25 @@ void ShareWatch::merge() {
     watchFolder();
     emit changed();
     if (lastMerge_.profileChanged) emit profileTakenIn();
+}
+
+void ShareWatch::takeNewId() {
+    const std::string id = renewComputerId(state_.settings());
+    if (id.empty()) {
+        lastMerge_ = {};
+        lastMerge_.problems.push_back(kNewComputerIdUnsaved);
+        emit changed();
+        return;
+    }
+    auto moved = ShareSession::takeNewId(std::move(session_), shareHomeOf(state_));
+    if (!moved) {
+        unreachable_ = moved.status().message();
+        emit changed();
+        return;
+    }
+    session_ = std::move(moved).value();
+    session_->onWritten([this](const std::string& changed) { syncthingCalls_->scan(changed); });
+    notice_ = kNewComputerIdNotice;
 }
 
 Status ShareWatch::stop() {
@@ -176,6 +199,7 @@ void ShareWatch::drop() {
     computerCount_ = 0;
     nothingReceived_ = false;
     unreachable_.clear();
+    notice_.clear();
     if (!folderWatch_->files().isEmpty()) folderWatch_->removePaths(folderWatch_->files());
     if (!folderWatch_->directories().isEmpty()) {
         folderWatch_->removePaths(folderWatch_->directories());
@@ -223,13 +247,14 @@ QString ShareWatch::line() const {
 bool ShareWatch::hasProblem() const {
     if (session_) {
         return !lastMerge_.problems.empty() || !lastMerge_.lost.empty() ||
-               !session_->publishProblem().empty();
+               !lastMerge_.clockAhead.empty() || !session_->publishProblem().empty();
     }
     return !unreachable_.empty();
 }
 
 QStringList ShareWatch::problems() const {
     QStringList told;
+    if (!notice_.empty()) told << QString::fromStdString(notice_);
     if (session_) {
         for (const std::string& problem : shareProblems(lastMerge_, session_->publishProblem())) {
             told << QString::fromStdString(problem);

@@ -74,6 +74,8 @@ class ShareWatch : public QObject {
     // The session goes on here: its writes are scanned by Syncthing.
     void take(std::unique_ptr<ShareSession> session);
     void merge();
+    // Another computer writes under this computer's id: goes on under a new one.
+    void takeNewId();
     // Lets the session go; it keeps in the ledger how far it sent.
     void drop();
     // Watches the folder and what the other computers write into it.
@@ -86,6 +88,7 @@ class ShareWatch : public QObject {
     std::size_t computerCount_ = 0;
     bool nothingReceived_ = false;  // nothing of the other computers was taken in yet
     std::string unreachable_;       // why the ledger's sharing could not start
+    std::string notice_;            // what sharing did by itself that the user should know
     QFileSystemWatcher* folderWatch_;
     CoalescedCall* mergeSoon_;
     CoalescedCall* tellChanged_;

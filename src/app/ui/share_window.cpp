@@ -245,9 +245,11 @@ void ShareWindow::joinShared() {
     auto joined = [&] {
         WaitCursor wait;
         return joinShare(*share, passphrase.toStdString(), state_.ledgerFolder(),
-                         shareHomeOf(state_), &taken);
+                         shareHomeOf(state_), &taken, &state_.ledger);
     }();
     if (!joined) return dialogs_.showFailure(this, joined.status().message());
+    // The open ledger took part in the share before and goes on sharing.
+    if (state_.ledger.isOpen() && *joined == state_.ledger.path()) return watch_.mergeNow();
     emit this->joined(QString::fromStdString(*joined), taken.records == 0);
 }
 

@@ -246,6 +246,7 @@ bool EntryEditorWindow::saveEntry() {
                              MessageIcon::Warning);
         return false;
     }
+    if (*saved == SaveOutcome::ChangedElsewhere) return chooseOverChangeElsewhere();
     if (*saved == SaveOutcome::Refused) {
         amountEdit_->setFocus();
         return false;
@@ -262,6 +263,38 @@ bool EntryEditorWindow::saveEntry() {
     hide();
     accept();
     return true;
+}
+
+bool EntryEditorWindow::chooseOverChangeElsewhere() {
+    auto theirs = readElsewhereVersion(ledger_, target_);
+    if (!theirs) {
+        dialogs_.showMessage(this, QStringLiteral("提示"),
+                             QStringLiteral("记录没有保存:\n%1").arg(qt(theirs.status().message())),
+                             MessageIcon::Warning);
+        return false;
+    }
+    std::vector<Dialogs::VersionRow> rows;
+    for (const VersionRow& row : versionRows(contents(), theirs->contents)) {
+        rows.push_back({qt(row.label), qt(row.mine), qt(row.theirs)});
+    }
+    const Dialogs::VersionChoice choice = dialogs_.chooseVersion(
+        this, qt(changedElsewhereText(*theirs)), QStringLiteral("另一台电脑上的"), rows);
+    // Seen now: a save after this choice writes over it.
+    target_.seenChange = theirs->changed;
+    switch (choice) {
+        case Dialogs::VersionChoice::Mine:
+            return saveEntry();
+        case Dialogs::VersionChoice::Theirs:
+            display(theirs->contents);
+            saved_ = contents();
+            hide();
+            accept();
+            return true;
+        case Dialogs::VersionChoice::GoBack:
+            break;
+    }
+    amountEdit_->setFocus();
+    return false;
 }
 
 bool EntryEditorWindow::holdsUnsavedInput() const {

@@ -72,6 +72,10 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
     void openTagPicker();
     void openNamesEditor();
     EditorContents contents() const;
+    // The Entry was changed on another computer since the editor read it:
+    // shows that version beside the typed one, to keep this one, take that
+    // one or go back. True when the choice saved or settled the Entry.
+    bool chooseOverChangeElsewhere();
     // Asks to save, discard or go back when something typed is unsaved;
     // true when the window may close.
     bool mayCloseWithInput();
@@ -79,7 +83,7 @@ class EntryEditorWindow : public QDialog, public UnsavedInput {
     CurrentLedger& ledger_;
     const Settings settings_;
     Dialogs& dialogs_;
-    const EntryTarget target_;
+    EntryTarget target_;  // its seen change moves on once the user saw another computer's
     CurrentLedger::Subscription switchSubscription_;
     EditorContents saved_;  // what the boxes held when they were last filled or saved
     QRadioButton* expenseRadio_ = nullptr;

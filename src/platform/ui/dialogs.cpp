@@ -10,6 +10,7 @@
 
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/input_box.h"
+#include "platform/ui/version_choice.h"
 #include "platform/ui/window_placement.h"
 
 namespace pennywren {
@@ -147,6 +148,14 @@ Dialogs::EndChoice QtDialogs::askBeforeEnding(QWidget* parent, const QString& te
     const auto box = endQuestionBox(parent, text, ending);
     box->exec();
     return endChoiceOf(*box);
+}
+
+Dialogs::VersionChoice QtDialogs::chooseVersion(QWidget* parent, const QString& text,
+                                                const QString& theirsTitle,
+                                                const std::vector<VersionRow>& rows) {
+    VersionChoiceDialog dialog(parent, text, theirsTitle, rows);
+    dialog.exec();
+    return dialog.choice();
 }
 
 QString QtDialogs::askText(QWidget* parent, const QString& title, bool masked) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/prompts.h"
 
@@ -44,6 +45,17 @@ class Dialogs {
     enum class Ending { Program, Window };
     virtual EndChoice askBeforeEnding(QWidget* parent, const QString& text,
                                       Ending ending = Ending::Program) = 0;
+    // Two versions of one thing side by side: keep mine, take theirs, or go
+    // back. Enter, Escape and the close box go back.
+    enum class VersionChoice { Mine, Theirs, GoBack };
+    struct VersionRow {
+        QString label;
+        QString mine;
+        QString theirs;
+    };
+    virtual VersionChoice chooseVersion(QWidget* parent, const QString& text,
+                                        const QString& theirsTitle,
+                                        const std::vector<VersionRow>& rows) = 0;
     // The open-file dialog; the empty text when cancelled.
     virtual QString chooseFileToOpen(QWidget* parent, const QString& caption,
                                      const QString& filter) = 0;
@@ -73,6 +85,8 @@ class QtDialogs : public Dialogs {
     QString askNewPassphrase(QWidget* parent, const QString& title) override;
     EndChoice askBeforeEnding(QWidget* parent, const QString& text,
                               Ending ending = Ending::Program) override;
+    VersionChoice chooseVersion(QWidget* parent, const QString& text, const QString& theirsTitle,
+                                const std::vector<VersionRow>& rows) override;
     QString chooseFileToOpen(QWidget* parent, const QString& caption,
                              const QString& filter) override;
     QString chooseFileToSave(QWidget* parent, const QString& caption, const QString& filter,
