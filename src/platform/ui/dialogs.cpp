@@ -74,23 +74,29 @@ void QtDialogs::showMessage(QWidget* parent, const QString& caption, const QStri
     box.exec();
 }
 
-bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text,
-                         MessageIcon icon) {
+namespace {
+
+// A yes/no question whose Enter answers `enter`; Escape and the close box answer No.
+bool askYesOrNo(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon,
+                QMessageBox::StandardButton enter) {
     OwnedMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     fitCaption(box);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(enter);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+bool QtDialogs::askYesNo(QWidget* parent, const QString& caption, const QString& text,
+                         MessageIcon icon) {
+    return askYesOrNo(parent, caption, text, icon, QMessageBox::No);
 }
 
 bool QtDialogs::askYesFirst(QWidget* parent, const QString& caption, const QString& text,
                             MessageIcon icon) {
-    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    fitCaption(box);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return askYesOrNo(parent, caption, text, icon, QMessageBox::Yes);
 }
 
 std::unique_ptr<QMessageBox> saveQuestionBox(QWidget* parent, const QString& caption,
